@@ -1,0 +1,157 @@
+// Checks one QSO line: station class, time, area, band and points.
+#include <cstring>
+
+#include "check.h"
+#include "platform.h"
+#include "text_format.h"
+
+void base_call(const char* call, char* base) {
+    char copy[11];
+    std::size_t n = 0;
+    for (const char* p = call; *p && n < 10; ++p)
+        if (*p != ' ') copy[n++] = *p;
+    while (n > 0 && copy[n - 1] == '/') --n;
+
+    // The longest piece between slashes; the leftmost of equal ones.
+    std::size_t best_start = 0, best_len = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= n; ++i) {
+        if (i == n || copy[i] == '/') {
+            if (i - start > best_len) {
+                best_start = start;
+                best_len = i - start;
+            }
+            start = i + 1;
+        }
+    }
+    std::memcpy(base, copy + best_start, best_len);
+    base[best_len] = '\0';
+}
+
+StationClass station_class(const char* base) {
+    const char first = base[0];
+    const char second = first ? base[1] : '\0';
+    if (first == '8') return (second >= 'J' && second <= 'N') ? CLUB : FOREIGN;
+    if ((first == 'J' && second >= 'A' && second <= 'S') ||
+        (first == '7' && second >= 'J' && second <= 'N')) {
+        const std::size_t len = std::strlen(base);
+        if (len == 5 && base[3] == 'R' && base[4] == 'L') return CLUB;
+        if (len == 6 && (base[3] == 'Y' || base[3] == 'Z')) return CLUB;
+        return DOMESTIC;
+    }
+    return FOREIGN;
+}
+
+int contest_minutes(const char* time, ContestVariant variant) {
+    int digit[4];
+    for (int i = 0; i < 4; ++i) {
+        // A short field ends in its terminator, which is no digit either.
+        if (time[i] < '0' || time[i] > '9') return kBadTime;
+        digit[i] = time[i] - '0';
+    }
+    const int hour = 10 * digit[0] + digit[1];
+    if (hour > 23 || digit[2] > 5) return kBadTime;
+    const int clock = 60 * hour + 10 * digit[2] + digit[3];
+    if (variant == KCWA) {
+        const int minutes = clock - 600;
+        return (minutes >= 0 && minutes < 600) ? minutes : kOutsideWindow;
+    }
+    int minutes = clock + 180;
+    if (minutes >= 1440) minutes -= 1440;
+    if (variant == VU && minutes >= 1080) return kOutsideWindow;
+    return minutes;
+}
+
+int find_area(const char* area_code, int flag_column, StationClass station) {
+    for (int a = 0; a < kAreaCount; ++a) {
+        const int flag = kAreaTable[a].flags[flag_column];
+        if (flag == 0 || std::strcmp(kAreaTable[a].code, area_code) != 0) continue;
+        if (flag == 2 && station == DOMESTIC) return kNone;
+        if (flag == 1 && station == FOREIGN) return kNone;
+        return a;
+    }
+    return kNone;
+}
+
+int find_band(const char* band, int band_offset, int band_count) {
+    char copy[5];
+    std::size_t n = 0;
+    for (const char* p = band; *p && n < 4; ++p)
+        if (*p != ' ') copy[n++] = *p;
+    const int absolute = find_band_name(std::string_view(copy, n));
+    if (absolute == kNone) return kNone;
+    const int index = absolute - band_offset;
+    return (index < 0 || index >= band_count) ? kNone : index;
+}
+
+int check_points(char points, int area_flag) {
+    if (points == '5' && area_flag == 2) return 5;
+    if (points == '1' && area_flag == 1) return 1;
+    if (points == '0') return 0;
+    return kBadPoints;
+}
+
+void print_reject_line(const char* reason, const QsoFields& fields) {
+    std::string line(reason);
+    line += " ====> ";
+    line += right(fields.time, 4);
+    line += ',';
+    line += right(fields.call, 10);
+    line += ',';
+    line += right(fields.area_code, 2);
+    line += ',';
+    line += right(fields.band, 4);
+    line += ',';
+    line += right(fields.points, 1);
+    line += '\n';
+    con_write(line);
+}
+
+CheckResult check_line(const QsoFields& fields, CheckContext& context) {
+    const Settings& settings = context.settings;
+    CheckedQso qso{};
+    std::memcpy(qso.call, fields.call, sizeof qso.call);
+    base_call(fields.call, qso.base);
+
+    const StationClass station = station_class(qso.base);
+    if (station == CLUB) {
+        print_reject_line("CLUB??", fields);
+        return REJECTED;
+    }
+    const int minutes = contest_minutes(fields.time, contest_variant(settings));
+    if (minutes == kBadTime) {
+        print_reject_line("time??", fields);
+        return REJECTED;
+    }
+    if (minutes == kOutsideWindow) {
+        print_reject_line("T.OVER", fields);
+        return REJECTED;
+    }
+    const int area = find_area(fields.area_code, settings.flag_column, station);
+    if (area == kNone) {
+        print_reject_line("kcj ??", fields);
+        return REJECTED;
+    }
+    const int band = find_band(fields.band, settings.band_offset, settings.band_count);
+    if (band == kNone) {
+        print_reject_line("band??", fields);
+        return REJECTED;
+    }
+    const int points = check_points(fields.points[0], kAreaTable[area].flags[settings.flag_column]);
+    if (points == kBadPoints) {
+        print_reject_line("pts ??", fields);
+        return REJECTED;
+    }
+    if (points == 0) {
+        print_reject_line("0pts  ", fields);
+        return REJECTED;
+    }
+
+    qso.band = static_cast<std::int8_t>(band);
+    qso.area = static_cast<std::uint8_t>(area);
+    qso.points = static_cast<std::uint8_t>(points);
+    qso.minutes = static_cast<std::int16_t>(minutes);
+    qso.hour = static_cast<std::int16_t>(minutes / 60);
+    qso.slot = static_cast<std::int16_t>((minutes % 60) / 10);
+    return record_qso(qso, fields, context);
+}

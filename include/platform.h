@@ -1,0 +1,89 @@
+// The console, keyboard, file and heap layer under the program.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+// ---- console output (standard output, written as bytes)
+
+void con_write(std::string_view text);
+void con_char(char c);
+void con_flush();
+// Sends console output to a string instead of standard output (nullptr: back).
+void con_capture(std::string* sink);
+
+// ---- console input (standard input)
+
+// Next byte of standard input, or -1 at its end.
+int stdin_getc();
+// One word: white space skipped, then at most max_len bytes up to white space.
+// False when the input ended before a word began.
+bool stdin_read_word(char* word, std::size_t max_len);
+// One key without echo and without Enter on a terminal, else the next byte;
+// -1 at the end of input.
+int read_key();
+// Makes standard input read from memory (tests); nullptr restores the real one.
+void stdin_from_memory(const std::string* bytes);
+
+// ---- the log, read as a DOS text file
+
+class LogFile {
+public:
+    LogFile() = default;
+    LogFile(const LogFile&) = delete;
+    LogFile& operator=(const LogFile&) = delete;
+    ~LogFile() { close(); }
+
+    bool open(const char* path);  // false for a missing file, a directory, no access
+    bool is_open() const { return file_ != nullptr; }
+    void close();
+
+    // The next line without its line feed, carriage returns dropped; at most
+    // keep bytes of it are stored in line, length tells all it held.  False at
+    // the end of the file (a Ctrl-Z ends it too) when no byte was left.
+    bool read_line(std::string& line, std::size_t keep, std::size_t& length);
+
+private:
+    int next_byte();
+
+    std::FILE* file_ = nullptr;
+    bool ended_ = false;
+    unsigned char buffer_[1 << 16];
+    std::size_t pos_ = 0;
+    std::size_t fill_ = 0;
+};
+
+// ---- report files, written as DOS text files
+
+class TextFile {
+public:
+    TextFile() = default;
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
+    ~TextFile() { close(); }
+
+    bool open(const char* path, bool append);  // create or truncate, or append
+    bool is_open() const { return file_ != nullptr; }
+    // Writes the text with every line feed as CR LF.
+    void put(std::string_view text);
+    // Closes the file; true when every write, the flush and the close worked.
+    bool close();
+    bool failed() const { return failed_; }
+
+private:
+    std::FILE* file_ = nullptr;
+    bool failed_ = false;
+};
+
+// True when anything (a file, a directory, a link) stands at the path.
+bool path_exists(const char* path);
+
+// ---- heap
+
+// A zero-filled block, or nullptr when no memory is left.
+void* heap_zalloc(std::size_t size);
+void heap_free(void* block);
+// Lets only the next count allocations succeed (tests); -1 lifts the cap.
+void heap_set_limit(long count);

@@ -1,0 +1,62 @@
+// Reports: the write sequence and the six report writers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "check.h"
+#include "run.h"
+#include "tally.h"
+
+class TextFile;
+
+// Everything the writers read; write_reports hands each writer its part.
+struct ReportTables {
+    const StationList& stations;
+    const Settings& settings;
+    const BandStats* band_stats;
+    const BandStats& total_stats;
+    const TimeChart* band_charts;
+    const TimeChart& total_chart;
+    const MultiBlock* band_blocks;
+    const MultiBlock& total_block;
+};
+
+// Result of write_reports.
+inline constexpr int kReportsWritten = 0;
+inline constexpr int kNoReportEnabled = -1;
+inline constexpr int kReportFailed = -2;  // some report could not be written
+
+enum ExistingFileAnswer { OVERWRITE, APPEND, KEEP };
+
+int write_reports(const ReportTables& tables);
+// The report's file name: the log name, cut at the last "." of its last
+// path component, and the extension.
+std::string report_file_name(const char* log_name, const char* extension);
+ExistingFileAnswer ask_existing_file(const std::string& file_name, bool first);
+
+void write_mbc_report(TextFile& file, const StationList& stations, const Settings& settings);
+void write_mbl_report(TextFile& file, const StationList& stations, const Settings& settings);
+void write_ifo_report(TextFile& file, const BandStats* band_stats, const BandStats& total_stats,
+                      const Settings& settings);
+void write_tch_report(TextFile& file, const TimeChart* band_charts, const TimeChart& total_chart,
+                      const Settings& settings);
+void write_mls_report(TextFile& file, const MultiBlock* band_blocks, const MultiBlock& total_block,
+                      const BandStats* band_stats, const Settings& settings);
+void write_mmp_report(TextFile& file, const MultiBlock* band_blocks, const BandStats* band_stats,
+                      const Settings& settings);
+
+// ---- what the reports share
+
+// The four-character report label of a band of the running contest.
+std::string report_label(int band_index, const Settings& settings);
+// The number of contest hours shown, and the two-digit clock hour of one.
+int contest_hours(const Settings& settings);
+std::string clock_hour(int hour_index, const Settings& settings);
+// The time chart's character for the QSO count of one slot.
+char slot_char(unsigned count);
+// Whether an area is a multiplier of the running contest.
+bool area_shown(int area, const Settings& settings);
+// Local clock time HHMM of minutes since the contest's start.
+void clock_label(std::int16_t minutes, const Settings& settings, char* label);  // 5 bytes
+void two_digits(std::int16_t value, char* out);

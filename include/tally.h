@@ -1,0 +1,48 @@
+// Tallies: per-band and total counts, time charts and multiplier blocks.
+#pragma once
+
+#include <cstdint>
+
+struct Settings;
+
+inline constexpr int kBandSlots = 7;  // the largest band count
+inline constexpr int kAreaCount = 72;
+inline constexpr int kHourSlots = 24;
+inline constexpr int kTenMinuteSlots = 6;
+
+struct BandStats {
+    std::int16_t qsos;
+    std::int16_t points;
+    std::int16_t mults;
+    float p_per_m;
+    float q_per_m;
+    float m_per_q;
+    float ratio;
+};
+
+struct TimeChart {
+    std::uint8_t cells[kHourSlots * kTenMinuteSlots];  // hour-major
+};
+
+struct MultiBlock {
+    std::int16_t qsos_per_area[kAreaCount];
+    std::uint8_t worked_in_hour[kAreaCount * kHourSlots];  // area-major
+};
+
+void clear_band_stats(BandStats& stats);
+void clear_time_chart(TimeChart& chart);
+void clear_multi_block(MultiBlock& block);
+
+void tally_points(std::uint8_t band, std::int8_t points, BandStats* band_stats);
+void tally_time(std::uint8_t band, std::int16_t hour, std::int16_t slot, TimeChart* band_charts);
+void tally_area(std::uint8_t band, std::uint8_t area, std::int16_t hour, MultiBlock* band_blocks);
+
+void sum_band_totals(const BandStats* band_stats, BandStats& total_stats,
+                     const TimeChart* band_charts, TimeChart& total_chart,
+                     const MultiBlock* band_blocks, MultiBlock& total_block,
+                     const Settings& settings);
+void finish_band_stats(BandStats& stats, const MultiBlock& block);
+void finish_total_stats(BandStats* band_stats, BandStats& total_stats, const Settings& settings);
+
+// Points times multipliers, as a 32-bit product.
+std::int32_t contest_score(const BandStats& total_stats);

@@ -1,0 +1,62 @@
+// Band information (.ifo): QSOs, points, multipliers, quotients and score.
+#include <string>
+
+#include "platform.h"
+#include "report.h"
+#include "text_format.h"
+
+namespace {
+
+// P/M and Q/M: wider for large values, a dash without multipliers.
+std::string per_mult_cell(float x, int mults) {
+    if (mults == 0) return "  -  ";
+    if (x >= 1000.0f) return fixed(x, 6, 5);
+    if (x >= 100.0f) return fixed(x, 1, 5);
+    return fixed(x, 2, 5);
+}
+
+std::string m_per_q_cell(float x) {
+    if (x == 0.0f) return "   -  ";
+    return " " + fixed(x, 3, 5);
+}
+
+std::string ratio_cell(float r, int qsos, const Settings& settings) {
+    if (qsos == 0) return "   -  ";
+    if (settings.show_percent == 1) {
+        if (r == 1.0f) return "  100%";
+        return " " + fixed(static_cast<double>(r) * 100.0, 1, 4) + "%";
+    }
+    return " " + fixed(r, 3, 5);
+}
+
+std::string row(const std::string& label, const BandStats& s, const Settings& settings) {
+    std::string line = label;
+    line += " " + right(s.qsos, 4);
+    line += " " + right(s.points, 6);
+    line += "   " + right(s.mults, 3) + " ";
+    line += " " + per_mult_cell(s.p_per_m, s.mults);
+    line += " " + per_mult_cell(s.q_per_m, s.mults);
+    line += m_per_q_cell(s.m_per_q);
+    line += ratio_cell(s.ratio, s.qsos, settings);
+    line += "\n";
+    return line;
+}
+
+}  // namespace
+
+void write_ifo_report(TextFile& file, const BandStats* band_stats, const BandStats& total_stats,
+                      const Settings& settings) {
+    const std::string rule(50, '-');
+    file.put("Band information\n\n");
+    file.put("        QSOs Points  Mult   P/M   Q/M   M/Q  Ratio\n");
+    file.put(rule + "\n");
+    for (int i = 0; i < settings.band_count; ++i) {
+        const std::string label = i + settings.band_offset < 12
+                                      ? report_label(i, settings) + "MHz"
+                                      : " " + report_label(i, settings) + "Hz";
+        file.put(row(label, band_stats[i], settings));
+    }
+    file.put(rule + "\n");
+    file.put(row("Total  ", total_stats, settings));
+    file.put("CW Only" + std::string(21, ' ') + "Total score:" + right(static_cast<long>(contest_score(total_stats)), 10) + "\n\n");
+}

@@ -1,0 +1,87 @@
+// Multi map (.mmp): worked areas per band, with the optional band groups
+// and hour maps.
+#include <string>
+
+#include "platform.h"
+#include "report.h"
+#include "text_format.h"
+
+namespace {
+
+std::string code_header(const Settings& settings) {
+    std::string first = "     ";
+    std::string second = "     ";
+    for (int a = 0; a < kAreaCount; ++a) {
+        if (!area_shown(a, settings)) continue;
+        first += kAreaTable[a].code[0];
+        second += kAreaTable[a].code[1];
+    }
+    return first + "\n" + second + "\n";
+}
+
+void write_band_groups(TextFile& file, const MultiBlock* band_blocks, const Settings& settings) {
+    int bands_of[kAreaCount] = {};
+    int most = 0;
+    for (int a = 0; a < kAreaCount; ++a) {
+        for (int b = 0; b < settings.band_count; ++b)
+            if (band_blocks[b].qsos_per_area[a] != 0) ++bands_of[a];
+        if (bands_of[a] > most) most = bands_of[a];
+    }
+    for (int k = most; k >= 0; --k) {
+        std::string group;
+        int column = 7;
+        bool any = false;
+        for (int a = 0; a < kAreaCount; ++a) {
+            if (!area_shown(a, settings) || bands_of[a] != k) continue;
+            any = true;
+            if (column == 0) {
+                group += "      :";
+                column = 7;
+            }
+            group += std::string(" ") + kAreaTable[a].code;
+            column += 3;
+            if (column >= 75) {
+                group += "\n";
+                column = 0;
+            }
+        }
+        if (!any) continue;
+        if (column != 0) group += "\n";
+        file.put(right(k, 1) + "Band" + (k == 1 ? " " : "s") + ":" + group);
+    }
+    file.put("\n");
+}
+
+void write_hour_map(TextFile& file, const MultiBlock& block, int band, const Settings& settings,
+                    const std::string& header) {
+    const std::string label = report_label(band, settings);
+    file.put(band + settings.band_offset <= 11 ? "[" + label + "MHz]\n" : "[ " + label + "Hz]\n");
+    file.put(header);
+    for (int h = 0; h < contest_hours(settings); ++h) {
+        std::string line = "[" + clock_hour(h, settings) + "] ";
+        for (int a = 0; a < kAreaCount; ++a)
+            if (area_shown(a, settings)) line += block.worked_in_hour[a * kHourSlots + h] ? '*' : '.';
+        file.put(line + "\n");
+    }
+    file.put("\n");
+}
+
+}  // namespace
+
+void write_mmp_report(TextFile& file, const MultiBlock* band_blocks, const BandStats* band_stats,
+                      const Settings& settings) {
+    const std::string header = code_header(settings);
+    file.put("Multi map\n\n");
+    file.put(header);
+    for (int b = 0; b < settings.band_count; ++b) {
+        std::string line = report_label(b, settings) + " ";
+        for (int a = 0; a < kAreaCount; ++a)
+            if (area_shown(a, settings)) line += band_blocks[b].qsos_per_area[a] != 0 ? '*' : '.';
+        file.put(line + "\n");
+    }
+    file.put("\n");
+    if (settings.mmp_band_list == 1) write_band_groups(file, band_blocks, settings);
+    if (settings.mmp_mode == 2)
+        for (int b = 0; b < settings.band_count; ++b)
+            if (band_stats[b].qsos != 0) write_hour_map(file, band_blocks[b], b, settings, header);
+}

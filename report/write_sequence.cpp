@@ -1,0 +1,117 @@
+// Names, opens and hands out the report files in their fixed order.
+#include <string>
+
+#include "platform.h"
+#include "report.h"
+#include "texts.h"
+
+namespace {
+
+enum ReportId { MBC, MBL, IFO, TCH, MLS, MMP };
+
+struct ReportEntry {
+    ReportId id;
+    const char* extension;
+};
+
+constexpr ReportEntry kReports[] = {
+    {MBC, ".mbc"}, {MBL, ".mbl"}, {IFO, ".ifo"}, {TCH, ".tch"}, {MLS, ".mls"}, {MMP, ".mmp"},
+};
+
+bool switched_on(ReportId id, const Settings& settings) {
+    switch (id) {
+    case MBC: return settings.write_mbc != 0;
+    case MBL: return settings.write_mbl != 0;
+    case IFO: return settings.write_ifo != 0;
+    case TCH: return settings.write_tch != 0;
+    case MLS: return settings.write_mls != 0;
+    case MMP: return settings.mmp_mode != 0;
+    }
+    return false;
+}
+
+void write_report(ReportId id, TextFile& file, const ReportTables& t) {
+    switch (id) {
+    case MBC: write_mbc_report(file, t.stations, t.settings); break;
+    case MBL: write_mbl_report(file, t.stations, t.settings); break;
+    case IFO: write_ifo_report(file, t.band_stats, t.total_stats, t.settings); break;
+    case TCH: write_tch_report(file, t.band_charts, t.total_chart, t.settings); break;
+    case MLS: write_mls_report(file, t.band_blocks, t.total_block, t.band_stats, t.settings); break;
+    case MMP: write_mmp_report(file, t.band_blocks, t.band_stats, t.settings); break;
+    }
+}
+
+enum OpenOutcome { OPENED, KEPT, OPEN_FAILED };
+
+OpenOutcome open_report_file(TextFile& file, const std::string& name, bool first) {
+    bool append = false;
+    if (path_exists(name.c_str())) {
+        switch (ask_existing_file(name, first)) {
+        case OVERWRITE: break;
+        case APPEND: append = true; break;
+        case KEEP: return KEPT;
+        }
+    }
+    return file.open(name.c_str(), append) ? OPENED : OPEN_FAILED;
+}
+
+}  // namespace
+
+std::string report_file_name(const char* log_name, const char* extension) {
+    std::string name = log_name;
+    const std::size_t component = name.find_last_of("/\\");
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos && (component == std::string::npos || dot > component))
+        name.erase(dot);
+    return name + extension;
+}
+
+ExistingFileAnswer ask_existing_file(const std::string& file_name, bool first) {
+    if (!first) con_write("\n");
+    con_write("\"" + file_name + "\"");
+    con_write(texts::kExists.sjis);
+    con_write("\n");
+    con_write(texts::kChoice.sjis);
+    const int key = read_key();
+    if (key < 0) {
+        con_write("\n");
+        return KEEP;
+    }
+    con_char(static_cast<char>(key));
+    con_write("\n");
+    switch (key) {
+    case 'U': case 'u': case 'Y': case 'y': return OVERWRITE;
+    case 'A': case 'a': return APPEND;
+    default: return KEEP;
+    }
+}
+
+int write_reports(const ReportTables& tables) {
+    con_write("\n");
+    bool first = true;
+    bool any_on = false;
+    bool any_failed = false;
+    for (const ReportEntry& report : kReports) {
+        if (!switched_on(report.id, tables.settings)) continue;
+        any_on = true;
+        const std::string name = report_file_name(tables.settings.log_name, report.extension);
+        TextFile file;
+        const OpenOutcome outcome = open_report_file(file, name, first);
+        bool failed = outcome == OPEN_FAILED;
+        if (outcome == OPENED) {
+            con_write(std::string("Writing ") + report.extension + " file... ");
+            write_report(report.id, file, tables);
+            if (!file.close()) failed = true;
+        }
+        con_write("Done.\n");
+        if (failed) {
+            con_write("\"" + name + "\"");
+            con_write(texts::kWriteFailed.sjis);
+            con_write("\n");
+            any_failed = true;
+        }
+        first = false;
+    }
+    if (!any_on) return kNoReportEnabled;
+    return any_failed ? kReportFailed : kReportsWritten;
+}

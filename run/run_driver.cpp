@@ -1,0 +1,148 @@
+// The run: settings, the log, the checks, the summary and the reports.
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "check.h"
+#include "platform.h"
+#include "report.h"
+#include "run.h"
+#include "tally.h"
+#include "text_format.h"
+#include "texts.h"
+
+namespace {
+
+constexpr const char* kVersion = "0.14 ";
+constexpr const char* kAuthorNotice = "a contest log checker for Linux";
+
+// Prints an early-end message, which always begins on a fresh line.
+int end_early(const JaText& text) {
+    con_write("\n  ");
+    con_write(text.sjis);
+    con_write("\n");
+    return -1;
+}
+
+struct MultiBlocksDeleter {
+    void operator()(MultiBlock* blocks) const { heap_free(blocks); }
+};
+
+// Whether the last component of a path holds a dot.
+bool name_has_extension(const char* name) {
+    const char* last = name;
+    for (const char* p = name; *p; ++p)
+        if (*p == '/' || *p == '\\') last = p + 1;
+    return std::strchr(last, '.') != nullptr;
+}
+
+bool open_log(const Settings& settings, LogFile& log) {
+    std::string path = settings.log_name;
+    if (!name_has_extension(settings.log_name)) path += ".txt";
+    return log.open(path.c_str());
+}
+
+}  // namespace
+
+bool prompt_log_name(Settings& settings) {
+    con_write("\n");
+    con_write(texts::kPromptName.sjis);
+    con_write("\n");
+    con_write(texts::kPromptNoExt.sjis);
+    con_write("\n");
+    return stdin_read_word(settings.log_name, kLogNameMax);
+}
+
+void count_hits(const StationList& stations, RunCounters& counters, Settings& settings) {
+    for (const StationRecord* record : stations.order)
+        if (record->hit == 1) ++counters.stations_hit;
+    if (counters.stations_hit == 0) {
+        settings.write_mbc = 0;
+        settings.write_mbl = 0;
+    }
+    if (counters.stations_confirmed == 0) {
+        settings.write_ifo = 0;
+        settings.write_tch = 0;
+        settings.write_mls = 0;
+        settings.mmp_mode = 0;
+    }
+}
+
+void print_summary(const RunCounters& counters) {
+    std::string text = "                \n";
+    text += " " + right(counters.lines_read, 4) + " data read\n";
+    text += " " + right(counters.qsos_accepted, 4) + " QSO(s) accept\n";
+    text += " " + right(counters.stations_confirmed, 4) + " station(s) confirm\n";
+    text += " " + right(counters.stations_hit, 4) + " station(s) hit!!\n";
+    con_write(text);
+}
+
+int talloga_main(int argc, const char* const* argv) {
+    con_write("  TALLOGA.EXE  ver ");
+    con_write(left(kVersion, 5));
+    con_write("   ");
+    con_write(kAuthorNotice);
+    con_write("\n");
+
+    std::unique_ptr<MultiBlock, MultiBlocksDeleter> band_blocks(
+        static_cast<MultiBlock*>(heap_zalloc(sizeof(MultiBlock) * kBandSlots)));
+    if (!band_blocks) return end_early(texts::kNoMemory);
+
+    Settings settings;
+    set_defaults(settings);
+    StationList stations;
+
+    const int name = parse_arguments(settings, argc, argv);
+    if (settings.help_requested) {
+        print_help();
+        return 0;
+    }
+    if (name == NAME_TOO_LONG) return end_early(texts::kNameTooLong);
+    if (name == NAME_NONE && !prompt_log_name(settings)) return end_early(texts::kNoName);
+
+    auto log = std::make_unique<LogFile>();
+    if (!open_log(settings, *log)) {
+        con_write("\n  ");
+        con_write(settings.log_name);
+        con_write(texts::kNotFound.sjis);
+        con_write("\n");
+        return -1;
+    }
+
+    BandStats band_stats[kBandSlots];
+    TimeChart band_charts[kBandSlots];
+    BandStats total_stats;
+    TimeChart total_chart;
+    MultiBlock total_block;
+    for (int i = 0; i < settings.band_count; ++i) {
+        clear_band_stats(band_stats[i]);
+        clear_time_chart(band_charts[i]);
+        clear_multi_block(band_blocks.get()[i]);
+    }
+    clear_band_stats(total_stats);
+    clear_time_chart(total_chart);
+    clear_multi_block(total_block);
+
+    RunCounters counters{};
+    if (detect_layout(*log, settings) != 0) {
+        log->close();
+        return end_early(texts::kBadFormat);
+    }
+    CheckContext context{settings, stations, band_stats, band_charts, band_blocks.get(), counters};
+    if (read_log(*log, context) != 0) return end_early(texts::kNoMemory);
+    log->close();
+
+    count_hits(stations, counters, settings);
+    print_summary(counters);
+
+    sum_band_totals(band_stats, total_stats, band_charts, total_chart, band_blocks.get(),
+                    total_block, settings);
+    for (int i = 0; i < settings.band_count; ++i) finish_band_stats(band_stats[i], band_blocks.get()[i]);
+    finish_total_stats(band_stats, total_stats, settings);
+
+    const ReportTables tables{stations,    settings,    band_stats,       total_stats,
+                              band_charts, total_chart, band_blocks.get(), total_block};
+    const int written = write_reports(tables);
+    if (written == kNoReportEnabled) return end_early(texts::kNoReport);
+    return written == kReportsWritten ? 0 : -1;
+}
