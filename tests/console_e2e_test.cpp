@@ -1,0 +1,476 @@
+// Whole runs of the program, compared by their complete console output and
+// exit status.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "platform.h"
+#include "test_support.h"
+#include "texts.h"
+
+namespace {
+
+std::string sj(const JaText& text) { return std::string(text.sjis); }
+
+// A first line of the given length; only its length matters.
+std::string header(std::size_t length) {
+    std::string line = "DATE    TIME CALLSIGN   SENT     RCVD";
+    line.resize(length, ' ');
+    return line + "\n";
+}
+
+std::string pad(const std::string& text, std::size_t width) {
+    std::string out = text;
+    out.resize(width, ' ');
+    return out;
+}
+
+std::string rjust(const std::string& text, std::size_t width) {
+    return std::string(width - text.size(), ' ') + text;
+}
+
+// A QSO line of the narrow layout: time at column 9, call 14, area 41,
+// band 59 (right-aligned in four), points 69.
+std::string narrow(const std::string& time, const std::string& call, const std::string& area,
+                   const std::string& band, const std::string& points) {
+    return " 11/02  " + time + " " + pad(call, 10) + pad(" 599 TKM", 17) + area +
+           std::string(16, ' ') + rjust(band, 4) + "  CW  " + points + "      \n";
+}
+
+// The same in the wide layout: area at column 62, band 101, points 111.
+std::string wide(const std::string& time, const std::string& call, const std::string& area,
+                 const std::string& band, const std::string& points) {
+    return " 11/02  " + time + " " + pad(call, 10) + pad(" 599 TKM", 38) + area +
+           std::string(37, ' ') + rjust(band, 4) + "  CW  " + points + "  remark\n";
+}
+
+const std::string kHelp =
+    "\n  TALLOGA  HELP\n"
+    "  TALLOGA.EXE [filename][options]\n\n"
+    "  -VU   " + sj(texts::kHelpVu) + "\n"
+    "  -KCWA " + sj(texts::kHelpKcwa) + "\n\n"
+    "  -O    " + sj(texts::kHelpOne) + "\n"
+    "  -P    " + sj(texts::kHelpPercent) + "\n"
+    "  -0    " + sj(texts::kHelpZero) + "\n"
+    "  -AHR  " + sj(texts::kHelpAhr) + "\n"
+    "  -!    " + sj(texts::kHelpCounter) + "\n\n"
+    "  -C-   " + sj(texts::kHelpNoMbc) + "    " + "  -L-   " + sj(texts::kHelpNoMbl) + "\n"
+    "  -I-   " + sj(texts::kHelpNoIfo) + "    " + "  -T-   " + sj(texts::kHelpNoTch) + "\n"
+    "  -S-   " + sj(texts::kHelpNoMls) + "    " + "  -M-   " + sj(texts::kHelpNoMmp) + "\n\n"
+    "  -M+   " + sj(texts::kHelpHourMap) + "\n"
+    "  -MC   " + sj(texts::kHelpBandList) + "\n\n"
+    "  -?    " + sj(texts::kHelpHelp) + "\n";
+
+const std::string kPrompt = "\n" + sj(texts::kPromptName) + "\n" + sj(texts::kPromptNoExt) + "\n";
+
+std::string early_end(const JaText& text) { return "\n  " + sj(text) + "\n"; }
+
+std::string not_found(const std::string& name) { return "\n  " + name + sj(texts::kNotFound) + "\n"; }
+
+const std::vector<std::string> kAllReportsOff{"-C-", "-L-", "-I-", "-T-", "-S-", "-M-"};
+
+std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+const char* const kReportExtensions[] = {".mbc", ".mbl", ".ifo", ".tch", ".mls", ".mmp"};
+
+// One accepted QSO: the summary shows one of everything but hits.
+const std::string kOneQsoLog = header(71) + narrow("2101", "JA1ABC", "TK", "7", "1");
+
+// ---- help
+
+TEST(ConsoleHelp, PrintsBannerAndHelpOnlyAndNeverOpensTheLog) {
+    const std::vector<std::vector<std::string>> command_lines = {
+        {"-?"},
+        {"-h"},
+        {"-H"},
+        {"/?"},
+        {"-?", "LOG"},
+        {"LOG", "/h"},
+        {"MISSING", "-H"},                 // a missing log gives no message
+        {std::string(100, 'A'), "-?"},     // help wins over a name that is too long
+    };
+    for (const auto& args : command_lines) {
+        ScratchDir dir;
+        dir.write("LOG.txt", kOneQsoLog);
+        const RunResult run = run_talloga(dir, args);
+        SCOPED_TRACE(args[0]);
+        EXPECT_EQ(run.out, banner() + kHelp);
+        EXPECT_EQ(run.status, 0);
+        for (const char* ext : kReportExtensions) EXPECT_FALSE(dir.exists(std::string("LOG") + ext));
+    }
+}
+
+// ---- the log name prompt
+
+TEST(ConsolePrompt, TypedNameWithoutDotOpensTxtAndNamesTheReports) {
+    ScratchDir dir;
+    dir.write("LOG.txt", kOneQsoLog);
+    const RunResult run = run_talloga(dir, {}, "LOG\n");
+    EXPECT_EQ(run.out, banner() + kPrompt +
+                           "     1 Data read\r"
+                           "                \n"
+                           "    1 data read\n"
+                           "    1 QSO(s) accept\n"
+                           "    1 station(s) confirm\n"
+                           "    0 station(s) hit!!\n"
+                           "\n"
+                           "Writing .ifo file... Done.\n"
+                           "Writing .tch file... Done.\n"
+                           "Writing .mls file... Done.\n"
+                           "Writing .mmp file... Done.\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_FALSE(dir.exists("LOG.mbc"));
+    EXPECT_FALSE(dir.exists("LOG.mbl"));
+    for (const char* ext : {".ifo", ".tch", ".mls", ".mmp"}) EXPECT_TRUE(dir.exists(std::string("LOG") + ext));
+}
+
+TEST(ConsolePrompt, TypedNameThatIsMissingIsShownAsTyped) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string input;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {{}, "LOG\n", "LOG"},
+        {{}, "  \n\t LOG.DAT rest of the line\n", "LOG.DAT"},
+        {{"-!", "-VU"}, "LOG", "LOG"},  // options alone still lead to the prompt
+        {{}, std::string(100, 'N') + "\n", std::string(79, 'N')},  // the word is cut at 79
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        const RunResult run = run_talloga(dir, c.args, c.input);
+        SCOPED_TRACE(c.input);
+        EXPECT_EQ(run.out, banner() + kPrompt + not_found(c.shown));
+        EXPECT_EQ(run.status, 255);
+    }
+}
+
+TEST(ConsolePrompt, InputEndingBeforeAWordEndsTheRun) {
+    for (const std::string input : {"", " \n\t\n  "}) {
+        ScratchDir dir;
+        dir.write("LOG.txt", kOneQsoLog);
+        const RunResult run = run_talloga(dir, {}, input);
+        EXPECT_EQ(run.out, banner() + kPrompt + early_end(texts::kNoName));
+        EXPECT_EQ(run.status, 255);
+    }
+}
+
+// ---- opening the log
+
+TEST(ConsoleOpen, MissingLogIsNamedAsGiven) {
+    struct Case {
+        std::string file;  // the one file in the directory, or empty
+        std::string arg;
+    };
+    const std::vector<Case> cases = {
+        {"", "LOG"},
+        {"", "LOG.DAT"},
+        {"LOG", "LOG"},              // LOG.txt is looked for, not LOG
+        {"LOG.DAT.txt", "LOG.DAT"},  // a name with a dot is opened unchanged
+        {"LOG", "sub.d/../LOG"},     // a dot in a directory part does not count
+        {"", std::string(79, 'x')},  // 79 characters still fit
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        ASSERT_EQ(::mkdir(dir.file("sub.d").c_str(), 0755), 0);
+        if (!c.file.empty()) dir.write(c.file, kOneQsoLog);
+        const RunResult run = run_talloga(dir, {c.arg});
+        SCOPED_TRACE(c.arg);
+        EXPECT_EQ(run.out, banner() + not_found(c.arg));
+        EXPECT_EQ(run.status, 255);
+    }
+}
+
+TEST(ConsoleOpen, TxtIsAddedOnlyWhenTheLastComponentHasNoDot) {
+    struct Case {
+        std::string file;
+        std::string arg;
+    };
+    const std::vector<Case> cases = {
+        {"LOG.txt", "LOG"},
+        {"LOG.DAT", "LOG.DAT"},
+        {"LOG.txt", "sub.d/../LOG"},
+        {"sub.d/LOG.txt", "sub.d/LOG"},
+        {"a.b\\LOG.txt", "a.b\\LOG"},  // a backslash also ends a component
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        ASSERT_EQ(::mkdir(dir.file("sub.d").c_str(), 0755), 0);
+        dir.write(c.file, kOneQsoLog);
+        const RunResult run = run_talloga(dir, with({c.arg}, kAllReportsOff));
+        SCOPED_TRACE(c.arg);
+        EXPECT_EQ(run.out, banner() +
+                               "     1 Data read\r"
+                               "                \n"
+                               "    1 data read\n"
+                               "    1 QSO(s) accept\n"
+                               "    1 station(s) confirm\n"
+                               "    0 station(s) hit!!\n"
+                               "\n" +
+                               early_end(texts::kNoReport));
+        EXPECT_EQ(run.status, 255);
+    }
+}
+
+TEST(ConsoleOpen, NameLongerThan79CharactersIsRefused) {
+    ScratchDir dir;
+    const std::string name(80, 'L');
+    dir.write(name.substr(0, 79) + ".txt", kOneQsoLog);  // the cut name must not be opened
+    const RunResult run = run_talloga(dir, {name});
+    EXPECT_EQ(run.out, banner() + early_end(texts::kNameTooLong));
+    EXPECT_EQ(run.status, 255);
+    EXPECT_FALSE(dir.exists(name.substr(0, 79) + ".ifo"));
+}
+
+TEST(ConsoleOpen, OnlyTheLastNonOptionArgumentIsTheLog) {
+    ScratchDir dir;
+    dir.write("SECOND.txt", kOneQsoLog);
+    const RunResult run = run_talloga(dir, {"FIRST", "-!", "SECOND", "-C-"});
+    EXPECT_EQ(run.out, banner() +
+                           "                \n"
+                           "    1 data read\n"
+                           "    1 QSO(s) accept\n"
+                           "    1 station(s) confirm\n"
+                           "    0 station(s) hit!!\n"
+                           "\n"
+                           "Writing .ifo file... Done.\n"
+                           "Writing .tch file... Done.\n"
+                           "Writing .mls file... Done.\n"
+                           "Writing .mmp file... Done.\n");
+    EXPECT_EQ(run.status, 0);
+}
+
+// ---- the first line
+
+TEST(ConsoleFormat, FirstLineOfUnknownLengthIsTheFormatMessage) {
+    const std::vector<std::string> logs = {
+        "",
+        "\n" + narrow("2101", "JA1ABC", "TK", "7", "1"),
+        header(70) + narrow("2101", "JA1ABC", "TK", "7", "1"),
+        header(72),
+        header(112),
+        header(131),
+        std::string(100 * 1024, 'H') + "\n",
+        std::string(70, 'H') + "\x1a" + "H\n",  // Ctrl-Z ends the first line at 70
+    };
+    for (std::size_t i = 0; i < logs.size(); ++i) {
+        ScratchDir dir;
+        dir.write("LOG.txt", logs[i]);
+        const RunResult run = run_talloga(dir, {"LOG"});
+        SCOPED_TRACE(i);
+        EXPECT_EQ(run.out, banner() + early_end(texts::kBadFormat));
+        EXPECT_EQ(run.status, 255);
+        EXPECT_FALSE(dir.exists("LOG.ifo"));
+    }
+}
+
+TEST(ConsoleFormat, KnownFirstLineAloneReadsNothingAndMakesNoReport) {
+    for (const std::string& first :
+         {header(71), header(76), header(113), header(118), header(132),
+          std::string(40, 'H') + "\r" + std::string(31, 'H') + "\r\n"}) {
+        ScratchDir dir;
+        dir.write("LOG.txt", first);
+        const RunResult run = run_talloga(dir, {"LOG"});
+        SCOPED_TRACE(first.size());
+        EXPECT_EQ(run.out, banner() +
+                               "                \n"
+                               "    0 data read\n"
+                               "    0 QSO(s) accept\n"
+                               "    0 station(s) confirm\n"
+                               "    0 station(s) hit!!\n"
+                               "\n" +
+                               early_end(texts::kNoReport));
+        EXPECT_EQ(run.status, 255);
+    }
+}
+
+// ---- whole logs
+
+// A KCJ log in the narrow layout with a rejection of each reason word that
+// KCJ can give, a duplicate, both warnings and two comment lines.
+const std::string kNarrowLog =
+    header(76) +
+    "; KCJ, CW, single operator\n" +
+    narrow("2101", "JA1ABC", "TK", "7", "1") +
+    narrow("2130", "JA1ABC", "TK", "3.5", "1") +
+    narrow("2150", "JA1ABC", "TK", "7", "1") +
+    narrow("2201", "JA1ABC/1", "KN", "14", "1") +
+    narrow("2500", "JG5GHI", "EH", "14", "1") +
+    narrow("2310", "JG5GHI", "XX", "14", "1") +
+    narrow("2300", "JF8DEF", "IS", "50", "1") +
+    narrow("2250", "JE6ABC", "FO", "14", "5") +
+    narrow("2251", "JE6ABC", "FO", "14", "0") +
+    narrow("2230", "JA1RL", "TK", "7", "1") +
+    narrow("0005", "DL1ABC", "EU", "14", "5") +
+    "m end of log\n";
+
+const std::string kNarrowNotices[] = {
+    "",
+    "",
+    "",
+    "DUPE!! ====> 2150,JA1ABC    ,TK,   7,1\n",
+    "check call=> JA1ABC/1   BAND:  14MHz         ORG:JA1ABC    \n"
+    "check aja==> JA1ABC/1   BAND:  14MHz KCJ: KN ORG: TK\n",
+    "time?? ====> 2500,JG5GHI    ,EH,  14,1\n",
+    "kcj ?? ====> 2310,JG5GHI    ,XX,  14,1\n",
+    "band?? ====> 2300,JF8DEF    ,IS,  50,1\n",
+    "pts ?? ====> 2250,JE6ABC    ,FO,  14,5\n",
+    "0pts   ====> 2251,JE6ABC    ,FO,  14,0\n",
+    "CLUB?? ====> 2230,JA1RL     ,TK,   7,1\n",
+    "",
+    "",
+};
+
+const std::string kNarrowSummary =
+    "                \n"
+    "   13 data read\n"
+    "    4 QSO(s) accept\n"
+    "    2 station(s) confirm\n"
+    "    1 station(s) hit!!\n";
+
+TEST(ConsoleRun, NarrowLogWithCounterSummaryAndReports) {
+    ScratchDir dir;
+    dir.write("LOG.txt", kNarrowLog);
+    const RunResult run = run_talloga(dir, {"LOG"});
+    const std::string expected =
+        banner() +
+        kNarrowNotices[0] + "     1 Data read\r" +
+        kNarrowNotices[1] + "     2 Data read\r" +
+        kNarrowNotices[2] + "     3 Data read\r" +
+        kNarrowNotices[3] + "     4 Data read\r" +
+        kNarrowNotices[4] + "     5 Data read\r" +
+        kNarrowNotices[5] + "     6 Data read\r" +
+        kNarrowNotices[6] + "     7 Data read\r" +
+        kNarrowNotices[7] + "     8 Data read\r" +
+        kNarrowNotices[8] + "     9 Data read\r" +
+        kNarrowNotices[9] + "    10 Data read\r" +
+        kNarrowNotices[10] + "    11 Data read\r" +
+        kNarrowNotices[11] + "    12 Data read\r" +
+        kNarrowNotices[12] + "    13 Data read\r" +
+        kNarrowSummary +
+        "\n"
+        "Writing .mbc file... Done.\n"
+        "Writing .mbl file... Done.\n"
+        "Writing .ifo file... Done.\n"
+        "Writing .tch file... Done.\n"
+        "Writing .mls file... Done.\n"
+        "Writing .mmp file... Done.\n";
+    EXPECT_EQ(run.out, expected);
+    EXPECT_EQ(run.status, 0);
+    for (const char* ext : kReportExtensions) EXPECT_TRUE(dir.exists(std::string("LOG") + ext)) << ext;
+}
+
+TEST(ConsoleRun, NoCounterAndAllReportsOffEndsEarlyAfterTheSummary) {
+    ScratchDir dir;
+    dir.write("LOG.txt", kNarrowLog);
+    const RunResult run = run_talloga(dir, with({"-!", "LOG"}, kAllReportsOff));
+    std::string notices;
+    for (const std::string& notice : kNarrowNotices) notices += notice;
+    EXPECT_EQ(run.out, banner() + notices + kNarrowSummary + "\n" + early_end(texts::kNoReport));
+    EXPECT_EQ(run.status, 255);
+    for (const char* ext : kReportExtensions) EXPECT_FALSE(dir.exists(std::string("LOG") + ext)) << ext;
+}
+
+// A VU log in the wide layout: the time window, a band of another contest,
+// a continent that VU does not count, an empty line and a short last line
+// without a line feed, each read as a line of its own.
+TEST(ConsoleRun, WideVuLogEachLineStandsOnItsOwn) {
+    ScratchDir dir;
+    dir.write("VU.LOG",
+              header(118) +
+                  wide("2101", "JA1ABC", "TK", "144", "1") +
+                  wide("1500", "JA2XYZ", "AC", "430", "1") +
+                  wide("1459", "JA1ABC", "TK", "10G", "1") +
+                  wide("2200", "W1AW", "NA", "144", "5") +
+                  wide("2210", "JA3AA", "OS", "28", "1") +
+                  wide("2220", "JA1ABC/P", "TK", "1200", "1") +
+                  wide("2230", "JA1ABC", "HG", "144", "1") +
+                  "\n" +
+                  wide("2240", "7K1CPT", "ST", "50", "1") +
+                  wide("2250", "7K1CPT", "SI", "430", "1") +
+                  " 11/02  2300 JA9");
+    const RunResult run = run_talloga(dir, {"-VU", "-!", "VU.LOG", "-C-", "-L-", "-I-", "-T-", "-S-"});
+    EXPECT_EQ(run.out, banner() +
+                           "T.OVER ====> 1500,JA2XYZ    ,AC, 430,1\n"
+                           "kcj ?? ====> 2200,W1AW      ,NA, 144,5\n"
+                           "band?? ====> 2210,JA3AA     ,OS,  28,1\n"
+                           "check call=> JA1ABC/P   BAND:1200MHz         ORG:JA1ABC    \n"
+                           "DUPE!! ====> 2230,JA1ABC    ,HG, 144,1\n"
+                           "time?? ====>     ,          ,  ,    , \n"
+                           "check aja==> 7K1CPT     BAND: 430MHz KCJ: SI ORG: ST\n"
+                           "kcj ?? ====> 2300,       JA9,  ,    , \n"
+                           "                \n"
+                           "   11 data read\n"
+                           "    5 QSO(s) accept\n"
+                           "    2 station(s) confirm\n"
+                           "    2 station(s) hit!!\n"
+                           "\n"
+                           "Writing .mmp file... Done.\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(dir.exists("VU.mmp"));
+    EXPECT_FALSE(dir.exists("VU.ifo"));
+}
+
+// ---- out of memory, in process
+
+class ConsoleMemory : public ::testing::Test {
+protected:
+    void TearDown() override { heap_set_limit(-1); }
+};
+
+TEST_F(ConsoleMemory, NoStorageForTheMultiplierBlocksEndsBeforeTheOptions) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{"LOG"}, {"-?"}}) {
+        ScratchDir dir;
+        dir.write("LOG.txt", kOneQsoLog);
+        heap_set_limit(0);
+        const RunResult run = run_in_process(dir, args);
+        heap_set_limit(-1);
+        EXPECT_EQ(run.out, banner() + early_end(texts::kNoMemory));
+        EXPECT_EQ(run.status, 255);
+    }
+}
+
+TEST_F(ConsoleMemory, NoStorageForANewStationStopsReadingAtThatLine) {
+    const std::string log = header(71) +
+                            narrow("2101", "JA1ABC", "TK", "7", "1") +
+                            narrow("2102", "JA1ABC", "TK", "3.5", "1") +
+                            narrow("2500", "JA1ABC", "TK", "14", "1") +
+                            narrow("2103", "JH1XYZ", "KN", "7", "1") +
+                            narrow("2104", "JA3AA", "OS", "7", "1");
+    struct Case {
+        long stations;  // station records that may still be allocated
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {0, ""},
+        {1,
+         "     1 Data read\r"
+         "     2 Data read\r"
+         "time?? ====> 2500,JA1ABC    ,TK,  14,1\n"
+         "     3 Data read\r"},
+        {2,
+         "     1 Data read\r"
+         "     2 Data read\r"
+         "time?? ====> 2500,JA1ABC    ,TK,  14,1\n"
+         "     3 Data read\r"
+         "     4 Data read\r"},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        dir.write("LOG.txt", log);
+        heap_set_limit(1 + c.stations);
+        const RunResult run = run_in_process(dir, {"LOG"});
+        heap_set_limit(-1);
+        SCOPED_TRACE(c.stations);
+        EXPECT_EQ(run.out, banner() + c.out + early_end(texts::kNoMemory));
+        EXPECT_EQ(run.status, 255);
+        for (const char* ext : kReportExtensions) EXPECT_FALSE(dir.exists(std::string("LOG") + ext));
+    }
+}
+
+}  // namespace
