@@ -1,0 +1,167 @@
+// Times whole runs of the program on generated logs of growing size, to
+// show that a run costs about the same per QSO line at every size.
+//
+//   talloga_bench [repetitions]
+//
+// Each log goes into a fresh temporary directory; the run is made in
+// process with the console captured, the counter off (-!) and all six
+// reports written beside the log.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform.h"
+#include "run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kBands[] = {"1.9", "3.5", "7", "14", "21", "28"};
+const char* const kAreas[] = {"SY", "KK", "IS", "AM", "MG", "FS", "NI", "NN", "TK", "KN",
+                              "CB", "ST", "IB", "GM", "SO", "AC", "KT", "OS", "HG", "OY",
+                              "HS", "KA", "EH", "FO", "KM", "KG", "ON"};
+const char* const kContinents[] = {"AS", "NA", "SA", "EU", "AF", "OC"};
+constexpr int kAreaCount = sizeof kAreas / sizeof kAreas[0];
+
+std::string pad(std::string text, std::size_t width) {
+    text.resize(width, ' ');
+    return text;
+}
+
+// The call of station s: JA to JS prefixes with every digit and a suffix of
+// three letters A to X, so no call has the shape of a club station; every
+// 40th station is a foreign one.
+std::string call_of(unsigned s) {
+    static const char kSecond[] = "ABCDEFGHIJKLMNOPQRS";
+    std::string call;
+    if (s % 40 == 39) {
+        call = "W";
+    } else {
+        call = "J";
+        call += kSecond[s % 19];
+    }
+    call += static_cast<char>('0' + s / 19 % 10);
+    unsigned rest = s / 190;
+    for (int i = 0; i < 3; ++i) {
+        call += static_cast<char>('A' + rest % 24);
+        rest /= 24;
+    }
+    return call;
+}
+
+bool foreign(unsigned s) { return s % 40 == 39; }
+
+// A narrow-layout log of n QSO lines: about four in five lines work a new
+// station, the others an earlier station on another band; the times run
+// through the whole contest day.
+std::string make_log(int n) {
+    std::string log = pad("DATE    TIME CALLSIGN   SENT     RCVD            MLT     BAND  MODE PTS", 71) + "\n";
+    log.reserve(static_cast<std::size_t>(n) * 78 + 80);
+    unsigned stations = 0;
+    std::vector<int> next_band;  // per station: how many bands it has been worked on
+    for (int i = 0; i < n; ++i) {
+        unsigned s;
+        if (i % 5 == 4 && stations > 0) {
+            s = static_cast<unsigned>(i * 7919u) % stations;
+            if (next_band[s] >= 6) s = stations;  // all bands taken: a new station instead
+        } else {
+            s = stations;
+        }
+        if (s == stations) {
+            ++stations;
+            next_band.push_back(0);
+        }
+        const int band = (static_cast<int>(s) + next_band[s]++) % 6;
+        const int minutes = static_cast<int>(static_cast<long>(i) * 1440 / n);
+        const int clock = (21 * 60 + minutes) % 1440;
+        char time[8];
+        std::snprintf(time, sizeof time, "%02d%02d", clock / 60, clock % 60);
+        const char* area = foreign(s) ? kContinents[s % 6] : kAreas[s % kAreaCount];
+        std::string band_text = kBands[band];
+        log += " 11/02  ";
+        log += time;
+        log += " " + pad(call_of(s), 10) + pad(" 599 TKM", 17) + area + std::string(16, ' ');
+        log += std::string(4 - band_text.size(), ' ') + band_text + "  CW  ";
+        log += foreign(s) ? "5" : "1";
+        log += "      \n";
+    }
+    return log;
+}
+
+void remove_reports(const fs::path& dir) {
+    for (const char* ext : {".mbc", ".mbl", ".ifo", ".tch", ".mls", ".mmp"})
+        fs::remove(dir / (std::string("LOG") + ext));
+}
+
+struct Timing {
+    double best_ms = 0;
+    std::string summary;
+    int status = 0;
+};
+
+Timing time_runs(const fs::path& dir, int repetitions) {
+    Timing timing;
+    const std::string no_keys;
+    const char* argv[] = {"talloga", "-!", "LOG"};
+    for (int r = 0; r < repetitions; ++r) {
+        remove_reports(dir);  // an existing report would stop the run at its prompt
+        std::string console;
+        stdin_from_memory(&no_keys);
+        con_capture(&console);
+        const auto start = std::chrono::steady_clock::now();
+        timing.status = talloga_main(3, argv);
+        const auto stop = std::chrono::steady_clock::now();
+        con_capture(nullptr);
+        stdin_from_memory(nullptr);
+        const double ms = std::chrono::duration<double, std::milli>(stop - start).count();
+        if (r == 0 || ms < timing.best_ms) timing.best_ms = ms;
+        const std::size_t at = console.rfind("                \n");
+        const std::size_t end = console.find("hit!!\n", at);
+        if (at != std::string::npos && end != std::string::npos)
+            timing.summary = console.substr(at + 17, end + 5 - at - 17);
+    }
+    return timing;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const fs::path old_cwd = fs::current_path();
+    std::string pattern = (fs::temp_directory_path() / "talloga-bench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const fs::path root = pattern;
+
+    std::printf("%8s %10s %10s %12s %10s  %s\n", "lines", "bytes", "best ms", "us per line",
+                "vs first", "summary");
+    double first_per_line = 0;  // a linear run keeps the per-line cost near 1.00x of this
+    for (int n : {1000, 3000, 10000, 30000}) {
+        const fs::path dir = root / std::to_string(n);
+        fs::create_directory(dir);
+        const std::string log = make_log(n);
+        std::ofstream(dir / "LOG.txt", std::ios::binary) << log;
+        fs::current_path(dir);
+        const Timing timing = time_runs(dir, repetitions);
+        fs::current_path(old_cwd);
+        std::string summary = timing.summary;
+        std::replace(summary.begin(), summary.end(), '\n', ';');
+        const double per_line = timing.best_ms * 1000.0 / n;
+        if (first_per_line == 0) first_per_line = per_line;
+        std::printf("%8d %10zu %10.2f %12.3f %9.2fx  %s status %d\n", n, log.size(), timing.best_ms,
+                    per_line, per_line / first_per_line, summary.c_str(), timing.status & 0xff);
+        std::fflush(stdout);
+    }
+    fs::remove_all(root);
+    return 0;
+}
