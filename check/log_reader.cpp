@@ -25,8 +25,8 @@ template <std::size_t N>
 void take(std::string_view line, std::size_t first, std::size_t size, char (&field)[N]) {
     static_assert(N >= 2);
     std::size_t n = 0;
-    if (first < line.size()) n = std::min(size, line.size() - first);
-    std::memcpy(field, line.data() + std::min(first, line.size()), n);
+    if (first < line.size()) n = std::min({size, line.size() - first, N - 1});
+    if (n > 0) std::memcpy(field, line.data() + first, n);
     field[n] = '\0';
 }
 
