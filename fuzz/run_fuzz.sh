@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds the fuzz target with clang and fuzzes for a bounded time.
+#   fuzz/run_fuzz.sh [SECONDS]   (default 60)
+# Works on a copy of fuzz/corpus; fails on any crash, leak, sanitizer report
+# or hang. Inputs that failed are left in build-fuzz/artifacts/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+build=build-fuzz
+
+cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTALLOGA_FUZZ=ON -DTALLOGA_TESTS=OFF -DTALLOGA_BENCH=OFF >/dev/null
+cmake --build "$build" -j2 --target talloga_fuzz
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp -r fuzz/corpus "$work/corpus"
+mkdir -p "$build/artifacts"
+
+status=0
+UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+  "$build/talloga_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -max_len=8192 -print_final_stats=1 -artifact_prefix="$build/artifacts/" \
+    "$work/corpus" 2>"$work/log" || status=$?
+if [ "$status" -ne 0 ] || grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:' "$work/log"; then
+  grep -v '^"' "$work/log" | tail -n 60 >&2
+  echo "fuzzing failed (status $status); see $build/artifacts/" >&2
+  exit 1
+fi
+grep -E '^#[0-9]+' "$work/log" | tail -n 1
+grep -E '^stat::' "$work/log"
+echo "fuzzing clean for ${seconds}s"
