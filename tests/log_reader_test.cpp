@@ -1,0 +1,365 @@
+// The log reader: fields at fixed columns, layout detection from the first
+// line, and reading a whole log line by line.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "check.h"
+#include "platform.h"
+#include "run.h"
+#include "tally.h"
+#include "test_support.h"
+
+namespace {
+
+// Puts text at a 1-based column, growing the line with blanks as needed.
+void place(std::string& line, std::size_t column, const std::string& text) {
+    if (line.size() < column - 1 + text.size()) line.resize(column - 1 + text.size(), ' ');
+    line.replace(column - 1, text.size(), text);
+}
+
+std::string as_text(const char* field, std::size_t size) {
+    EXPECT_NE(std::memchr(field, '\0', size), nullptr) << "field without terminator";
+    return std::string(field, strnlen(field, size));
+}
+
+struct FieldCase {
+    std::size_t length;  // the line is cut to this many characters
+    const char* time;
+    const char* call;
+    const char* area_code;
+    const char* band;
+    const char* points;
+};
+
+void expect_fields(const std::string& line, LogLayout layout, const FieldCase& c) {
+    SCOPED_TRACE(c.length);
+    QsoFields fields;
+    std::memset(&fields, 'q', sizeof fields);  // no terminators left from before
+    take_fields(std::string_view(line).substr(0, c.length), layout, fields);
+    EXPECT_EQ(as_text(fields.time, sizeof fields.time), c.time);
+    EXPECT_EQ(as_text(fields.call, sizeof fields.call), c.call);
+    EXPECT_EQ(as_text(fields.area_code, sizeof fields.area_code), c.area_code);
+    EXPECT_EQ(as_text(fields.band, sizeof fields.band), c.band);
+    EXPECT_EQ(as_text(fields.points, sizeof fields.points), c.points);
+}
+
+// Dots everywhere and markers right beside each field, so that a field read
+// one column off picks up something visible.
+TEST(TakeFields, NarrowColumnsOfLinesOfSeveralLengths) {
+    std::string line(76, '.');
+    place(line, 1, "X");
+    place(line, 8, "<2101|JA1ABC/1 Z>");
+    place(line, 40, "<TK>");
+    place(line, 58, "< 3.5>");
+    place(line, 68, "<1>");
+    ASSERT_EQ(line.size(), 76u);
+    const std::vector<FieldCase> cases = {
+        {76, "2101", "JA1ABC/1 Z", "TK", " 3.5", "1"},
+        {69, "2101", "JA1ABC/1 Z", "TK", " 3.5", "1"},
+        {68, "2101", "JA1ABC/1 Z", "TK", " 3.5", ""},
+        {62, "2101", "JA1ABC/1 Z", "TK", " 3.5", ""},
+        {61, "2101", "JA1ABC/1 Z", "TK", " 3.", ""},
+        {59, "2101", "JA1ABC/1 Z", "TK", " ", ""},
+        {58, "2101", "JA1ABC/1 Z", "TK", "", ""},
+        {42, "2101", "JA1ABC/1 Z", "TK", "", ""},
+        {41, "2101", "JA1ABC/1 Z", "T", "", ""},
+        {40, "2101", "JA1ABC/1 Z", "", "", ""},
+        {23, "2101", "JA1ABC/1 Z", "", "", ""},
+        {20, "2101", "JA1ABC/", "", "", ""},
+        {14, "2101", "J", "", "", ""},
+        {13, "2101", "", "", "", ""},
+        {11, "210", "", "", "", ""},
+        {9, "2", "", "", "", ""},
+        {8, "", "", "", "", ""},
+        {1, "", "", "", "", ""},
+        {0, "", "", "", "", ""},
+    };
+    for (const FieldCase& c : cases) expect_fields(line, NARROW, c);
+}
+
+TEST(TakeFields, WideColumnsIgnoreTheNarrowOnes) {
+    std::string line(118, '.');
+    place(line, 8, "<2101|JA1ABC/1 Z>");
+    place(line, 41, "NN");    // narrow area code
+    place(line, 59, "9999");  // narrow band
+    place(line, 69, "9");     // narrow points
+    place(line, 61, "<TK>");
+    place(line, 100, "< 3.5>");
+    place(line, 110, "<1>");
+    ASSERT_EQ(line.size(), 118u);
+    const std::vector<FieldCase> cases = {
+        {118, "2101", "JA1ABC/1 Z", "TK", " 3.5", "1"},
+        {111, "2101", "JA1ABC/1 Z", "TK", " 3.5", "1"},
+        {110, "2101", "JA1ABC/1 Z", "TK", " 3.5", ""},
+        {104, "2101", "JA1ABC/1 Z", "TK", " 3.5", ""},
+        {102, "2101", "JA1ABC/1 Z", "TK", " 3", ""},
+        {100, "2101", "JA1ABC/1 Z", "TK", "", ""},
+        {69, "2101", "JA1ABC/1 Z", "TK", "", ""},
+        {63, "2101", "JA1ABC/1 Z", "TK", "", ""},
+        {62, "2101", "JA1ABC/1 Z", "T", "", ""},
+        {61, "2101", "JA1ABC/1 Z", "", "", ""},
+        {42, "2101", "JA1ABC/1 Z", "", "", ""},
+        {23, "2101", "JA1ABC/1 Z", "", "", ""},
+    };
+    for (const FieldCase& c : cases) expect_fields(line, WIDE, c);
+}
+
+TEST(TakeFields, ShiftJisBytesTakeOneColumnEach) {
+    std::string line;
+    place(line, 1, "\x82\xa0\x82\xa0\x82\xa0\x82\xa0");  // four full-width characters
+    place(line, 9, "2101");
+    place(line, 14, "JA1ABCDEF\x82\xa0");  // the last character straddles column 23/24
+    place(line, 41, "\x93\x8c");
+    place(line, 59, "\x82\x56\x82\x6c");
+    place(line, 69, "\x82\x50");
+    expect_fields(line, NARROW,
+                  {line.size(), "2101", "JA1ABCDEF\x82", "\x93\x8c", "\x82\x56\x82\x6c", "\x82"});
+}
+
+// ---- detect_layout
+
+struct LayoutCase {
+    const char* name;
+    std::string bytes;
+    int result;
+    int wide;
+    bool second_line;  // "NEXT" follows the first line
+};
+
+std::string first_line(std::size_t length) { return std::string(length, 'x'); }
+
+TEST(DetectLayout, FirstLineLengthChoosesTheLayout) {
+    const std::string next = "NEXT\n";
+    const std::vector<LayoutCase> cases = {
+        {"71", first_line(71) + "\n" + next, 0, 0, true},
+        {"76", first_line(76) + "\n" + next, 0, 0, true},
+        {"113", first_line(113) + "\n" + next, 0, 1, true},
+        {"118", first_line(118) + "\n" + next, 0, 1, true},
+        {"132", first_line(132) + "\n" + next, 0, 1, true},
+        {"0", "\n" + next, -1, 0, true},
+        {"70", first_line(70) + "\n" + next, -1, 0, true},
+        {"72", first_line(72) + "\n" + next, -1, 0, true},
+        {"75", first_line(75) + "\n" + next, -1, 0, true},
+        {"77", first_line(77) + "\n" + next, -1, 0, true},
+        {"112", first_line(112) + "\n" + next, -1, 0, true},
+        {"119", first_line(119) + "\n" + next, -1, 0, true},
+        {"131", first_line(131) + "\n" + next, -1, 0, true},
+        {"133", first_line(133) + "\n" + next, -1, 0, true},
+        {"71 CR LF", first_line(71) + "\r\n" + next, 0, 0, true},
+        {"118 CR LF", first_line(118) + "\r\n" + next, 0, 1, true},
+        {"70 CR LF", first_line(70) + "\r\n" + next, -1, 0, true},
+        {"71 with a CR inside", first_line(30) + "\r" + first_line(41) + "\n" + next, 0, 0, true},
+        {"76 without line feed", first_line(76), 0, 0, false},
+        {"empty file", "", -1, 0, false},
+        {"Ctrl-Z first", "\x1a" + first_line(76) + "\n" + next, -1, 0, false},
+        {"Ctrl-Z inside", first_line(40) + "\x1a" + first_line(36) + "\n" + next, -1, 0, false},
+    };
+    ScratchDir dir;
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("log.txt", c.bytes);
+        LogFile log;
+        ASSERT_TRUE(log.open(dir.file("log.txt").c_str()));
+        Settings settings;
+        set_defaults(settings);
+        EXPECT_EQ(detect_layout(log, settings), c.result);
+        EXPECT_EQ(settings.wide_layout, c.wide);
+        // The first line is gone, its line feed too.
+        std::string line;
+        std::size_t length = 0;
+        EXPECT_EQ(log.read_line(line, 200, length), c.second_line);
+        if (c.second_line) {
+            EXPECT_EQ(line, "NEXT");
+        }
+    }
+}
+
+// ---- read_log
+
+// A narrow QSO line of 76 characters.
+std::string narrow(const std::string& time, const std::string& call, const std::string& area,
+                   const std::string& band, char points) {
+    std::string line(76, ' ');
+    place(line, 9, time);
+    place(line, 14, call);
+    place(line, 41, area);
+    place(line, 59, band);
+    line[68] = points;
+    return line;
+}
+
+std::string wide(const std::string& time, const std::string& call, const std::string& area,
+                 const std::string& band, char points) {
+    std::string line(118, ' ');
+    place(line, 9, time);
+    place(line, 14, call);
+    place(line, 62, area);
+    place(line, 101, band);
+    line[110] = points;
+    return line;
+}
+
+// A club station's line: rejected if it were ever checked.
+const std::string kNarrowHead = narrow("2101", "JA1YAA", "TK", "7", '1') + "\n";
+const std::string kWideHead = wide("2101", "JA1YAA", "TK", "7", '1') + "\n";
+
+const std::string kA = narrow("2101", "JA1AAA", "TK", "7", '1');
+const std::string kB = narrow("2105", "JA1BBB", "KN", "7", '1');
+const std::string kC = narrow("2110", "JA1CCC", "OS", "14", '1');
+
+class ReadLog : public ::testing::Test {
+protected:
+    ReadLog() {
+        set_defaults(settings_);
+        settings_.show_counter = 0;
+    }
+    ~ReadLog() override {
+        heap_set_limit(-1);
+        con_capture(nullptr);
+    }
+
+    // Forgets the stations and counts of an earlier read.
+    void start_over() {
+        StationList fresh;
+        std::swap(stations_.order, fresh.order);
+        std::swap(stations_.by_base, fresh.by_base);
+        counters_ = RunCounters{};
+        log_.close();
+    }
+
+    // Writes the log, recognises its layout and reads it.
+    int read(const std::string& bytes, long heap_limit = -1) {
+        dir_.write("log.txt", bytes);
+        EXPECT_TRUE(log_.open(dir_.file("log.txt").c_str()));
+        EXPECT_EQ(detect_layout(log_, settings_), 0);
+        CheckContext context{settings_, stations_, band_stats_, band_charts_, band_blocks_,
+                             counters_};
+        console_.clear();
+        con_capture(&console_);
+        heap_set_limit(heap_limit);
+        const int result = read_log(log_, context);
+        heap_set_limit(-1);
+        con_capture(nullptr);
+        return result;
+    }
+
+    ScratchDir dir_;
+    LogFile log_;
+    Settings settings_{};
+    StationList stations_;
+    BandStats band_stats_[kBandSlots]{};
+    TimeChart band_charts_[kBandSlots]{};
+    MultiBlock band_blocks_[kBandSlots]{};
+    RunCounters counters_{};
+    std::string console_;
+};
+
+struct ReadCase {
+    const char* name;
+    std::string body;  // everything after the first line
+    int lines_read;
+    int qsos_accepted;
+    std::string console;
+};
+
+TEST_F(ReadLog, EachLineStandsOnItsOwn) {
+    std::string cr_replaces = kA;
+    cr_replaces[4] = '\r';  // column 5 goes, everything after it moves left
+    std::string cr_inserted = kB;
+    cr_inserted.insert(20, "\r");
+    const std::vector<ReadCase> cases = {
+        {"first line only", "", 0, 0, ""},
+        {"comment lines",
+         "m" + kA.substr(1) + "\n;" + kB.substr(1) + "\nM" + kC.substr(1) + "\nm\n;\n", 5, 1, ""},
+        {"empty lines", kA + "\n\n" + kB + "\n\r\n" + kC + "\n", 5, 3,
+         "time?? ====>     ,          ,  ,    , \n"
+         "time?? ====>     ,          ,  ,    , \n"},
+        {"short line", kA.substr(0, 30) + "\n" + kB + "\n", 2, 1,
+         "kcj ?? ====> 2101,JA1AAA    ,  ,    , \n"},
+        {"line ending before its points", kA.substr(0, 68) + "\n" + kB + "\n", 2, 1,
+         "pts ?? ====> 2101,JA1AAA    ,TK,7   , \n"},
+        {"long line", kA + std::string(300, 'x') + "\n" + kB + "\n", 2, 2, ""},
+        {"carriage returns", cr_replaces + "\n" + cr_inserted + "\n", 2, 1,
+         "time?? ====> 101 ,A1AAA     ,K ,    , \n"},
+        {"CR LF line ends", kA + "\r\n" + kB + "\r\n", 2, 2, ""},
+        {"Ctrl-Z between lines", kA + "\n\x1a" + kB + "\n", 1, 1, ""},
+        {"Ctrl-Z inside a line", kA + "\n" + kB.substr(0, 30) + "\x1a" + kB.substr(30) + "\n" + kC,
+         2, 1, "kcj ?? ====> 2105,JA1BBB    ,  ,    , \n"},
+        {"last line without line feed", kA + "\n" + kB, 2, 2, ""},
+        {"short last line without line feed", kA + "\n" + kB.substr(0, 12), 2, 1,
+         "kcj ?? ====> 2105,          ,  ,    , \n"},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        start_over();
+        EXPECT_EQ(read(kNarrowHead + c.body), 0);
+        EXPECT_EQ(counters_.lines_read, c.lines_read);
+        EXPECT_EQ(counters_.qsos_accepted, c.qsos_accepted);
+        EXPECT_EQ(console_, c.console);
+    }
+}
+
+TEST_F(ReadLog, CommentLineIsNeitherCheckedNorRegistered) {
+    EXPECT_EQ(read(kNarrowHead + "m" + kA.substr(1) + "\nM" + kC.substr(1) + "\n"), 0);
+    ASSERT_EQ(stations_.order.size(), 1u);
+    EXPECT_STREQ((*stations_.order.begin())->base, "JA1CCC");
+}
+
+TEST_F(ReadLog, WideLayoutTakesTheWideColumns) {
+    const std::string body = wide("2101", "JA1AAA", "TK", "7", '1') + "\n" +
+                             wide("2103", "JA1XYZ", "TK", "7", '1').substr(0, 70) + "\n" +
+                             wide("2105", "JA1BBB", "KN", "10G", '1') + "\n";
+    EXPECT_EQ(read(kWideHead + body), 0);
+    EXPECT_EQ(settings_.wide_layout, 1);
+    EXPECT_EQ(counters_.lines_read, 3);
+    EXPECT_EQ(counters_.qsos_accepted, 1);
+    EXPECT_EQ(console_,
+              "band?? ====> 2103,JA1XYZ    ,TK,    , \n"
+              "band?? ====> 2105,JA1BBB    ,KN,10G ,1\n");
+}
+
+TEST_F(ReadLog, CounterIsRewrittenAfterEachLine) {
+    const std::string log = kNarrowHead + kA + "\n\n;\n";
+    settings_.show_counter = 1;
+    EXPECT_EQ(read(log), 0);
+    EXPECT_EQ(console_,
+              "     1 Data read\r"
+              "time?? ====>     ,          ,  ,    , \n"
+              "     2 Data read\r"
+              "     3 Data read\r");
+
+    // -! silences the counter but not the rejected lines.
+    start_over();
+    settings_.show_counter = 0;
+    EXPECT_EQ(read(log), 0);
+    EXPECT_EQ(counters_.lines_read, 3);
+    EXPECT_EQ(console_, "time?? ====>     ,          ,  ,    , \n");
+}
+
+TEST_F(ReadLog, CounterGrowsPastFourDigits) {
+    settings_.show_counter = 1;
+    std::string body;
+    for (int i = 0; i < 10000; ++i) body += ";\n";
+    EXPECT_EQ(read(kNarrowHead + body), 0);
+    EXPECT_EQ(counters_.lines_read, 10000);
+    EXPECT_EQ(console_.substr(0, 34), "     1 Data read\r     2 Data read\r");
+    EXPECT_NE(console_.find("   999 Data read\r  1000 Data read\r"), std::string::npos);
+    EXPECT_EQ(console_.size(), 9999u * 17 + 18);
+    EXPECT_EQ(console_.substr(console_.size() - 35), "  9999 Data read\r  10000 Data read\r");
+}
+
+TEST_F(ReadLog, NoMemoryForANewStationStopsReadingAndClosesTheLog) {
+    const std::string body = kA + "\n;\n" + narrow("2201", "JA1AAA", "TK", "14", '1') + "\n" +
+                             kB + "\n" + kC + "\n";
+    EXPECT_EQ(read(kNarrowHead + body, 1), -1);
+    EXPECT_FALSE(log_.is_open());
+    EXPECT_EQ(counters_.lines_read, 3);  // the failed line is not counted
+    EXPECT_EQ(counters_.qsos_accepted, 2);
+    EXPECT_EQ(counters_.stations_confirmed, 1);
+    EXPECT_EQ(console_, "");
+}
+
+}  // namespace

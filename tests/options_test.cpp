@@ -1,0 +1,233 @@
+// Settings defaults, the option table and the walk over the command line.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run.h"
+
+namespace {
+
+// Every field of the record, so that a failure shows which one moved.
+std::string describe(const Settings& s) {
+    std::ostringstream out;
+    out << "band_offset=" << int(s.band_offset) << " flag_column=" << int(s.flag_column)
+        << " log_name=\"" << std::string(s.log_name, strnlen(s.log_name, sizeof s.log_name))
+        << "\" help=" << int(s.help_requested) << " wide=" << int(s.wide_layout)
+        << " min_bands=" << int(s.min_bands) << " band_count=" << int(s.band_count)
+        << " percent=" << int(s.show_percent) << " zero=" << int(s.show_zero)
+        << " band_list=" << int(s.mmp_band_list) << " mbc=" << int(s.write_mbc)
+        << " mbl=" << int(s.write_mbl) << " ifo=" << int(s.write_ifo)
+        << " tch=" << int(s.write_tch) << " mls=" << int(s.write_mls)
+        << " mmp=" << int(s.mmp_mode) << " ahr=" << int(s.ahr_order)
+        << " counter=" << int(s.show_counter);
+    return out.str();
+}
+
+Settings defaults() {
+    Settings s;
+    set_defaults(s);
+    return s;
+}
+
+TEST(SetDefaults, GivesEveryFieldItsDefaultWhateverWasThere) {
+    Settings s;
+    std::memset(&s, 0xA5, sizeof s);
+    set_defaults(s);
+    EXPECT_EQ(s.band_offset, 0);
+    EXPECT_EQ(s.flag_column, 0);
+    EXPECT_EQ(s.log_name[0], '\0');
+    EXPECT_EQ(s.help_requested, 0);
+    EXPECT_EQ(s.wide_layout, 0);
+    EXPECT_EQ(s.min_bands, 2);
+    EXPECT_EQ(s.band_count, 6);
+    EXPECT_EQ(s.show_percent, 1);
+    EXPECT_EQ(s.show_zero, 0);
+    EXPECT_EQ(s.mmp_band_list, 0);
+    EXPECT_EQ(s.write_mbc, 1);
+    EXPECT_EQ(s.write_mbl, 1);
+    EXPECT_EQ(s.write_ifo, 1);
+    EXPECT_EQ(s.write_tch, 1);
+    EXPECT_EQ(s.write_mls, 1);
+    EXPECT_EQ(s.mmp_mode, 1);
+    EXPECT_EQ(s.ahr_order, 0);
+    EXPECT_EQ(s.show_counter, 1);
+}
+
+struct OptionCase {
+    const char* arg;
+    std::function<void(Settings&)> change;  // what the option does to the defaults
+};
+
+void vu(Settings& s) {
+    s.band_offset = 6;
+    s.flag_column = 1;
+    s.band_count = 7;
+}
+void kcwa(Settings& s) {
+    s.band_offset = 1;
+    s.flag_column = 2;
+    s.band_count = 2;
+}
+
+TEST(ApplyOption, EachOptionTextChangesOnlyItsField) {
+    const std::vector<OptionCase> cases = {
+        {"-h", [](Settings& s) { s.help_requested = 1; }},
+        {"-H", [](Settings& s) { s.help_requested = 1; }},
+        {"-?", [](Settings& s) { s.help_requested = 1; }},
+        {"-vu", vu}, {"-VU", vu}, {"-kcjvu", vu}, {"/KCJVU", vu}, {"/vu", vu},
+        {"-kcwa", kcwa}, {"/KCWA", kcwa},
+        {"-o", [](Settings& s) { s.min_bands = 1; }},
+        {"/O", [](Settings& s) { s.min_bands = 1; }},
+        {"-c-", [](Settings& s) { s.write_mbc = 0; }},
+        {"-C-", [](Settings& s) { s.write_mbc = 0; }},
+        {"-l-", [](Settings& s) { s.write_mbl = 0; }},
+        {"-L-", [](Settings& s) { s.write_mbl = 0; }},
+        {"-i-", [](Settings& s) { s.write_ifo = 0; }},
+        {"-I-", [](Settings& s) { s.write_ifo = 0; }},
+        {"-t-", [](Settings& s) { s.write_tch = 0; }},
+        {"-T-", [](Settings& s) { s.write_tch = 0; }},
+        {"-s-", [](Settings& s) { s.write_mls = 0; }},
+        {"-S-", [](Settings& s) { s.write_mls = 0; }},
+        {"-m-", [](Settings& s) { s.mmp_mode = 0; }},
+        {"-M-", [](Settings& s) { s.mmp_mode = 0; }},
+        {"-m+", [](Settings& s) { s.mmp_mode = 2; }},
+        {"-M+", [](Settings& s) { s.mmp_mode = 2; }},
+        {"-mc", [](Settings& s) { s.mmp_band_list = 1; }},
+        {"-MC", [](Settings& s) { s.mmp_band_list = 1; }},
+        {"-p", [](Settings& s) { s.show_percent = 0; }},
+        {"-P", [](Settings& s) { s.show_percent = 0; }},
+        {"-ahr", [](Settings& s) { s.ahr_order = 1; }},
+        {"/AHR", [](Settings& s) { s.ahr_order = 1; }},
+        {"-!", [](Settings& s) { s.show_counter = 0; }},
+        {"-0", [](Settings& s) { s.show_zero = 1; }},
+        // Mixed case, doubled prefixes, bare prefixes and near misses do nothing.
+        {"-Vu", [](Settings&) {}}, {"-Kcwa", [](Settings&) {}}, {"-Ahr", [](Settings&) {}},
+        {"--VU", [](Settings&) {}}, {"//O", [](Settings&) {}}, {"-/P", [](Settings&) {}},
+        {"-", [](Settings&) {}}, {"/", [](Settings&) {}},
+        {"-VU ", [](Settings&) {}}, {"-M", [](Settings&) {}}, {"-Mc", [](Settings&) {}},
+        {"-help", [](Settings&) {}}, {"-C", [](Settings&) {}}, {"-!!", [](Settings&) {}},
+        {"-KCJV", [](Settings&) {}}, {"-00", [](Settings&) {}},
+    };
+    for (const OptionCase& c : cases) {
+        SCOPED_TRACE(c.arg);
+        Settings expected = defaults();
+        c.change(expected);
+        Settings s = defaults();
+        apply_option(s, c.arg);
+        EXPECT_EQ(describe(s), describe(expected));
+    }
+}
+
+TEST(ApplyOption, KcjOptionSetsAllThreeContestFieldsBack) {
+    for (const char* arg : {"-kcj", "-KCJ", "/KCJ"}) {
+        SCOPED_TRACE(arg);
+        Settings s = defaults();
+        kcwa(s);
+        apply_option(s, arg);
+        EXPECT_EQ(describe(s), describe(defaults()));
+    }
+}
+
+struct ParseCase {
+    std::vector<const char*> args;  // after the program's name
+    int result;
+    const char* log_name;
+    std::function<void(Settings&)> change;
+};
+
+TEST(ParseArguments, OptionNearestTheStartWinsAndLastNameIsTaken) {
+    const std::vector<ParseCase> cases = {
+        {{}, NAME_NONE, "", [](Settings&) {}},
+        {{"LOG"}, NAME_TAKEN, "LOG", [](Settings&) {}},
+        {{"LOG1", "LOG2"}, NAME_TAKEN, "LOG2", [](Settings&) {}},
+        {{"LOG1", "-O", "LOG2", "-P"}, NAME_TAKEN, "LOG2",
+         [](Settings& s) { s.min_bands = 1; s.show_percent = 0; }},
+        {{"-VU", "-KCWA"}, NAME_NONE, "", vu},
+        {{"-KCWA", "-VU"}, NAME_NONE, "", kcwa},
+        {{"-KCJ", "-VU", "log.txt"}, NAME_TAKEN, "log.txt", [](Settings&) {}},
+        {{"-VU", "-KCJ"}, NAME_NONE, "", vu},
+        {{"-M+", "-M-"}, NAME_NONE, "", [](Settings& s) { s.mmp_mode = 2; }},
+        {{"-M-", "-M+"}, NAME_NONE, "", [](Settings& s) { s.mmp_mode = 0; }},
+        {{"-MC", "-M-"}, NAME_NONE, "",
+         [](Settings& s) { s.mmp_band_list = 1; s.mmp_mode = 0; }},
+        {{"-?", "LOG"}, NAME_TAKEN, "LOG", [](Settings& s) { s.help_requested = 1; }},
+        {{"LOG", "/?"}, NAME_TAKEN, "LOG", [](Settings& s) { s.help_requested = 1; }},
+        {{"-Vu", "LOG"}, NAME_TAKEN, "LOG", [](Settings&) {}},
+        {{"--VU", "-", "/", "x"}, NAME_TAKEN, "x", [](Settings&) {}},
+        {{"-O", "-o"}, NAME_NONE, "", [](Settings& s) { s.min_bands = 1; }},
+        // A name may itself hold a slash or a dash after its first character.
+        {{"a-b/c.txt"}, NAME_TAKEN, "a-b/c.txt", [](Settings&) {}},
+    };
+    for (const ParseCase& c : cases) {
+        std::vector<const char*> argv = {"talloga"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        std::string trace;
+        for (const char* a : argv) trace += std::string(a) + " ";
+        SCOPED_TRACE(trace);
+        Settings expected = defaults();
+        c.change(expected);
+        std::strcpy(expected.log_name, c.log_name);
+        Settings s = defaults();
+        EXPECT_EQ(parse_arguments(s, static_cast<int>(argv.size()), argv.data()), c.result);
+        EXPECT_EQ(describe(s), describe(expected));
+    }
+}
+
+TEST(ParseArguments, ProgramNameIsNeverLookedAt) {
+    const char* argv[] = {"-VU", "LOG"};
+    Settings s = defaults();
+    EXPECT_EQ(parse_arguments(s, 2, argv), NAME_TAKEN);
+    EXPECT_EQ(s.flag_column, 0);
+    EXPECT_STREQ(s.log_name, "LOG");
+
+    const char* only_name[] = {"talloga.exe"};
+    Settings t = defaults();
+    EXPECT_EQ(parse_arguments(t, 1, only_name), NAME_NONE);
+    EXPECT_STREQ(t.log_name, "");
+}
+
+class LongName : public ::testing::Test {
+protected:
+    LongName() {
+        set_defaults(settings_);
+        std::strcpy(settings_.log_name, "old.txt");
+    }
+    Settings settings_;
+};
+
+TEST_F(LongName, SeventyNineCharactersFit) {
+    const std::string name(79, 'n');
+    const char* argv[] = {"talloga", name.c_str()};
+    EXPECT_EQ(parse_arguments(settings_, 2, argv), NAME_TAKEN);
+    EXPECT_EQ(std::string(settings_.log_name), name);
+    EXPECT_EQ(settings_.help_requested, 0);
+    EXPECT_EQ(settings_.wide_layout, 0);
+}
+
+TEST_F(LongName, EightyCharactersAreRefusedAndNothingIsOverwritten) {
+    const std::string name(80, 'n');
+    const std::string longer(300, 'z');
+    for (const std::string* arg : {&name, &longer}) {
+        SCOPED_TRACE(arg->size());
+        const char* argv[] = {"talloga", "-O", arg->c_str(), "-P"};
+        Settings expected = settings_;
+        expected.min_bands = 1;
+        expected.show_percent = 0;
+        Settings s = settings_;
+        EXPECT_EQ(parse_arguments(s, 4, argv), NAME_TOO_LONG);
+        EXPECT_EQ(describe(s), describe(expected));
+    }
+}
+
+TEST_F(LongName, EarlierShortNameDoesNotStandInForTheLastOne) {
+    const std::string name(80, 'n');
+    const char* argv[] = {"talloga", "short.txt", name.c_str()};
+    EXPECT_EQ(parse_arguments(settings_, 3, argv), NAME_TOO_LONG);
+    EXPECT_STREQ(settings_.log_name, "old.txt");
+}
+
+}  // namespace

@@ -1,0 +1,336 @@
+// The QSO checker: base call, station class, contest time, area, band and
+// points, and the order in which check_line applies them.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check.h"
+#include "platform.h"
+#include "run.h"
+#include "tally.h"
+
+namespace {
+
+TEST(BaseCall, DropsBlanksAndPortableDesignators) {
+    struct Case {
+        const char* call;
+        const char* base;
+    };
+    const std::vector<Case> cases = {
+        {"JA1ABC    ", "JA1ABC"},
+        {"JA1ABC/1  ", "JA1ABC"},
+        {"KH6/JA1ABC", "JA1ABC"},
+        {"JA1ABC/QRP", "JA1ABC"},
+        {"W1/JA1AB/P", "JA1AB"},
+        {"ABC/DEF", "ABC"},      // equal length: the left piece
+        {"A/BB/CC/D", "BB"},
+        {"JA1ABC//", "JA1ABC"},  // trailing slashes
+        {"//JA1ABC", "JA1ABC"},  // leading slashes
+        {"JA1AB//1", "JA1AB"},   // doubled slash
+        {" JA 1ABC ", "JA1ABC"},
+        {"JA1 /1", "JA1"},
+        {"JA1ABCDEFG", "JA1ABCDEFG"},
+        {"JA1\tABC", "JA1\tABC"},  // only the space counts as a blank
+        {"          ", ""},
+        {" / //  / ", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        char base[11];
+        std::memset(base, 'q', sizeof base);
+        base_call(c.call, base);
+        EXPECT_EQ(std::string(base, strnlen(base, sizeof base)), c.base);
+        EXPECT_NE(std::memchr(base, '\0', sizeof base), nullptr);
+    }
+}
+
+TEST(StationClassOf, PrefixAndClubShapes) {
+    struct Case {
+        const char* base;
+        StationClass expected;
+    };
+    const std::vector<Case> cases = {
+        {"JA1ABC", DOMESTIC}, {"JS6ABC", DOMESTIC}, {"JT1ABC", FOREIGN}, {"JZ1ABC", FOREIGN},
+        {"7J1ABC", DOMESTIC}, {"7N4ABC", DOMESTIC}, {"7I1ABC", FOREIGN}, {"7O1ABC", FOREIGN},
+        {"8J1A", CLUB},       {"8N1ABC", CLUB},     {"8I1ABC", FOREIGN}, {"8O1ABC", FOREIGN},
+        {"8", FOREIGN},
+        // Club stations by shape: five characters ending RL, six with Y or Z 4th.
+        {"JA1RL", CLUB}, {"7K1RL", CLUB}, {"JA1YAA", CLUB}, {"JA1ZZZ", CLUB}, {"JR3YAB", CLUB},
+        {"JA1RLA", DOMESTIC}, {"JA1ARL", DOMESTIC}, {"JA1R", DOMESTIC}, {"JA1RR", DOMESTIC},
+        {"JA1YA", DOMESTIC}, {"JA1YAAA", DOMESTIC}, {"JA1AYA", DOMESTIC},
+        {"W1ARL", FOREIGN}, {"K1YAA", FOREIGN}, {"K1AYAA", FOREIGN},
+        {"ja1abc", FOREIGN}, {"J", FOREIGN}, {"", FOREIGN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.base);
+        EXPECT_EQ(station_class(c.base), c.expected);
+    }
+}
+
+TEST(ContestMinutes, ClockTimesAndWindows) {
+    struct Case {
+        const char* time;
+        ContestVariant variant;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"2100", KCJ, 0}, {"2059", KCJ, 1439}, {"0000", KCJ, 180}, {"1259", KCJ, 959},
+        {"2359", KCJ, 179}, {"1209", KCJ, 909},
+        {"2400", KCJ, kBadTime}, {"1260", KCJ, kBadTime}, {"2360", KCJ, kBadTime},
+        {"0099", KCJ, kBadTime}, {"3000", KCJ, kBadTime}, {"12 0", KCJ, kBadTime},
+        {" 100", KCJ, kBadTime}, {"2a00", KCJ, kBadTime}, {"210", KCJ, kBadTime},
+        {"", KCJ, kBadTime},
+        {"2100", VU, 0}, {"1459", VU, 1079}, {"1500", VU, kOutsideWindow},
+        {"2059", VU, kOutsideWindow}, {"0000", VU, 180}, {"2400", VU, kBadTime},
+        {"1000", KCWA, 0}, {"1959", KCWA, 599}, {"0959", KCWA, kOutsideWindow},
+        {"2000", KCWA, kOutsideWindow}, {"0000", KCWA, kOutsideWindow},
+        {"2100", KCWA, kOutsideWindow}, {"1960", KCWA, kBadTime},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.time) + " in contest " + std::to_string(c.variant));
+        EXPECT_EQ(contest_minutes(c.time, c.variant), c.expected);
+    }
+}
+
+TEST(FindArea, CodeFlagAndClassMustAgree) {
+    struct Case {
+        const char* code;
+        int flag_column;
+        StationClass station;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"SY", KCJ, DOMESTIC, 0},       {"TK", KCJ, DOMESTIC, 22},
+        {"ON", KCJ, DOMESTIC, 65},      {"TK", KCJ, FOREIGN, kNone},
+        {"AS", KCJ, FOREIGN, 66},       {"OC", KCJ, FOREIGN, 71},
+        {"AS", KCJ, DOMESTIC, kNone},   {"AS", VU, FOREIGN, kNone},
+        {"AS", KCWA, FOREIGN, kNone},   {"TK", VU, DOMESTIC, 22},
+        {"MT", KCJ, DOMESTIC, kNone},   {"MT", VU, DOMESTIC, kNone},
+        {"MT", KCWA, DOMESTIC, 27},     {"OH", VU, DOMESTIC, 23},
+        {"OH", KCWA, DOMESTIC, kNone},  {"TM", KCJ, DOMESTIC, 60},
+        {"TM", KCWA, DOMESTIC, kNone},  {"tk", KCJ, DOMESTIC, kNone},
+        {"T ", KCJ, DOMESTIC, kNone},   {" T", KCJ, DOMESTIC, kNone},
+        {"T", KCJ, DOMESTIC, kNone},    {"", KCJ, DOMESTIC, kNone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " column " + std::to_string(c.flag_column));
+        EXPECT_EQ(find_area(c.code, c.flag_column, c.station), c.expected);
+    }
+}
+
+TEST(FindBand, BlanksDroppedAndContestRangeChecked) {
+    struct Case {
+        const char* band;
+        int band_offset, band_count;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {" 1.9", 0, 6, 0}, {"7   ", 0, 6, 2}, {"  28", 0, 6, 5}, {" 2 8", 0, 6, 5},
+        {"50  ", 0, 6, kNone}, {"144", 0, 6, kNone}, {"", 0, 6, kNone}, {"7M", 0, 6, kNone},
+        {"3.5", 1, 2, 0}, {"7", 1, 2, 1}, {"1.9", 1, 2, kNone}, {"14", 1, 2, kNone},
+        {"50", 6, 7, 0}, {"5600", 6, 7, 5}, {"10G", 6, 7, 6}, {"1 0G", 6, 7, 6},
+        {"10g", 6, 7, kNone}, {"28", 6, 7, kNone}, {"    ", 6, 7, kNone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.band + "\" offset " + std::to_string(c.band_offset));
+        EXPECT_EQ(find_band(c.band, c.band_offset, c.band_count), c.expected);
+    }
+}
+
+TEST(CheckPoints, CharacterMustMatchTheAreaFlag) {
+    struct Case {
+        char points;
+        int flag;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {'5', 2, 5}, {'1', 1, 1}, {'0', 1, 0}, {'0', 2, 0},
+        {'5', 1, kBadPoints}, {'1', 2, kBadPoints}, {' ', 1, kBadPoints},
+        {'\0', 1, kBadPoints}, {'2', 1, kBadPoints}, {'\0', 2, kBadPoints},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("'") + c.points + "' flag " + std::to_string(c.flag));
+        EXPECT_EQ(check_points(c.points, c.flag), c.expected);
+    }
+}
+
+// ---- check_line
+
+// Copies text into a field, cut to what the field holds besides its terminator.
+template <std::size_t N>
+void fill(char (&field)[N], std::string_view text) {
+    const std::size_t n = text.copy(field, N - 1);
+    field[n] = '\0';
+}
+
+QsoFields make_fields(const char* time, const char* call, const char* area_code,
+                      const char* band, const char* points) {
+    QsoFields f{};
+    fill(f.time, time);
+    fill(f.call, call);
+    fill(f.area_code, area_code);
+    fill(f.band, band);
+    fill(f.points, points);
+    return f;
+}
+
+// The run objects of one contest, fresh.
+struct RunObjects {
+    explicit RunObjects(ContestVariant variant) {
+        set_defaults(settings);
+        set_contest(settings, variant);
+    }
+
+    CheckResult check(const QsoFields& fields) {
+        CheckContext context{settings, stations, band_stats, band_charts, band_blocks, counters};
+        con_capture(&console);
+        const CheckResult result = check_line(fields, context);
+        con_capture(nullptr);
+        return result;
+    }
+
+    Settings settings{};
+    StationList stations;
+    BandStats band_stats[kBandSlots]{};
+    TimeChart band_charts[kBandSlots]{};
+    MultiBlock band_blocks[kBandSlots]{};
+    RunCounters counters{};
+    std::string console;
+};
+
+struct LineCase {
+    const char* name;
+    ContestVariant variant;
+    QsoFields fields;
+    CheckResult result;
+    const char* console;
+};
+
+TEST(CheckLine, FirstFailingCheckNamesTheRejection) {
+    const std::vector<LineCase> cases = {
+        {"club station with every other field wrong", KCJ,
+         make_fields("2460", "JA1YAA    ", "tk", "50  ", "9"), REJECTED,
+         "CLUB?? ====> 2460,JA1YAA    ,tk,50  ,9\n"},
+        {"special station", KCJ, make_fields("2101", "8J1ITU/1  ", "TK", "7   ", "1"), REJECTED,
+         "CLUB?? ====> 2101,8J1ITU/1  ,TK,7   ,1\n"},
+        {"bad time before bad area", KCJ, make_fields("2460", "JA1ABC    ", "tk", "7   ", "1"),
+         REJECTED, "time?? ====> 2460,JA1ABC    ,tk,7   ,1\n"},
+        {"short fields right-aligned", KCJ, make_fields("21", "JA1ABC", "T", "7", "1"), REJECTED,
+         "time?? ====>   21,    JA1ABC, T,   7,1\n"},
+        {"outside the window before bad area", VU,
+         make_fields("1500", "JA1ABC    ", "tk", "7   ", "1"), REJECTED,
+         "T.OVER ====> 1500,JA1ABC    ,tk,7   ,1\n"},
+        {"KCWA window", KCWA, make_fields("0959", "JA1ABC    ", "TK", "3.5 ", "1"), REJECTED,
+         "T.OVER ====> 0959,JA1ABC    ,TK,3.5 ,1\n"},
+        {"continent from a Japanese station before bad band", KCJ,
+         make_fields("2101", "JA1ABC    ", "AS", "50  ", "1"), REJECTED,
+         "kcj ?? ====> 2101,JA1ABC    ,AS,50  ,1\n"},
+        {"domestic area from a foreign station", KCJ,
+         make_fields("2101", "K1ABC     ", "TK", "14  ", "5"), REJECTED,
+         "kcj ?? ====> 2101,K1ABC     ,TK,14  ,5\n"},
+        {"MT outside KCWA", KCJ, make_fields("2101", "JD1ABC    ", "MT", "7   ", "1"), REJECTED,
+         "kcj ?? ====> 2101,JD1ABC    ,MT,7   ,1\n"},
+        {"bad band before bad points", KCJ, make_fields("2101", "JA1ABC    ", "TK", "50  ", "0"),
+         REJECTED, "band?? ====> 2101,JA1ABC    ,TK,50  ,0\n"},
+        {"KCWA has no 14 MHz", KCWA, make_fields("1000", "JA1ABC    ", "TK", "14  ", "1"),
+         REJECTED, "band?? ====> 1000,JA1ABC    ,TK,14  ,1\n"},
+        {"one point from a foreign station", KCJ,
+         make_fields("2101", "K1ABC     ", "NA", "14  ", "1"), REJECTED,
+         "pts ?? ====> 2101,K1ABC     ,NA,14  ,1\n"},
+        {"five points from a Japanese station", KCJ,
+         make_fields("2101", "JA1ABC    ", "TK", "14  ", "5"), REJECTED,
+         "pts ?? ====> 2101,JA1ABC    ,TK,14  ,5\n"},
+        {"blank points", KCJ, make_fields("2101", "JA1ABC    ", "TK", "7   ", " "), REJECTED,
+         "pts ?? ====> 2101,JA1ABC    ,TK,7   , \n"},
+        {"no points character", KCJ, make_fields("2101", "JA1ABC    ", "TK", "7   ", ""),
+         REJECTED, "pts ?? ====> 2101,JA1ABC    ,TK,7   , \n"},
+        {"zero points", KCJ, make_fields("2101", "JA1ABC    ", "TK", "7   ", "0"), REJECTED,
+         "0pts   ====> 2101,JA1ABC    ,TK,7   ,0\n"},
+        {"zero points from a foreign station", KCJ,
+         make_fields("2101", "K1ABC     ", "NA", "7   ", "0"), REJECTED,
+         "0pts   ====> 2101,K1ABC     ,NA,7   ,0\n"},
+        {"blank call in VU", VU, make_fields("2101", "          ", "TK", "50  ", "5"), REJECTED,
+         "kcj ?? ====> 2101,          ,TK,50  ,5\n"},
+        {"Japanese station", KCJ, make_fields("2101", "JA1ABC    ", "TK", "7   ", "1"), DONE, ""},
+        {"foreign station", KCJ, make_fields("0000", "K1ABC     ", "NA", "28  ", "5"), DONE, ""},
+        {"blank call in KCJ", KCJ, make_fields("2101", "          ", "AS", "14  ", "5"), DONE,
+         ""},
+        {"MT in KCWA", KCWA, make_fields("1959", "JD1ABC    ", "MT", "7   ", "1"), DONE, ""},
+        {"10 GHz in VU", VU, make_fields("1459", "JA1ABC    ", "TK", "10 G", "1"), DONE, ""},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto run = std::make_unique<RunObjects>(c.variant);
+        EXPECT_EQ(run->check(c.fields), c.result);
+        EXPECT_EQ(run->console, c.console);
+        const std::size_t stations = c.result == DONE ? 1 : 0;
+        EXPECT_EQ(run->stations.order.size(), stations);
+        EXPECT_EQ(run->counters.qsos_accepted, static_cast<std::int16_t>(stations));
+        EXPECT_EQ(run->counters.lines_read, 0);
+        int tallied = 0;
+        for (const BandStats& stats : run->band_stats) tallied += stats.qsos + stats.points;
+        EXPECT_EQ(tallied, c.result == DONE ? 1 + (c.fields.points[0] - '0') : 0);
+    }
+}
+
+TEST(CheckLine, AcceptedLineReachesTheStationAndTallies) {
+    struct Accepted {
+        QsoFields fields;
+        const char* base;
+        int band, area, points, minutes, hour, slot;
+    };
+    const std::vector<Accepted> cases = {
+        {make_fields("2359", "JA1ABC/1  ", "TK", " 7  ", "1"), "JA1ABC", 2, 22, 1, 179, 2, 5},
+        {make_fields("0000", "K1ABC     ", "NA", "28  ", "5"), "K1ABC", 5, 67, 5, 180, 3, 0},
+        {make_fields("2059", "JA1XYZ    ", "KN", "1.9 ", "1"), "JA1XYZ", 0, 28, 1, 1439, 23, 5},
+        {make_fields("2100", "W1AW      ", "OC", "3.5 ", "5"), "W1AW", 1, 71, 5, 0, 0, 0},
+    };
+    for (const Accepted& c : cases) {
+        SCOPED_TRACE(c.base);
+        auto run = std::make_unique<RunObjects>(KCJ);
+        ASSERT_EQ(run->check(c.fields), DONE);
+        ASSERT_EQ(run->stations.order.size(), 1u);
+        const StationRecord& record = **run->stations.order.begin();
+        EXPECT_STREQ(record.logged_call, c.fields.call);
+        EXPECT_STREQ(record.base, c.base);
+        EXPECT_EQ(record.area, c.area);
+        EXPECT_EQ(record.worked[c.band], 1);
+        EXPECT_EQ(record.band_time[c.band], c.minutes);
+        EXPECT_EQ(run->band_stats[c.band].qsos, 1);
+        EXPECT_EQ(run->band_stats[c.band].points, c.points);
+        EXPECT_EQ(run->band_charts[c.band].cells[c.hour * kTenMinuteSlots + c.slot], 1);
+        EXPECT_EQ(run->band_blocks[c.band].qsos_per_area[c.area], 1);
+        EXPECT_EQ(run->band_blocks[c.band].worked_in_hour[c.area * kHourSlots + c.hour], 1);
+    }
+}
+
+TEST(CheckLine, NoMemoryForTheStationIsPassedOn) {
+    auto run = std::make_unique<RunObjects>(KCJ);
+    heap_set_limit(0);
+    const CheckResult result = run->check(make_fields("2101", "JA1ABC    ", "TK", "7   ", "1"));
+    heap_set_limit(-1);
+    EXPECT_EQ(result, OUT_OF_MEMORY);
+    EXPECT_EQ(run->console, "");
+    EXPECT_TRUE(run->stations.order.empty());
+    EXPECT_EQ(run->counters.qsos_accepted, 0);
+}
+
+TEST(PrintRejectLine, ReasonArrowAndFieldsRightAligned) {
+    std::string console;
+    con_capture(&console);
+    print_reject_line("DUPE!!", make_fields("2101", "JA1ABC/1  ", "TK", "  14", "1"));
+    print_reject_line("time??", make_fields("", "", "", "", ""));
+    print_reject_line("kcj ??", make_fields("1", "K1A", "N", "28", "5"));
+    con_capture(nullptr);
+    EXPECT_EQ(console,
+              "DUPE!! ====> 2101,JA1ABC/1  ,TK,  14,1\n"
+              "time?? ====>     ,          ,  ,    , \n"
+              "kcj ?? ====>    1,       K1A, N,  28,5\n");
+}
+
+}  // namespace
