@@ -1,0 +1,294 @@
+// The station list: sort keys, list order, duplicates, mismatch warnings,
+// hit flags and running out of memory.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check.h"
+#include "platform.h"
+#include "run.h"
+#include "tally.h"
+
+namespace {
+
+TEST(StationSortKey, KeysByPrefixAndCallArea) {
+    struct Case {
+        const char* base;
+        bool ahr;
+        int key;
+    };
+    const std::vector<Case> cases = {
+        {"JA1AB", false, 0},       {"JA1", false, 0},          {"JA1ABC", false, 1},
+        {"JA1ABCD", false, 1},     {"JA2AB", false, 256},      {"JA9ABC", false, 2049},
+        {"JA0AB", false, 2560},    {"JA0ABC", false, 2561},
+        {"JH1ABC", false, 10},     {"JH1ABC", true, 2},        {"JR1ABC", false, 20},
+        {"JR1ABC", true, 3},       {"JH3ABC", true, 514},      {"JR0ABC", true, 2563},
+        {"JA1AB", true, 0},        {"JG1ABC", true, 9},
+        {"JB1ABC", false, 4},      {"JG1ABC", false, 9},       {"JS1ABC", false, 21},
+        {"JS6ABC", false, 1301},   {"JT1ABC", false, 3072},
+        {"7J1ABC", false, 64},     {"7J0ABC", false, 2624},    {"7K1ABC", false, 128},
+        {"7N1ABC", false, 131},    {"7K3ABC", false, 136},     {"7M2ABC", false, 134},
+        {"7N0ABC", false, 171},    {"7I1ABC", false, 3072},    {"7O1ABC", false, 3072},
+        // No digit in the third place.
+        {"JAXABC", false, 3072},   {"JHAAA", true, 3072},      {"7KAABC", false, 3072},
+        {"7J/ABC", false, 3072},   {"JA", false, 3072},
+        {"K1ABC", false, 3072},    {"8J1ABC", false, 3072},    {"", false, 3072},
+        {"J", false, 3072},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.base) + (c.ahr ? " with ahr" : ""));
+        EXPECT_EQ(station_sort_key(c.base, c.ahr), c.key);
+    }
+}
+
+TEST(AreaDigitIndex, ZeroComesAfterNine) {
+    const std::vector<std::pair<char, int>> cases = {
+        {'1', 0}, {'5', 4}, {'9', 8}, {'0', 10},
+        {'A', kNone}, {'/', kNone}, {':', kNone}, {' ', kNone}, {'\0', kNone},
+    };
+    for (const auto& [c, index] : cases) {
+        SCOPED_TRACE(static_cast<int>(c));
+        EXPECT_EQ(area_digit_index(c), index);
+    }
+}
+
+// A station list fed through record_qso, as check_line feeds it.
+class Stations : public ::testing::Test {
+protected:
+    Stations() { set_defaults(settings_); }
+    ~Stations() override {
+        heap_set_limit(-1);
+        con_capture(nullptr);
+    }
+
+    // One checked QSO with the call column text; the line's fields are
+    // only printed for a duplicate.
+    CheckResult work(std::string_view call, int band, int area, int minutes = 0,
+                     const QsoFields& fields = {}) {
+        CheckedQso qso{};
+        call.copy(qso.call, 10);
+        base_call(qso.call, qso.base);
+        qso.band = static_cast<std::int8_t>(band);
+        qso.area = static_cast<std::uint8_t>(area);
+        qso.points = kAreaTable[area].flags[settings_.flag_column] == 2 ? 5 : 1;
+        qso.minutes = static_cast<std::int16_t>(minutes);
+        qso.hour = static_cast<std::int16_t>(minutes / 60);
+        qso.slot = static_cast<std::int16_t>((minutes % 60) / 10);
+        CheckContext context{settings_, stations_, band_stats_, band_charts_, band_blocks_,
+                             counters_};
+        con_capture(&console_);
+        const CheckResult result = record_qso(qso, fields, context);
+        con_capture(nullptr);
+        return result;
+    }
+
+    // Base calls and band counts in list order.
+    std::string order() const {
+        std::string text;
+        for (const StationRecord* r : stations_.order)
+            text += std::string(r->base) + ":" + std::to_string(r->bands) + " ";
+        return text;
+    }
+
+    const StationRecord& station(const char* base) const { return *stations_.by_base.at(base); }
+
+    Settings settings_{};
+    StationList stations_;
+    BandStats band_stats_[kBandSlots]{};
+    TimeChart band_charts_[kBandSlots]{};
+    MultiBlock band_blocks_[kBandSlots]{};
+    RunCounters counters_{};
+    std::string console_;
+};
+
+constexpr int kTK = 22, kKN = 28, kMT = 27, kNA = 67, kEU = 69;
+
+TEST_F(Stations, ListIsSortedAfterEveryQso) {
+    struct Order {
+        bool ahr;
+        const char* one_band;  // the stations worked on one band, in order
+    };
+    const std::vector<Order> orders = {
+        {false, "JA1AB:1 JA1ABC:1 JA1ABD:1 JG1AAA:1 JH1AAA:1 JR1AAA:1 7J1AAA:1 7K3ABC:1 "
+                "JA2AA:1 JA0AA:1 DL1AA:1 K1ABC:1 W1AW:1 "},
+        {true, "JA1AB:1 JA1ABC:1 JA1ABD:1 JH1AAA:1 JR1AAA:1 JG1AAA:1 7J1AAA:1 7K3ABC:1 "
+               "JA2AA:1 JA0AA:1 DL1AA:1 K1ABC:1 W1AW:1 "},
+    };
+    for (const Order& o : orders) {
+        SCOPED_TRACE(o.ahr);
+        StationList fresh;
+        std::swap(stations_.order, fresh.order);
+        std::swap(stations_.by_base, fresh.by_base);
+        counters_ = RunCounters{};
+        settings_.ahr_order = o.ahr;
+
+        for (const char* call : {"K1ABC", "W1AW", "DL1AA"}) ASSERT_EQ(work(call, 0, kNA), DONE);
+        for (const char* call : {"JA0AA", "JA1ABD", "JA1ABC", "JR1AAA", "JA2AA", "JH1AAA",
+                                 "7K3ABC", "JG1AAA", "7J1AAA", "JA1AB", "JA9AAA"})
+            ASSERT_EQ(work(call, 0, kTK), DONE);
+        // A second band takes JA9AAA ahead of everyone; a third band for
+        // a foreign station takes it ahead of JA9AAA.
+        ASSERT_EQ(work("JA9AAA", 1, kTK, 60), DONE);
+        EXPECT_EQ(order(), std::string("JA9AAA:2 ") + o.one_band);
+        ASSERT_EQ(work("W1AW", 1, kNA, 60), DONE);
+        ASSERT_EQ(work("W1AW", 2, kNA, 120), DONE);
+        ASSERT_EQ(work("JA2AA", 3, kTK, 180), DONE);
+        std::string one_band = o.one_band;
+        one_band.erase(one_band.find("JA2AA:1 "), 8);
+        one_band.erase(one_band.find("W1AW:1 "), 7);
+        EXPECT_EQ(order(), "W1AW:3 JA2AA:2 JA9AAA:2 " + one_band);
+        EXPECT_EQ(console_, "");
+        EXPECT_EQ(counters_.stations_confirmed, 14);
+    }
+}
+
+TEST_F(Stations, DuplicatePrintsOnlyItsNoticeAndChangesNothing) {
+    ASSERT_EQ(work("JA1ABC    ", 2, kTK, 10), DONE);
+    const RunCounters counters = counters_;
+    const BandStats stats = band_stats_[2];
+    const TimeChart chart = band_charts_[2];
+    const MultiBlock block = band_blocks_[2];
+
+    QsoFields fields{};
+    std::memcpy(fields.time, "2241", 5);
+    std::memcpy(fields.call, "JA1ABC/1  ", 11);
+    std::memcpy(fields.area_code, "KN", 3);
+    std::memcpy(fields.band, "7   ", 5);
+    std::memcpy(fields.points, "1", 2);
+    // Another call text and another area: still only the duplicate notice.
+    EXPECT_EQ(work("JA1ABC/1  ", 2, kKN, 100, fields), DONE);
+    EXPECT_EQ(console_, "DUPE!! ====> 2241,JA1ABC/1  ,KN,7   ,1\n");
+
+    EXPECT_EQ(counters_.qsos_accepted, counters.qsos_accepted);
+    EXPECT_EQ(counters_.stations_confirmed, counters.stations_confirmed);
+    EXPECT_EQ(std::memcmp(&band_stats_[2], &stats, sizeof stats), 0);
+    EXPECT_EQ(std::memcmp(&band_charts_[2], &chart, sizeof chart), 0);
+    EXPECT_EQ(std::memcmp(&band_blocks_[2], &block, sizeof block), 0);
+    const StationRecord& r = station("JA1ABC");
+    EXPECT_STREQ(r.logged_call, "JA1ABC    ");
+    EXPECT_EQ(r.area, kTK);
+    EXPECT_EQ(r.bands, 1);
+    EXPECT_EQ(r.band_time[2], 10);
+    EXPECT_EQ(r.hit, 0);
+    EXPECT_EQ(stations_.order.size(), 1u);
+
+    // Another band with the same station is no duplicate.
+    console_.clear();
+    EXPECT_EQ(work("JA1ABC    ", 3, kTK, 20), DONE);
+    EXPECT_EQ(console_, "");
+    EXPECT_EQ(counters_.qsos_accepted, 2);
+    EXPECT_EQ(station("JA1ABC").bands, 2);
+}
+
+struct Qso {
+    const char* call;
+    int band, area;
+};
+
+struct MismatchCase {
+    const char* name;
+    ContestVariant contest;
+    Qso first, second;
+    const char* console;
+};
+
+TEST_F(Stations, MismatchWarningsAndTheFirstQsoIsKept) {
+    const std::vector<MismatchCase> cases = {
+        {"portable suffix", KCJ, {"JH1XYZ    ", 0, kTK}, {"JH1XYZ/1  ", 1, kTK},
+         "check call=> JH1XYZ/1   BAND: 3.5MHz         ORG:JH1XYZ    \n"},
+        {"short call texts", KCJ, {"JA1ABC", 0, kTK}, {"JA1ABC/P", 5, kTK},
+         "check call=>   JA1ABC/P BAND:  28MHz         ORG:    JA1ABC\n"},
+        {"blanks only", KCJ, {"JA1ABC    ", 1, kTK}, {" JA1ABC   ", 0, kTK},
+         "check call=>  JA1ABC    BAND: 1.9MHz         ORG:JA1ABC    \n"},
+        {"area", KCJ, {"JA1ABC    ", 0, kTK}, {"JA1ABC    ", 2, kKN},
+         "check aja==> JA1ABC     BAND:   7MHz KCJ: KN ORG: TK\n"},
+        {"continent", KCJ, {"DL1AA     ", 4, kEU}, {"DL1AA     ", 3, kNA},
+         "check aja==> DL1AA      BAND:  14MHz KCJ: NA ORG: EU\n"},
+        {"call and area", KCJ, {"JA1ABC    ", 0, kTK}, {"JA1ABC/1  ", 3, kKN},
+         "check call=> JA1ABC/1   BAND:  14MHz         ORG:JA1ABC    \n"
+         "check aja==> JA1ABC/1   BAND:  14MHz KCJ: KN ORG: TK\n"},
+        {"10 GHz", VU, {"JA1ABC    ", 0, kTK}, {"JA1ABC/1  ", 6, kTK},
+         "check call=> JA1ABC/1   BAND:  10GHz         ORG:JA1ABC    \n"},
+        {"1200 MHz", VU, {"JA1ABC    ", 0, kTK}, {"JA1ABC    ", 3, kKN},
+         "check aja==> JA1ABC     BAND:1200MHz KCJ: KN ORG: TK\n"},
+        {"KCWA still says KCJ", KCWA, {"JD1ABC    ", 0, kTK}, {"JD1ABC    ", 1, kMT},
+         "check aja==> JD1ABC     BAND:   7MHz KCJ: MT ORG: TK\n"},
+        {"same call and area", KCJ, {"JA1ABC    ", 0, kTK}, {"JA1ABC    ", 1, kTK}, ""},
+    };
+    for (const MismatchCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        StationList fresh;
+        std::swap(stations_.order, fresh.order);
+        std::swap(stations_.by_base, fresh.by_base);
+        counters_ = RunCounters{};
+        for (MultiBlock& block : band_blocks_) block = MultiBlock{};
+        set_contest(settings_, c.contest);
+
+        ASSERT_EQ(work(c.first.call, c.first.band, c.first.area), DONE);
+        EXPECT_EQ(console_, "");
+        ASSERT_EQ(work(c.second.call, c.second.band, c.second.area, 60), DONE);
+        EXPECT_EQ(console_, c.console);
+        console_.clear();
+
+        ASSERT_EQ(stations_.order.size(), 1u);
+        const StationRecord& r = **stations_.order.begin();
+        EXPECT_STREQ(r.logged_call, c.first.call);
+        EXPECT_EQ(r.area, c.first.area);
+        EXPECT_EQ(r.bands, 2);
+        EXPECT_EQ(r.hit, 1);
+        EXPECT_EQ(counters_.qsos_accepted, 2);
+        EXPECT_EQ(counters_.stations_confirmed, 1);
+        // Each QSO is tallied under its own area.
+        EXPECT_EQ(band_blocks_[c.first.band].qsos_per_area[c.first.area], 1);
+        EXPECT_EQ(band_blocks_[c.second.band].qsos_per_area[c.second.area], 1);
+    }
+}
+
+TEST_F(Stations, HitOnceEnoughBandsAreWorked) {
+    struct HitCase {
+        int min_bands;
+        std::vector<int> bands;
+        std::vector<int> hit_after;
+    };
+    const std::vector<HitCase> cases = {
+        {2, {0, 1, 2}, {0, 1, 1}},
+        {2, {0, 0, 1}, {0, 0, 1}},  // a duplicate adds no band
+        {1, {4, 5}, {1, 1}},
+        {1, {3, 3}, {1, 1}},
+    };
+    for (const HitCase& c : cases) {
+        SCOPED_TRACE(c.min_bands);
+        StationList fresh;
+        std::swap(stations_.order, fresh.order);
+        std::swap(stations_.by_base, fresh.by_base);
+        settings_.min_bands = static_cast<std::uint8_t>(c.min_bands);
+        for (std::size_t i = 0; i < c.bands.size(); ++i) {
+            ASSERT_EQ(work("JA1ABC    ", c.bands[i], kTK, static_cast<int>(10 * i)), DONE);
+            EXPECT_EQ(station("JA1ABC").hit, c.hit_after[i]) << "after QSO " << i;
+        }
+    }
+}
+
+TEST_F(Stations, NoMemoryForANewRecordLeavesEverythingAsItWas) {
+    ASSERT_EQ(work("JA1ABC    ", 0, kTK), DONE);
+    heap_set_limit(0);
+    EXPECT_EQ(work("JA1XYZ    ", 0, kTK, 10), OUT_OF_MEMORY);
+    EXPECT_EQ(console_, "");
+    EXPECT_EQ(order(), "JA1ABC:1 ");
+    EXPECT_EQ(counters_.stations_confirmed, 1);
+    EXPECT_EQ(counters_.qsos_accepted, 1);
+    EXPECT_EQ(band_stats_[0].qsos, 1);
+    EXPECT_EQ(band_blocks_[0].qsos_per_area[kTK], 1);
+    // A known station needs no memory, not even for its duplicate.
+    EXPECT_EQ(work("JA1ABC    ", 1, kTK, 20), DONE);
+    EXPECT_EQ(work("JA1ABC    ", 1, kTK, 30), DONE);
+    heap_set_limit(-1);
+    EXPECT_EQ(order(), "JA1ABC:2 ");
+    EXPECT_EQ(work("JA1XYZ    ", 0, kTK, 10), DONE);
+    EXPECT_EQ(order(), "JA1ABC:2 JA1XYZ:1 ");
+}
+
+}  // namespace
