@@ -45,8 +45,7 @@ struct FuzzCase {
     long heap_limit = -1;
 };
 
-// The log name as typed (no extension: ".txt" is added), the file it names,
-// and the stem of the report names.
+// The log name as typed and the file the program opens for it.
 struct FuzzName {
     const char* typed;
     const char* file;
