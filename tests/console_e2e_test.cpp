@@ -14,19 +14,6 @@ namespace {
 
 std::string sj(const JaText& text) { return std::string(text.sjis); }
 
-// A first line of the given length; only its length matters.
-std::string header(std::size_t length) {
-    std::string line = "DATE    TIME CALLSIGN   SENT     RCVD";
-    line.resize(length, ' ');
-    return line + "\n";
-}
-
-std::string pad(const std::string& text, std::size_t width) {
-    std::string out = text;
-    out.resize(width, ' ');
-    return out;
-}
-
 std::string rjust(const std::string& text, std::size_t width) {
     return std::string(width - text.size(), ' ') + text;
 }
@@ -65,8 +52,6 @@ const std::string kHelp =
 
 const std::string kPrompt = "\n" + sj(texts::kPromptName) + "\n" + sj(texts::kPromptNoExt) + "\n";
 
-std::string early_end(const JaText& text) { return "\n  " + sj(text) + "\n"; }
-
 std::string not_found(const std::string& name) { return "\n  " + name + sj(texts::kNotFound) + "\n"; }
 
 const std::vector<std::string> kAllReportsOff{"-C-", "-L-", "-I-", "-T-", "-S-", "-M-"};
@@ -76,10 +61,8 @@ std::vector<std::string> with(std::vector<std::string> args, const std::vector<s
     return args;
 }
 
-const char* const kReportExtensions[] = {".mbc", ".mbl", ".ifo", ".tch", ".mls", ".mmp"};
-
 // One accepted QSO: the summary shows one of everything but hits.
-const std::string kOneQsoLog = header(71) + narrow("2101", "JA1ABC", "TK", "7", "1");
+const std::string kOneQsoLog = log_header(71) + narrow("2101", "JA1ABC", "TK", "7", "1");
 
 // ---- help
 
@@ -111,18 +94,8 @@ TEST(ConsolePrompt, TypedNameWithoutDotOpensTxtAndNamesTheReports) {
     ScratchDir dir;
     dir.write("LOG.txt", kOneQsoLog);
     const RunResult run = run_talloga(dir, {}, "LOG\n");
-    EXPECT_EQ(run.out, banner() + kPrompt +
-                           "     1 Data read\r"
-                           "                \n"
-                           "    1 data read\n"
-                           "    1 QSO(s) accept\n"
-                           "    1 station(s) confirm\n"
-                           "    0 station(s) hit!!\n"
-                           "\n"
-                           "Writing .ifo file... Done.\n"
-                           "Writing .tch file... Done.\n"
-                           "Writing .mls file... Done.\n"
-                           "Writing .mmp file... Done.\n");
+    EXPECT_EQ(run.out, banner() + kPrompt + "     1 Data read\r" + summary(1, 1, 1, 0) + "\n" +
+                           reports_written({".ifo", ".tch", ".mls", ".mmp"}));
     EXPECT_EQ(run.status, 0);
     EXPECT_FALSE(dir.exists("LOG.mbc"));
     EXPECT_FALSE(dir.exists("LOG.mbl"));
@@ -204,14 +177,7 @@ TEST(ConsoleOpen, TxtIsAddedOnlyWhenTheLastComponentHasNoDot) {
         dir.write(c.file, kOneQsoLog);
         const RunResult run = run_talloga(dir, with({c.arg}, kAllReportsOff));
         SCOPED_TRACE(c.arg);
-        EXPECT_EQ(run.out, banner() +
-                               "     1 Data read\r"
-                               "                \n"
-                               "    1 data read\n"
-                               "    1 QSO(s) accept\n"
-                               "    1 station(s) confirm\n"
-                               "    0 station(s) hit!!\n"
-                               "\n" +
+        EXPECT_EQ(run.out, banner() + "     1 Data read\r" + summary(1, 1, 1, 0) + "\n" +
                                early_end(texts::kNoReport));
         EXPECT_EQ(run.status, 255);
     }
@@ -231,17 +197,8 @@ TEST(ConsoleOpen, OnlyTheLastNonOptionArgumentIsTheLog) {
     ScratchDir dir;
     dir.write("SECOND.txt", kOneQsoLog);
     const RunResult run = run_talloga(dir, {"FIRST", "-!", "SECOND", "-C-"});
-    EXPECT_EQ(run.out, banner() +
-                           "                \n"
-                           "    1 data read\n"
-                           "    1 QSO(s) accept\n"
-                           "    1 station(s) confirm\n"
-                           "    0 station(s) hit!!\n"
-                           "\n"
-                           "Writing .ifo file... Done.\n"
-                           "Writing .tch file... Done.\n"
-                           "Writing .mls file... Done.\n"
-                           "Writing .mmp file... Done.\n");
+    EXPECT_EQ(run.out, banner() + summary(1, 1, 1, 0) + "\n" +
+                           reports_written({".ifo", ".tch", ".mls", ".mmp"}));
     EXPECT_EQ(run.status, 0);
 }
 
@@ -251,10 +208,10 @@ TEST(ConsoleFormat, FirstLineOfUnknownLengthIsTheFormatMessage) {
     const std::vector<std::string> logs = {
         "",
         "\n" + narrow("2101", "JA1ABC", "TK", "7", "1"),
-        header(70) + narrow("2101", "JA1ABC", "TK", "7", "1"),
-        header(72),
-        header(112),
-        header(131),
+        log_header(70) + narrow("2101", "JA1ABC", "TK", "7", "1"),
+        log_header(72),
+        log_header(112),
+        log_header(131),
         std::string(100 * 1024, 'H') + "\n",
         std::string(70, 'H') + "\x1a" + "H\n",  // Ctrl-Z ends the first line at 70
     };
@@ -271,20 +228,13 @@ TEST(ConsoleFormat, FirstLineOfUnknownLengthIsTheFormatMessage) {
 
 TEST(ConsoleFormat, KnownFirstLineAloneReadsNothingAndMakesNoReport) {
     for (const std::string& first :
-         {header(71), header(76), header(113), header(118), header(132),
+         {log_header(71), log_header(76), log_header(113), log_header(118), log_header(132),
           std::string(40, 'H') + "\r" + std::string(31, 'H') + "\r\n"}) {
         ScratchDir dir;
         dir.write("LOG.txt", first);
         const RunResult run = run_talloga(dir, {"LOG"});
         SCOPED_TRACE(first.size());
-        EXPECT_EQ(run.out, banner() +
-                               "                \n"
-                               "    0 data read\n"
-                               "    0 QSO(s) accept\n"
-                               "    0 station(s) confirm\n"
-                               "    0 station(s) hit!!\n"
-                               "\n" +
-                               early_end(texts::kNoReport));
+        EXPECT_EQ(run.out, banner() + summary(0, 0, 0, 0) + "\n" + early_end(texts::kNoReport));
         EXPECT_EQ(run.status, 255);
     }
 }
@@ -294,7 +244,7 @@ TEST(ConsoleFormat, KnownFirstLineAloneReadsNothingAndMakesNoReport) {
 // A KCJ log in the narrow layout with a rejection of each reason word that
 // KCJ can give, a duplicate, both warnings and two comment lines.
 const std::string kNarrowLog =
-    header(76) +
+    log_header(76) +
     "; KCJ, CW, single operator\n" +
     narrow("2101", "JA1ABC", "TK", "7", "1") +
     narrow("2130", "JA1ABC", "TK", "3.5", "1") +
@@ -326,12 +276,7 @@ const std::string kNarrowNotices[] = {
     "",
 };
 
-const std::string kNarrowSummary =
-    "                \n"
-    "   13 data read\n"
-    "    4 QSO(s) accept\n"
-    "    2 station(s) confirm\n"
-    "    1 station(s) hit!!\n";
+const std::string kNarrowSummary = summary(13, 4, 2, 1);
 
 TEST(ConsoleRun, NarrowLogWithCounterSummaryAndReports) {
     ScratchDir dir;
@@ -352,14 +297,7 @@ TEST(ConsoleRun, NarrowLogWithCounterSummaryAndReports) {
         kNarrowNotices[10] + "    11 Data read\r" +
         kNarrowNotices[11] + "    12 Data read\r" +
         kNarrowNotices[12] + "    13 Data read\r" +
-        kNarrowSummary +
-        "\n"
-        "Writing .mbc file... Done.\n"
-        "Writing .mbl file... Done.\n"
-        "Writing .ifo file... Done.\n"
-        "Writing .tch file... Done.\n"
-        "Writing .mls file... Done.\n"
-        "Writing .mmp file... Done.\n";
+        kNarrowSummary + "\n" + all_reports_written();
     EXPECT_EQ(run.out, expected);
     EXPECT_EQ(run.status, 0);
     for (const char* ext : kReportExtensions) EXPECT_TRUE(dir.exists(std::string("LOG") + ext)) << ext;
@@ -382,7 +320,7 @@ TEST(ConsoleRun, NoCounterAndAllReportsOffEndsEarlyAfterTheSummary) {
 TEST(ConsoleRun, WideVuLogEachLineStandsOnItsOwn) {
     ScratchDir dir;
     dir.write("VU.LOG",
-              header(118) +
+              log_header(118) +
                   wide("2101", "JA1ABC", "TK", "144", "1") +
                   wide("1500", "JA2XYZ", "AC", "430", "1") +
                   wide("1459", "JA1ABC", "TK", "10G", "1") +
@@ -403,12 +341,8 @@ TEST(ConsoleRun, WideVuLogEachLineStandsOnItsOwn) {
                            "DUPE!! ====> 2230,JA1ABC    ,HG, 144,1\n"
                            "time?? ====>     ,          ,  ,    , \n"
                            "check aja==> 7K1CPT     BAND: 430MHz KCJ: SI ORG: ST\n"
-                           "kcj ?? ====> 2300,       JA9,  ,    , \n"
-                           "                \n"
-                           "   11 data read\n"
-                           "    5 QSO(s) accept\n"
-                           "    2 station(s) confirm\n"
-                           "    2 station(s) hit!!\n"
+                           "kcj ?? ====> 2300,       JA9,  ,    , \n" +
+                           summary(11, 5, 2, 2) +
                            "\n"
                            "Writing .mmp file... Done.\n");
     EXPECT_EQ(run.status, 0);
@@ -436,7 +370,7 @@ TEST_F(ConsoleMemory, NoStorageForTheMultiplierBlocksEndsBeforeTheOptions) {
 }
 
 TEST_F(ConsoleMemory, NoStorageForANewStationStopsReadingAtThatLine) {
-    const std::string log = header(71) +
+    const std::string log = log_header(71) +
                             narrow("2101", "JA1ABC", "TK", "7", "1") +
                             narrow("2102", "JA1ABC", "TK", "3.5", "1") +
                             narrow("2500", "JA1ABC", "TK", "14", "1") +

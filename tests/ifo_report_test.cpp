@@ -32,12 +32,7 @@ Settings contest(const std::vector<const char*>& options) {
 }
 
 std::string render(const BandStats* bands, const BandStats& total, const Settings& settings) {
-    ScratchDir dir;
-    TextFile file;
-    EXPECT_TRUE(file.open(dir.file("LOG.ifo").c_str(), false));
-    write_ifo_report(file, bands, total, settings);
-    EXPECT_TRUE(file.close());
-    return dir.read("LOG.ifo");
+    return write_to_string([&](TextFile& file) { write_ifo_report(file, bands, total, settings); });
 }
 
 const char kHead[] =

@@ -212,10 +212,7 @@ const std::string kC = narrow("2110", "JA1CCC", "OS", "14", '1');
 
 class ReadLog : public ::testing::Test {
 protected:
-    ReadLog() {
-        set_defaults(settings_);
-        settings_.show_counter = 0;
-    }
+    ReadLog() { rig_.settings.show_counter = 0; }
     ~ReadLog() override {
         heap_set_limit(-1);
         con_capture(nullptr);
@@ -223,10 +220,8 @@ protected:
 
     // Forgets the stations and counts of an earlier read.
     void start_over() {
-        StationList fresh;
-        std::swap(stations_.order, fresh.order);
-        std::swap(stations_.by_base, fresh.by_base);
-        counters_ = RunCounters{};
+        rig_.forget_stations();
+        rig_.counters = RunCounters{};
         log_.close();
     }
 
@@ -234,11 +229,10 @@ protected:
     int read(const std::string& bytes, long heap_limit = -1) {
         dir_.write("log.txt", bytes);
         EXPECT_TRUE(log_.open(dir_.file("log.txt").c_str()));
-        EXPECT_EQ(detect_layout(log_, settings_), 0);
-        CheckContext context{settings_, stations_, band_stats_, band_charts_, band_blocks_,
-                             counters_};
-        console_.clear();
-        con_capture(&console_);
+        EXPECT_EQ(detect_layout(log_, rig_.settings), 0);
+        CheckContext context = rig_.context();
+        rig_.console.clear();
+        con_capture(&rig_.console);
         heap_set_limit(heap_limit);
         const int result = read_log(log_, context);
         heap_set_limit(-1);
@@ -248,13 +242,7 @@ protected:
 
     ScratchDir dir_;
     LogFile log_;
-    Settings settings_{};
-    StationList stations_;
-    BandStats band_stats_[kBandSlots]{};
-    TimeChart band_charts_[kBandSlots]{};
-    MultiBlock band_blocks_[kBandSlots]{};
-    RunCounters counters_{};
-    std::string console_;
+    RunRig rig_;
 };
 
 struct ReadCase {
@@ -296,16 +284,16 @@ TEST_F(ReadLog, EachLineStandsOnItsOwn) {
         SCOPED_TRACE(c.name);
         start_over();
         EXPECT_EQ(read(kNarrowHead + c.body), 0);
-        EXPECT_EQ(counters_.lines_read, c.lines_read);
-        EXPECT_EQ(counters_.qsos_accepted, c.qsos_accepted);
-        EXPECT_EQ(console_, c.console);
+        EXPECT_EQ(rig_.counters.lines_read, c.lines_read);
+        EXPECT_EQ(rig_.counters.qsos_accepted, c.qsos_accepted);
+        EXPECT_EQ(rig_.console, c.console);
     }
 }
 
 TEST_F(ReadLog, CommentLineIsNeitherCheckedNorRegistered) {
     EXPECT_EQ(read(kNarrowHead + "m" + kA.substr(1) + "\nM" + kC.substr(1) + "\n"), 0);
-    ASSERT_EQ(stations_.order.size(), 1u);
-    EXPECT_STREQ((*stations_.order.begin())->base, "JA1CCC");
+    ASSERT_EQ(rig_.stations.order.size(), 1u);
+    EXPECT_STREQ((*rig_.stations.order.begin())->base, "JA1CCC");
 }
 
 TEST_F(ReadLog, WideLayoutTakesTheWideColumns) {
@@ -313,19 +301,19 @@ TEST_F(ReadLog, WideLayoutTakesTheWideColumns) {
                              wide("2103", "JA1XYZ", "TK", "7", '1').substr(0, 70) + "\n" +
                              wide("2105", "JA1BBB", "KN", "10G", '1') + "\n";
     EXPECT_EQ(read(kWideHead + body), 0);
-    EXPECT_EQ(settings_.wide_layout, 1);
-    EXPECT_EQ(counters_.lines_read, 3);
-    EXPECT_EQ(counters_.qsos_accepted, 1);
-    EXPECT_EQ(console_,
+    EXPECT_EQ(rig_.settings.wide_layout, 1);
+    EXPECT_EQ(rig_.counters.lines_read, 3);
+    EXPECT_EQ(rig_.counters.qsos_accepted, 1);
+    EXPECT_EQ(rig_.console,
               "band?? ====> 2103,JA1XYZ    ,TK,    , \n"
               "band?? ====> 2105,JA1BBB    ,KN,10G ,1\n");
 }
 
 TEST_F(ReadLog, CounterIsRewrittenAfterEachLine) {
     const std::string log = kNarrowHead + kA + "\n\n;\n";
-    settings_.show_counter = 1;
+    rig_.settings.show_counter = 1;
     EXPECT_EQ(read(log), 0);
-    EXPECT_EQ(console_,
+    EXPECT_EQ(rig_.console,
               "     1 Data read\r"
               "time?? ====>     ,          ,  ,    , \n"
               "     2 Data read\r"
@@ -333,22 +321,23 @@ TEST_F(ReadLog, CounterIsRewrittenAfterEachLine) {
 
     // -! silences the counter but not the rejected lines.
     start_over();
-    settings_.show_counter = 0;
+    rig_.settings.show_counter = 0;
     EXPECT_EQ(read(log), 0);
-    EXPECT_EQ(counters_.lines_read, 3);
-    EXPECT_EQ(console_, "time?? ====>     ,          ,  ,    , \n");
+    EXPECT_EQ(rig_.counters.lines_read, 3);
+    EXPECT_EQ(rig_.console, "time?? ====>     ,          ,  ,    , \n");
 }
 
 TEST_F(ReadLog, CounterGrowsPastFourDigits) {
-    settings_.show_counter = 1;
+    rig_.settings.show_counter = 1;
     std::string body;
     for (int i = 0; i < 10000; ++i) body += ";\n";
     EXPECT_EQ(read(kNarrowHead + body), 0);
-    EXPECT_EQ(counters_.lines_read, 10000);
-    EXPECT_EQ(console_.substr(0, 34), "     1 Data read\r     2 Data read\r");
-    EXPECT_NE(console_.find("   999 Data read\r  1000 Data read\r"), std::string::npos);
-    EXPECT_EQ(console_.size(), 9999u * 17 + 18);
-    EXPECT_EQ(console_.substr(console_.size() - 35), "  9999 Data read\r  10000 Data read\r");
+    EXPECT_EQ(rig_.counters.lines_read, 10000);
+    EXPECT_EQ(rig_.console.substr(0, 34), "     1 Data read\r     2 Data read\r");
+    EXPECT_NE(rig_.console.find("   999 Data read\r  1000 Data read\r"), std::string::npos);
+    EXPECT_EQ(rig_.console.size(), 9999u * 17 + 18);
+    EXPECT_EQ(rig_.console.substr(rig_.console.size() - 35),
+              "  9999 Data read\r  10000 Data read\r");
 }
 
 TEST_F(ReadLog, NoMemoryForANewStationStopsReadingAndClosesTheLog) {
@@ -356,10 +345,10 @@ TEST_F(ReadLog, NoMemoryForANewStationStopsReadingAndClosesTheLog) {
                              kB + "\n" + kC + "\n";
     EXPECT_EQ(read(kNarrowHead + body, 1), -1);
     EXPECT_FALSE(log_.is_open());
-    EXPECT_EQ(counters_.lines_read, 3);  // the failed line is not counted
-    EXPECT_EQ(counters_.qsos_accepted, 2);
-    EXPECT_EQ(counters_.stations_confirmed, 1);
-    EXPECT_EQ(console_, "");
+    EXPECT_EQ(rig_.counters.lines_read, 3);  // the failed line is not counted
+    EXPECT_EQ(rig_.counters.qsos_accepted, 2);
+    EXPECT_EQ(rig_.counters.stations_confirmed, 1);
+    EXPECT_EQ(rig_.console, "");
 }
 
 }  // namespace

@@ -23,30 +23,11 @@ std::string title() {
 // A station list filled the way the log fills it, through record_qso.
 class MbcReport : public ::testing::Test {
 protected:
-    MbcReport() { set_defaults(settings_); }
-
     // Works the call (the ten-byte call column) on the band indexes; the
     // QSOs come an hour apart so that none is a duplicate by time.
     void work(const std::string& call, const std::vector<int>& bands, int area = 22) {
-        for (int band : bands) {
-            CheckedQso qso{};
-            call.copy(qso.call, 10);
-            base_call(qso.call, qso.base);
-            qso.band = static_cast<std::int8_t>(band);
-            qso.area = static_cast<std::uint8_t>(area);
-            qso.points = 1;
-            qso.minutes = static_cast<std::int16_t>(60 * band);
-            qso.hour = static_cast<std::int16_t>(band);
-            qso.slot = 0;
-            QsoFields fields{};
-            std::string console;
-            con_capture(&console);
-            CheckContext context{settings_, stations_, band_stats_, band_charts_, band_blocks_,
-                                 counters_};
-            const CheckResult result = record_qso(qso, fields, context);
-            con_capture(nullptr);
-            ASSERT_EQ(result, DONE);
-        }
+        for (int band : bands)
+            ASSERT_EQ(rig_.record(checked_qso(call, band, area, 60 * band, 1)), DONE);
     }
 
     // Works count stations JA1AAA, JA1AAB, ... (one sort key, so they are
@@ -63,20 +44,12 @@ protected:
     }
 
     std::string report() {
-        ScratchDir dir;
-        TextFile file;
-        EXPECT_TRUE(file.open(dir.file("log.mbc").c_str(), false));
-        write_mbc_report(file, stations_, settings_);
-        EXPECT_TRUE(file.close());
-        return dir.read("log.mbc");
+        return write_to_string([this](TextFile& file) {
+            write_mbc_report(file, rig_.stations, rig_.settings);
+        });
     }
 
-    Settings settings_{};
-    StationList stations_;
-    BandStats band_stats_[kBandSlots]{};
-    TimeChart band_charts_[kBandSlots]{};
-    MultiBlock band_blocks_[kBandSlots]{};
-    RunCounters counters_{};
+    RunRig rig_;
 };
 
 TEST_F(MbcReport, ThreeAndSevenStationsMakeTwoGroupsAndAContinuationLine) {
@@ -120,9 +93,7 @@ TEST_F(MbcReport, LineBreaksAndTheEndFollowTheGroupSize) {
     };
     for (const GroupSizeCase& c : cases) {
         SCOPED_TRACE(c.stations);
-        StationList fresh;
-        std::swap(stations_.order, fresh.order);
-        std::swap(stations_.by_base, fresh.by_base);
+        rig_.forget_stations();
         work_series('A', c.stations, 2);
         EXPECT_EQ(report(), crlf(title() + "\n" + c.lines));
     }
@@ -150,7 +121,7 @@ TEST_F(MbcReport, SingleBandStationsAreListedOnlyWithOneBandOption) {
                    "[  6 Bands] JA1AAA     \n"
                    "[  2 Bands] JA1AAB     \n"
                    "\n"));
-    settings_.min_bands = 1;
+    rig_.settings.min_bands = 1;
     EXPECT_EQ(report(),
               crlf(title() +
                    "\n"

@@ -33,47 +33,20 @@ struct Qso {
 
 class MblReport : public ::testing::Test {
 protected:
-    MblReport() { set_defaults(settings_); }
-
     // Works the call (the ten-byte call column) once per QSO, through
     // record_qso as the log does.
     void work(const std::string& call, int area, const std::vector<Qso>& qsos) {
-        for (const Qso& q : qsos) {
-            CheckedQso qso{};
-            call.copy(qso.call, 10);
-            base_call(qso.call, qso.base);
-            qso.band = static_cast<std::int8_t>(q.band);
-            qso.area = static_cast<std::uint8_t>(area);
-            qso.points = 1;
-            qso.minutes = static_cast<std::int16_t>(q.minutes);
-            qso.hour = static_cast<std::int16_t>(q.minutes / 60);
-            qso.slot = static_cast<std::int16_t>(q.minutes % 60 / 10);
-            QsoFields fields{};
-            std::string console;
-            con_capture(&console);
-            CheckContext context{settings_, stations_, band_stats_, band_charts_, band_blocks_,
-                                 counters_};
-            const CheckResult result = record_qso(qso, fields, context);
-            con_capture(nullptr);
-            ASSERT_EQ(result, DONE);
-        }
+        for (const Qso& q : qsos)
+            ASSERT_EQ(rig_.record(checked_qso(call, q.band, area, q.minutes, 1)), DONE);
     }
 
     std::string report() {
-        ScratchDir dir;
-        TextFile file;
-        EXPECT_TRUE(file.open(dir.file("log.mbl").c_str(), false));
-        write_mbl_report(file, stations_, settings_);
-        EXPECT_TRUE(file.close());
-        return dir.read("log.mbl");
+        return write_to_string([this](TextFile& file) {
+            write_mbl_report(file, rig_.stations, rig_.settings);
+        });
     }
 
-    Settings settings_{};
-    StationList stations_;
-    BandStats band_stats_[kBandSlots]{};
-    TimeChart band_charts_[kBandSlots]{};
-    MultiBlock band_blocks_[kBandSlots]{};
-    RunCounters counters_{};
+    RunRig rig_;
 };
 
 TEST_F(MblReport, KcjStationShowsLocalTimesAndDashes) {
@@ -106,7 +79,7 @@ TEST_F(MblReport, GroupsFallByBandCountAndOneBandOptionAddsTheLast) {
         "JA3AA       OS  |---- |0020 |0030 |---- |---- |---- |\n";
     EXPECT_EQ(report(), crlf(title() + many + "\n"));
 
-    settings_.min_bands = 1;
+    rig_.settings.min_bands = 1;
     EXPECT_EQ(report(),
               crlf(title() + many +
                    "\n"
@@ -117,7 +90,7 @@ TEST_F(MblReport, GroupsFallByBandCountAndOneBandOptionAddsTheLast) {
 }
 
 TEST_F(MblReport, VuStationOnAllSevenBandsHasNoDash) {
-    set_contest(settings_, VU);
+    set_contest(rig_.settings, VU);
     work("JA1AAA    ", kTK, {{0, 0}, {1, 179}, {2, 180}, {3, 600}, {4, 720}, {5, 1000}, {6, 1079}});
     work("JA1AAB    ", kTK, {{1, 59}, {6, 60}});
     EXPECT_EQ(report(),
@@ -134,7 +107,7 @@ TEST_F(MblReport, VuStationOnAllSevenBandsHasNoDash) {
 }
 
 TEST_F(MblReport, KcwaHasTwoBandColumns) {
-    set_contest(settings_, KCWA);
+    set_contest(rig_.settings, KCWA);
     work("JA1AAA    ", kTK, {{0, 0}, {1, 599}});
     EXPECT_EQ(report(),
               crlf(title() +
@@ -150,10 +123,8 @@ TEST_F(MblReport, LinesAreAsWideAsTheContestsBands) {
         {KCJ, 53}, {VU, 59}, {KCWA, 29}};
     for (const auto& [contest, width] : widths) {
         SCOPED_TRACE(width);
-        set_contest(settings_, contest);
-        StationList fresh;
-        std::swap(stations_.order, fresh.order);
-        std::swap(stations_.by_base, fresh.by_base);
+        set_contest(rig_.settings, contest);
+        rig_.forget_stations();
         work("JA1AAA    ", kTK, {{0, 10}, {1, 20}});
         const std::string text = report();
         // Header, rule and row follow the title and the empty line.

@@ -16,32 +16,15 @@
 
 namespace {
 
-// The 72 area codes in area order.
-constexpr char kCodes[] =
-    "SYRMKKABSCISNMSBTCKRHDIRHYOMAMITATYMMGFSNINNTKOHMYHJOGMTKNCBSTIBTGGMYNSOGFACMEKTSINROSWK"
-    "HGTYFIIKOYSNYGTTHSKATSEHKCFOSGNSTMKMOTMZKGONASNASAEUAFOC";
-
 int area(const char* code) {
     for (int a = 0; a < 72; ++a)
-        if (std::strncmp(kCodes + 2 * a, code, 2) == 0) return a;
+        if (std::strncmp(kAreaCodes + 2 * a, code, 2) == 0) return a;
     ADD_FAILURE() << "no area " << code;
     return 0;
 }
 
-std::string code_of(int a) { return std::string(kCodes + 2 * a, 2); }
+std::string code_of(int a) { return std::string(kAreaCodes + 2 * a, 2); }
 std::string name(const char* code) { return std::string(texts::kAreaNames[area(code)].sjis); }
-
-// The rows each contest lists, in area order.
-std::vector<int> rows_of(ContestVariant contest) {
-    std::vector<int> rows;
-    for (int a = 0; a < 72; ++a) {
-        if (contest == KCJ && a == 27) continue;
-        if (contest == VU && (a == 27 || a > 65)) continue;
-        if (contest == KCWA && (a == 23 || a == 24 || a == 25 || a == 60 || a > 65)) continue;
-        rows.push_back(a);
-    }
-    return rows;
-}
 
 // The row of a domestic area without QSOs: dashes (zeros with -0) in every
 // band and in Sum.
@@ -65,7 +48,7 @@ struct Expected {
 std::string expected_report(const Expected& e, int bands) {
     const std::string rule = std::string(e.width, '-') + "\n";
     std::string text = "Multi list\n\n" + e.head + "\n" + rule;
-    for (int a : rows_of(e.contest)) {
+    for (int a : contest_areas(e.contest)) {
         auto it = e.worked.find(code_of(a));
         text += it != e.worked.end() ? it->second + "\n" : idle_row(a, bands, e.zero);
     }
@@ -102,11 +85,8 @@ protected:
     }
 
     std::string write() {
-        TextFile file;
-        EXPECT_TRUE(file.open(dir.file("log.mls").c_str(), false));
-        write_mls_report(file, bands, total, stats, settings);
-        EXPECT_TRUE(file.close());
-        return dir.read("log.mls");
+        return write_to_string(
+            [this](TextFile& file) { write_mls_report(file, bands, total, stats, settings); });
     }
 
     // The KCJ run of the sample: the rows shown there, and the rest of the
@@ -126,7 +106,6 @@ protected:
                 if (f.per_band[b] != 0) work(b, f.code, f.per_band[b]);
     }
 
-    ScratchDir dir;
     Settings settings{};
     MultiBlock bands[kBandSlots]{};
     MultiBlock total{};

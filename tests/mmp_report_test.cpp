@@ -15,24 +15,6 @@
 
 namespace {
 
-// The 72 area codes in area order.
-constexpr char kCodes[] =
-    "SYRMKKABSCISNMSBTCKRHDIRHYOMAMITATYMMGFSNINNTKOHMYHJOGMTKNCBSTIBTGGMYNSOGFACMEKTSINROSWK"
-    "HGTYFIIKOYSNYGTTHSKATSEHKCFOSGNSTMKMOTMZKGONASNASAEUAFOC";
-
-// The areas each contest shows, in area order; the map column of an area is
-// its position here.
-std::vector<int> columns_of(ContestVariant contest) {
-    std::vector<int> areas;
-    for (int a = 0; a < 72; ++a) {
-        if (contest == KCJ && a == 27) continue;
-        if (contest == VU && (a == 27 || a > 65)) continue;
-        if (contest == KCWA && (a == 23 || a == 24 || a == 25 || a == 60 || a > 65)) continue;
-        areas.push_back(a);
-    }
-    return areas;
-}
-
 // A map row of dots with stars in the given columns.
 std::string stars(std::size_t width, std::vector<std::size_t> columns) {
     std::string row(width, '.');
@@ -56,7 +38,8 @@ protected:
 
     void contest(ContestVariant variant) {
         set_contest(settings, variant);
-        columns = columns_of(variant);
+        // The map column of an area is its position among those shown.
+        columns = contest_areas(variant);
     }
 
     // One QSO with the area in map column `column` on the band in the hour.
@@ -75,14 +58,10 @@ protected:
     }
 
     std::string write() {
-        TextFile file;
-        EXPECT_TRUE(file.open(dir.file("log.mmp").c_str(), false));
-        write_mmp_report(file, bands, stats, settings);
-        EXPECT_TRUE(file.close());
-        return dir.read("log.mmp");
+        return write_to_string(
+            [this](TextFile& file) { write_mmp_report(file, bands, stats, settings); });
     }
 
-    ScratchDir dir;
     Settings settings{};
     std::vector<int> columns;
     MultiBlock bands[kBandSlots]{};

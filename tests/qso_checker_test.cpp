@@ -12,6 +12,7 @@
 #include "platform.h"
 #include "run.h"
 #include "tally.h"
+#include "test_support.h"
 
 namespace {
 
@@ -179,30 +180,6 @@ QsoFields make_fields(const char* time, const char* call, const char* area_code,
     return f;
 }
 
-// The run objects of one contest, fresh.
-struct RunObjects {
-    explicit RunObjects(ContestVariant variant) {
-        set_defaults(settings);
-        set_contest(settings, variant);
-    }
-
-    CheckResult check(const QsoFields& fields) {
-        CheckContext context{settings, stations, band_stats, band_charts, band_blocks, counters};
-        con_capture(&console);
-        const CheckResult result = check_line(fields, context);
-        con_capture(nullptr);
-        return result;
-    }
-
-    Settings settings{};
-    StationList stations;
-    BandStats band_stats[kBandSlots]{};
-    TimeChart band_charts[kBandSlots]{};
-    MultiBlock band_blocks[kBandSlots]{};
-    RunCounters counters{};
-    std::string console;
-};
-
 struct LineCase {
     const char* name;
     ContestVariant variant;
@@ -265,7 +242,7 @@ TEST(CheckLine, FirstFailingCheckNamesTheRejection) {
     };
     for (const LineCase& c : cases) {
         SCOPED_TRACE(c.name);
-        auto run = std::make_unique<RunObjects>(c.variant);
+        auto run = std::make_unique<RunRig>(c.variant);
         EXPECT_EQ(run->check(c.fields), c.result);
         EXPECT_EQ(run->console, c.console);
         const std::size_t stations = c.result == DONE ? 1 : 0;
@@ -292,7 +269,7 @@ TEST(CheckLine, AcceptedLineReachesTheStationAndTallies) {
     };
     for (const Accepted& c : cases) {
         SCOPED_TRACE(c.base);
-        auto run = std::make_unique<RunObjects>(KCJ);
+        auto run = std::make_unique<RunRig>(KCJ);
         ASSERT_EQ(run->check(c.fields), DONE);
         ASSERT_EQ(run->stations.order.size(), 1u);
         const StationRecord& record = **run->stations.order.begin();
@@ -310,7 +287,7 @@ TEST(CheckLine, AcceptedLineReachesTheStationAndTallies) {
 }
 
 TEST(CheckLine, NoMemoryForTheStationIsPassedOn) {
-    auto run = std::make_unique<RunObjects>(KCJ);
+    auto run = std::make_unique<RunRig>(KCJ);
     heap_set_limit(0);
     const CheckResult result = run->check(make_fields("2101", "JA1ABC    ", "TK", "7   ", "1"));
     heap_set_limit(-1);

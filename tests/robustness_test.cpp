@@ -15,17 +15,7 @@ namespace {
 
 enum Layout { NARROW, WIDE };
 
-std::string header(Layout layout) {
-    std::string line = "DATE    TIME CALLSIGN   SENT     RCVD";
-    line.resize(layout == WIDE ? 132 : 71, ' ');
-    return line + "\n";
-}
-
-std::string pad(const std::string& text, std::size_t width) {
-    std::string out = text;
-    out.resize(width, ' ');
-    return out;
-}
+std::string header(Layout layout) { return log_header(layout == WIDE ? 132 : 71); }
 
 // A QSO line without its line feed; the points stand at column 69 (narrow)
 // or 111 (wide), and a remark follows them.
@@ -69,7 +59,7 @@ int lines_in(const std::string& body) {
     return lines;
 }
 
-const std::string kNoReportEnd = "\n\n  " + std::string(texts::kNoReport.sjis) + "\n";
+const std::string kNoReportEnd = "\n" + early_end(texts::kNoReport);
 
 std::vector<std::string> quiet_no_reports() {
     return {"-!", "LOG", "-C-", "-L-", "-I-", "-T-", "-S-", "-M-"};
@@ -153,13 +143,7 @@ TEST(Robustness, ShiftJisBytesInFields) {
         dir.write("LOG.txt", header(NARROW) + line + "\n");
         const RunResult run = run_in_process(dir, quiet_no_reports());
         SCOPED_TRACE(c.notice);
-        EXPECT_EQ(run.out, banner() + c.notice +
-                               "                \n"
-                               "    1 data read\n"
-                               "    0 QSO(s) accept\n"
-                               "    0 station(s) confirm\n"
-                               "    0 station(s) hit!!\n" +
-                               kNoReportEnd);
+        EXPECT_EQ(run.out, banner() + c.notice + summary(1, 0, 0, 0) + kNoReportEnd);
         EXPECT_EQ(run.status, 255);
     }
 }
@@ -172,19 +156,7 @@ TEST(Robustness, HalfCharacterCallReachesTheReports) {
     ScratchDir dir;
     dir.write("LOG.txt", header(NARROW) + line + "\n");
     const RunResult run = run_in_process(dir, {"-!", "-O", "LOG"});
-    EXPECT_EQ(run.out, banner() +
-                           "                \n"
-                           "    1 data read\n"
-                           "    1 QSO(s) accept\n"
-                           "    1 station(s) confirm\n"
-                           "    1 station(s) hit!!\n"
-                           "\n"
-                           "Writing .mbc file... Done.\n"
-                           "Writing .mbl file... Done.\n"
-                           "Writing .ifo file... Done.\n"
-                           "Writing .tch file... Done.\n"
-                           "Writing .mls file... Done.\n"
-                           "Writing .mmp file... Done.\n");
+    EXPECT_EQ(run.out, banner() + summary(1, 1, 1, 1) + "\n" + all_reports_written());
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(dir.read("LOG.mbc").find("JA1ABCDEF\x93"), std::string::npos);
     EXPECT_NE(dir.read("LOG.mbl").find("JA1ABCDEF\x93"), std::string::npos);
@@ -217,19 +189,8 @@ TEST(Robustness, VeryLongLines) {
         dir.write("LOG.txt", log);
         const RunResult run = run_in_process(dir, {"-!", "LOG"});
         SCOPED_TRACE(c.layout);
-        EXPECT_EQ(run.out, banner() + c.notice +
-                               "                \n"
-                               "    3 data read\n"
-                               "    2 QSO(s) accept\n"
-                               "    1 station(s) confirm\n"
-                               "    1 station(s) hit!!\n"
-                               "\n"
-                               "Writing .mbc file... Done.\n"
-                               "Writing .mbl file... Done.\n"
-                               "Writing .ifo file... Done.\n"
-                               "Writing .tch file... Done.\n"
-                               "Writing .mls file... Done.\n"
-                               "Writing .mmp file... Done.\n");
+        EXPECT_EQ(run.out,
+                  banner() + c.notice + summary(3, 2, 1, 1) + "\n" + all_reports_written());
         EXPECT_EQ(run.status, 0);
     }
 }
@@ -266,13 +227,8 @@ TEST(Robustness, EveryLineLengthInBothLayouts) {
         EXPECT_EQ(count(run.out, "band?? ====>"), c.band - c.area);
         EXPECT_EQ(count(run.out, "pts ?? ====>"), c.points - c.band);
         EXPECT_EQ(count(run.out, "====>"), c.points);
-        const std::string accepted = std::to_string(141 - c.points);
-        const std::string expected_end = "                \n"
-                                         "  141 data read\n"
-                                         "   " + accepted + " QSO(s) accept\n"
-                                         "   " + accepted + " station(s) confirm\n"
-                                         "    0 station(s) hit!!\n" +
-                                         kNoReportEnd;
+        const int accepted = 141 - static_cast<int>(c.points);
+        const std::string expected_end = summary(141, accepted, accepted, 0) + kNoReportEnd;
         ASSERT_GE(run.out.size(), expected_end.size());
         EXPECT_EQ(run.out.substr(run.out.size() - expected_end.size()), expected_end);
         EXPECT_EQ(run.status, 255);
@@ -302,7 +258,7 @@ TEST(Robustness, FileCutAnywhere) {
             const bool known = first_length == 71 || first_length == 76 || first_length == 113 ||
                                first_length == 118 || first_length == 132;
             if (!known) {
-                EXPECT_EQ(run.out, banner() + "\n  " + std::string(texts::kBadFormat.sjis) + "\n");
+                EXPECT_EQ(run.out, banner() + early_end(texts::kBadFormat));
                 continue;
             }
             int started = 0, accepted = 0;

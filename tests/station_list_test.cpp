@@ -11,6 +11,7 @@
 #include "platform.h"
 #include "run.h"
 #include "tally.h"
+#include "test_support.h"
 
 namespace {
 
@@ -58,7 +59,6 @@ TEST(AreaDigitIndex, ZeroComesAfterNine) {
 // A station list fed through record_qso, as check_line feeds it.
 class Stations : public ::testing::Test {
 protected:
-    Stations() { set_defaults(settings_); }
     ~Stations() override {
         heap_set_limit(-1);
         con_capture(nullptr);
@@ -68,40 +68,21 @@ protected:
     // only printed for a duplicate.
     CheckResult work(std::string_view call, int band, int area, int minutes = 0,
                      const QsoFields& fields = {}) {
-        CheckedQso qso{};
-        call.copy(qso.call, 10);
-        base_call(qso.call, qso.base);
-        qso.band = static_cast<std::int8_t>(band);
-        qso.area = static_cast<std::uint8_t>(area);
-        qso.points = kAreaTable[area].flags[settings_.flag_column] == 2 ? 5 : 1;
-        qso.minutes = static_cast<std::int16_t>(minutes);
-        qso.hour = static_cast<std::int16_t>(minutes / 60);
-        qso.slot = static_cast<std::int16_t>((minutes % 60) / 10);
-        CheckContext context{settings_, stations_, band_stats_, band_charts_, band_blocks_,
-                             counters_};
-        con_capture(&console_);
-        const CheckResult result = record_qso(qso, fields, context);
-        con_capture(nullptr);
-        return result;
+        const int points = kAreaTable[area].flags[rig_.settings.flag_column] == 2 ? 5 : 1;
+        return rig_.record(checked_qso(call, band, area, minutes, points), fields);
     }
 
     // Base calls and band counts in list order.
     std::string order() const {
         std::string text;
-        for (const StationRecord* r : stations_.order)
+        for (const StationRecord* r : rig_.stations.order)
             text += std::string(r->base) + ":" + std::to_string(r->bands) + " ";
         return text;
     }
 
-    const StationRecord& station(const char* base) const { return *stations_.by_base.at(base); }
+    const StationRecord& station(const char* base) const { return *rig_.stations.by_base.at(base); }
 
-    Settings settings_{};
-    StationList stations_;
-    BandStats band_stats_[kBandSlots]{};
-    TimeChart band_charts_[kBandSlots]{};
-    MultiBlock band_blocks_[kBandSlots]{};
-    RunCounters counters_{};
-    std::string console_;
+    RunRig rig_;
 };
 
 constexpr int kTK = 22, kKN = 28, kMT = 27, kNA = 67, kEU = 69;
@@ -119,11 +100,9 @@ TEST_F(Stations, ListIsSortedAfterEveryQso) {
     };
     for (const Order& o : orders) {
         SCOPED_TRACE(o.ahr);
-        StationList fresh;
-        std::swap(stations_.order, fresh.order);
-        std::swap(stations_.by_base, fresh.by_base);
-        counters_ = RunCounters{};
-        settings_.ahr_order = o.ahr;
+        rig_.forget_stations();
+        rig_.counters = RunCounters{};
+        rig_.settings.ahr_order = o.ahr;
 
         for (const char* call : {"K1ABC", "W1AW", "DL1AA"}) ASSERT_EQ(work(call, 0, kNA), DONE);
         for (const char* call : {"JA0AA", "JA1ABD", "JA1ABC", "JR1AAA", "JA2AA", "JH1AAA",
@@ -140,17 +119,17 @@ TEST_F(Stations, ListIsSortedAfterEveryQso) {
         one_band.erase(one_band.find("JA2AA:1 "), 8);
         one_band.erase(one_band.find("W1AW:1 "), 7);
         EXPECT_EQ(order(), "W1AW:3 JA2AA:2 JA9AAA:2 " + one_band);
-        EXPECT_EQ(console_, "");
-        EXPECT_EQ(counters_.stations_confirmed, 14);
+        EXPECT_EQ(rig_.console, "");
+        EXPECT_EQ(rig_.counters.stations_confirmed, 14);
     }
 }
 
 TEST_F(Stations, DuplicatePrintsOnlyItsNoticeAndChangesNothing) {
     ASSERT_EQ(work("JA1ABC    ", 2, kTK, 10), DONE);
-    const RunCounters counters = counters_;
-    const BandStats stats = band_stats_[2];
-    const TimeChart chart = band_charts_[2];
-    const MultiBlock block = band_blocks_[2];
+    const RunCounters counters = rig_.counters;
+    const BandStats stats = rig_.band_stats[2];
+    const TimeChart chart = rig_.band_charts[2];
+    const MultiBlock block = rig_.band_blocks[2];
 
     QsoFields fields{};
     std::memcpy(fields.time, "2241", 5);
@@ -160,26 +139,26 @@ TEST_F(Stations, DuplicatePrintsOnlyItsNoticeAndChangesNothing) {
     std::memcpy(fields.points, "1", 2);
     // Another call text and another area: still only the duplicate notice.
     EXPECT_EQ(work("JA1ABC/1  ", 2, kKN, 100, fields), DONE);
-    EXPECT_EQ(console_, "DUPE!! ====> 2241,JA1ABC/1  ,KN,7   ,1\n");
+    EXPECT_EQ(rig_.console, "DUPE!! ====> 2241,JA1ABC/1  ,KN,7   ,1\n");
 
-    EXPECT_EQ(counters_.qsos_accepted, counters.qsos_accepted);
-    EXPECT_EQ(counters_.stations_confirmed, counters.stations_confirmed);
-    EXPECT_EQ(std::memcmp(&band_stats_[2], &stats, sizeof stats), 0);
-    EXPECT_EQ(std::memcmp(&band_charts_[2], &chart, sizeof chart), 0);
-    EXPECT_EQ(std::memcmp(&band_blocks_[2], &block, sizeof block), 0);
+    EXPECT_EQ(rig_.counters.qsos_accepted, counters.qsos_accepted);
+    EXPECT_EQ(rig_.counters.stations_confirmed, counters.stations_confirmed);
+    EXPECT_EQ(std::memcmp(&rig_.band_stats[2], &stats, sizeof stats), 0);
+    EXPECT_EQ(std::memcmp(&rig_.band_charts[2], &chart, sizeof chart), 0);
+    EXPECT_EQ(std::memcmp(&rig_.band_blocks[2], &block, sizeof block), 0);
     const StationRecord& r = station("JA1ABC");
     EXPECT_STREQ(r.logged_call, "JA1ABC    ");
     EXPECT_EQ(r.area, kTK);
     EXPECT_EQ(r.bands, 1);
     EXPECT_EQ(r.band_time[2], 10);
     EXPECT_EQ(r.hit, 0);
-    EXPECT_EQ(stations_.order.size(), 1u);
+    EXPECT_EQ(rig_.stations.order.size(), 1u);
 
     // Another band with the same station is no duplicate.
-    console_.clear();
+    rig_.console.clear();
     EXPECT_EQ(work("JA1ABC    ", 3, kTK, 20), DONE);
-    EXPECT_EQ(console_, "");
-    EXPECT_EQ(counters_.qsos_accepted, 2);
+    EXPECT_EQ(rig_.console, "");
+    EXPECT_EQ(rig_.counters.qsos_accepted, 2);
     EXPECT_EQ(station("JA1ABC").bands, 2);
 }
 
@@ -220,30 +199,28 @@ TEST_F(Stations, MismatchWarningsAndTheFirstQsoIsKept) {
     };
     for (const MismatchCase& c : cases) {
         SCOPED_TRACE(c.name);
-        StationList fresh;
-        std::swap(stations_.order, fresh.order);
-        std::swap(stations_.by_base, fresh.by_base);
-        counters_ = RunCounters{};
-        for (MultiBlock& block : band_blocks_) block = MultiBlock{};
-        set_contest(settings_, c.contest);
+        rig_.forget_stations();
+        rig_.counters = RunCounters{};
+        for (MultiBlock& block : rig_.band_blocks) block = MultiBlock{};
+        set_contest(rig_.settings, c.contest);
 
         ASSERT_EQ(work(c.first.call, c.first.band, c.first.area), DONE);
-        EXPECT_EQ(console_, "");
+        EXPECT_EQ(rig_.console, "");
         ASSERT_EQ(work(c.second.call, c.second.band, c.second.area, 60), DONE);
-        EXPECT_EQ(console_, c.console);
-        console_.clear();
+        EXPECT_EQ(rig_.console, c.console);
+        rig_.console.clear();
 
-        ASSERT_EQ(stations_.order.size(), 1u);
-        const StationRecord& r = **stations_.order.begin();
+        ASSERT_EQ(rig_.stations.order.size(), 1u);
+        const StationRecord& r = **rig_.stations.order.begin();
         EXPECT_STREQ(r.logged_call, c.first.call);
         EXPECT_EQ(r.area, c.first.area);
         EXPECT_EQ(r.bands, 2);
         EXPECT_EQ(r.hit, 1);
-        EXPECT_EQ(counters_.qsos_accepted, 2);
-        EXPECT_EQ(counters_.stations_confirmed, 1);
+        EXPECT_EQ(rig_.counters.qsos_accepted, 2);
+        EXPECT_EQ(rig_.counters.stations_confirmed, 1);
         // Each QSO is tallied under its own area.
-        EXPECT_EQ(band_blocks_[c.first.band].qsos_per_area[c.first.area], 1);
-        EXPECT_EQ(band_blocks_[c.second.band].qsos_per_area[c.second.area], 1);
+        EXPECT_EQ(rig_.band_blocks[c.first.band].qsos_per_area[c.first.area], 1);
+        EXPECT_EQ(rig_.band_blocks[c.second.band].qsos_per_area[c.second.area], 1);
     }
 }
 
@@ -261,10 +238,8 @@ TEST_F(Stations, HitOnceEnoughBandsAreWorked) {
     };
     for (const HitCase& c : cases) {
         SCOPED_TRACE(c.min_bands);
-        StationList fresh;
-        std::swap(stations_.order, fresh.order);
-        std::swap(stations_.by_base, fresh.by_base);
-        settings_.min_bands = static_cast<std::uint8_t>(c.min_bands);
+        rig_.forget_stations();
+        rig_.settings.min_bands = static_cast<std::uint8_t>(c.min_bands);
         for (std::size_t i = 0; i < c.bands.size(); ++i) {
             ASSERT_EQ(work("JA1ABC    ", c.bands[i], kTK, static_cast<int>(10 * i)), DONE);
             EXPECT_EQ(station("JA1ABC").hit, c.hit_after[i]) << "after QSO " << i;
@@ -276,12 +251,12 @@ TEST_F(Stations, NoMemoryForANewRecordLeavesEverythingAsItWas) {
     ASSERT_EQ(work("JA1ABC    ", 0, kTK), DONE);
     heap_set_limit(0);
     EXPECT_EQ(work("JA1XYZ    ", 0, kTK, 10), OUT_OF_MEMORY);
-    EXPECT_EQ(console_, "");
+    EXPECT_EQ(rig_.console, "");
     EXPECT_EQ(order(), "JA1ABC:1 ");
-    EXPECT_EQ(counters_.stations_confirmed, 1);
-    EXPECT_EQ(counters_.qsos_accepted, 1);
-    EXPECT_EQ(band_stats_[0].qsos, 1);
-    EXPECT_EQ(band_blocks_[0].qsos_per_area[kTK], 1);
+    EXPECT_EQ(rig_.counters.stations_confirmed, 1);
+    EXPECT_EQ(rig_.counters.qsos_accepted, 1);
+    EXPECT_EQ(rig_.band_stats[0].qsos, 1);
+    EXPECT_EQ(rig_.band_blocks[0].qsos_per_area[kTK], 1);
     // A known station needs no memory, not even for its duplicate.
     EXPECT_EQ(work("JA1ABC    ", 1, kTK, 20), DONE);
     EXPECT_EQ(work("JA1ABC    ", 1, kTK, 30), DONE);

@@ -45,12 +45,8 @@ protected:
         for (int b = 0; b < settings_.band_count; ++b)
             for (int c = 0; c < kHourSlots * kTenMinuteSlots; ++c)
                 total.cells[c] = static_cast<std::uint8_t>(total.cells[c] + charts_[b].cells[c]);
-        ScratchDir dir;
-        TextFile file;
-        EXPECT_TRUE(file.open(dir.file("log.tch").c_str(), false));
-        write_tch_report(file, charts_, total, settings_);
-        EXPECT_TRUE(file.close());
-        return dir.read("log.tch");
+        return write_to_string(
+            [&](TextFile& file) { write_tch_report(file, charts_, total, settings_); });
     }
 
     Settings settings_{};

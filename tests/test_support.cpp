@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -8,6 +10,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 #include "platform.h"
 #include "run.h"
@@ -106,4 +109,108 @@ std::string crlf(const std::string& text) {
         out += c;
     }
     return out;
+}
+
+std::string log_header(std::size_t length) {
+    std::string line = "DATE    TIME CALLSIGN   SENT     RCVD";
+    line.resize(length, ' ');
+    return line + "\n";
+}
+
+std::string pad(const std::string& text, std::size_t width) {
+    std::string out = text;
+    out.resize(width, ' ');
+    return out;
+}
+
+namespace {
+std::string right5(int n) {
+    const std::string digits = std::to_string(n);
+    return std::string(digits.size() < 5 ? 5 - digits.size() : 0, ' ') + digits;
+}
+}  // namespace
+
+std::string summary(int lines, int qsos, int stations, int hits) {
+    return "                \n" +
+           right5(lines) + " data read\n" +
+           right5(qsos) + " QSO(s) accept\n" +
+           right5(stations) + " station(s) confirm\n" +
+           right5(hits) + " station(s) hit!!\n";
+}
+
+std::vector<int> contest_areas(ContestVariant contest) {
+    std::vector<int> areas;
+    for (int a = 0; a < 72; ++a) {
+        if (contest == KCJ && a == 27) continue;
+        if (contest == VU && (a == 27 || a > 65)) continue;
+        if (contest == KCWA && (a == 23 || a == 24 || a == 25 || a == 60 || a > 65)) continue;
+        areas.push_back(a);
+    }
+    return areas;
+}
+
+std::string reports_written(std::initializer_list<const char*> extensions) {
+    std::string out;
+    for (const char* ext : extensions) out += std::string("Writing ") + ext + " file... Done.\n";
+    return out;
+}
+
+std::string all_reports_written() {
+    std::string out;
+    for (const char* ext : kReportExtensions) out += reports_written({ext});
+    return out;
+}
+
+std::string early_end(const JaText& text) { return "\n  " + std::string(text.sjis) + "\n"; }
+
+RunRig::RunRig() { set_defaults(settings); }
+
+RunRig::RunRig(ContestVariant variant) : RunRig() { set_contest(settings, variant); }
+
+CheckContext RunRig::context() {
+    return CheckContext{settings, stations, band_stats, band_charts, band_blocks, counters};
+}
+
+CheckResult RunRig::record(const CheckedQso& qso, const QsoFields& fields) {
+    CheckContext run = context();
+    con_capture(&console);
+    const CheckResult result = record_qso(qso, fields, run);
+    con_capture(nullptr);
+    return result;
+}
+
+CheckResult RunRig::check(const QsoFields& fields) {
+    CheckContext run = context();
+    con_capture(&console);
+    const CheckResult result = check_line(fields, run);
+    con_capture(nullptr);
+    return result;
+}
+
+void RunRig::forget_stations() {
+    StationList fresh;
+    std::swap(stations.order, fresh.order);
+    std::swap(stations.by_base, fresh.by_base);
+}
+
+CheckedQso checked_qso(std::string_view call, int band, int area, int minutes, int points) {
+    CheckedQso qso{};
+    call.copy(qso.call, 10);
+    base_call(qso.call, qso.base);
+    qso.band = static_cast<std::int8_t>(band);
+    qso.area = static_cast<std::uint8_t>(area);
+    qso.points = static_cast<std::uint8_t>(points);
+    qso.minutes = static_cast<std::int16_t>(minutes);
+    qso.hour = static_cast<std::int16_t>(minutes / 60);
+    qso.slot = static_cast<std::int16_t>(minutes % 60 / 10);
+    return qso;
+}
+
+std::string write_to_string(const std::function<void(TextFile&)>& write) {
+    ScratchDir dir;
+    TextFile file;
+    EXPECT_TRUE(file.open(dir.file("report").c_str(), false));
+    write(file);
+    EXPECT_TRUE(file.close());
+    return dir.read("report");
 }

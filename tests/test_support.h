@@ -1,9 +1,18 @@
-// Helpers for the tests: scratch directories, running the program and
-// reading files back as bytes.
+// Helpers for the tests: scratch directories, running the program, reading
+// files back as bytes, and the run objects that checking a line fills.
 #pragma once
 
+#include <functional>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "check.h"
+#include "platform.h"
+#include "run.h"
+#include "tally.h"
+#include "texts.h"
 
 // A fresh directory that is removed again with everything in it.
 class ScratchDir {
@@ -43,3 +52,66 @@ std::string banner();
 
 // Turns each "\n" into CR LF, as report files hold their lines.
 std::string crlf(const std::string& text);
+
+// ---- end-to-end output
+
+// The extensions of every report, in the order the program writes them.
+inline constexpr const char* kReportExtensions[] = {".mbc", ".mbl", ".ifo", ".tch", ".mls", ".mmp"};
+
+// A log's first line of the given length; only its length matters.
+std::string log_header(std::size_t length);
+
+// The text, cut or filled with blanks to the width.
+std::string pad(const std::string& text, std::size_t width);
+
+// The summary after the log is read: the blanked counter line, then the
+// four counts right-aligned in five columns.
+std::string summary(int lines, int qsos, int stations, int hits);
+
+// One "Writing .ext file... Done." line per extension.
+std::string reports_written(std::initializer_list<const char*> extensions);
+std::string all_reports_written();
+
+// The message a run ends with when it stops early.
+std::string early_end(const JaText& text);
+
+// ---- the run objects
+
+// What one run fills while its lines are checked, fresh and with default
+// settings; the console output of record() and check() goes to `console`.
+struct RunRig {
+    RunRig();
+    explicit RunRig(ContestVariant variant);
+
+    CheckContext context();
+    CheckResult record(const CheckedQso& qso, const QsoFields& fields = {});
+    CheckResult check(const QsoFields& fields);
+    // Starts an empty station list; the old one frees its records.
+    void forget_stations();
+
+    Settings settings{};
+    StationList stations;
+    BandStats band_stats[kBandSlots]{};
+    TimeChart band_charts[kBandSlots]{};
+    MultiBlock band_blocks[kBandSlots]{};
+    RunCounters counters{};
+    std::string console;
+};
+
+// A QSO as the checker passes it to record_qso: the call column text (ten
+// bytes at most), its base call, and the hour and ten-minute slot of the
+// contest minute.
+CheckedQso checked_qso(std::string_view call, int band, int area, int minutes, int points);
+
+// ---- reports
+
+// What the writer puts into a fresh file, as bytes.
+std::string write_to_string(const std::function<void(TextFile&)>& write);
+
+// The 72 area codes in area order, two letters each.
+inline constexpr char kAreaCodes[] =
+    "SYRMKKABSCISNMSBTCKRHDIRHYOMAMITATYMMGFSNINNTKOHMYHJOGMTKNCBSTIBTGGMYNSOGFACMEKTSINROSWK"
+    "HGTYFIIKOYSNYGTTHSKATSEHKCFOSGNSTMKMOTMZKGONASNASAEUAFOC";
+
+// The areas a contest's multiplier list and map show, in area order.
+std::vector<int> contest_areas(ContestVariant contest);
