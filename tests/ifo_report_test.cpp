@@ -261,4 +261,48 @@ TEST(IfoEndToEnd, ReportOfASmallLog) {
     EXPECT_FALSE(dir.exists("LOG.tch"));
 }
 
+// A whole run whose log gives the figures of the reference table: the band
+// rows, the total and the score must come out exactly as printed there.
+TEST(IfoEndToEnd, ReferenceTableFromALog) {
+    ScratchDir dir;
+    std::string log(76, '-');
+    log += "\n";
+    // 3.5 MHz: 8 domestic QSOs in 7 areas.
+    const char* areas35[] = {"TK", "KN", "CB", "ST", "IB", "TG", "GM", "TK"};
+    for (int i = 0; i < 8; ++i)
+        log += qso_line("2110", "JA1C" + std::string(1, static_cast<char>('A' + i)) + "A", areas35[i],
+                        "3.5", '1');
+    // 7 MHz: 11 domestic QSOs in 9 areas and one from Asia: 16 points, 10 areas.
+    const char* areas7[] = {"OS", "KT", "HG", "NR", "WK", "SI", "ME", "AC", "GF", "OS", "KT"};
+    for (int i = 0; i < 11; ++i)
+        log += qso_line("2230", "JA3D" + std::string(1, static_cast<char>('A' + i)) + "A", areas7[i],
+                        "7", '1');
+    log += qso_line("2240", "HL1ZZ", "AS", "7", '5');
+    // 14 MHz: one domestic and two foreign QSOs: 11 points, 3 areas.
+    log += qso_line("0100", "JA6EEE", "FO", "14", '1');
+    log += qso_line("0110", "W6ZZ", "NA", "14", '5');
+    log += qso_line("0120", "DL1ZZ", "EU", "14", '5');
+    // 21 MHz: one QSO.
+    log += qso_line("0800", "JA8FFF", "IS", "21", '1');
+    dir.write("LOG.txt", log);
+
+    const RunResult run = run_talloga(dir, {"LOG", "-C-", "-L-", "-T-", "-S-", "-M-", "-!"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(dir.read("LOG.ifo"),
+              crlf("Band information\n"
+                   "\n"
+                   "        QSOs Points  Mult   P/M   Q/M   M/Q  Ratio\n"
+                   "--------------------------------------------------\n"
+                   " 1.9MHz    0      0     0    -     -     -     -  \n"
+                   " 3.5MHz    8      8     7   1.14  1.14 0.875 33.3%\n"
+                   "   7MHz   12     16    10   1.60  1.20 0.625 50.0%\n"
+                   "  14MHz    3     11     3   3.67  1.00 0.273 12.5%\n"
+                   "  21MHz    1      1     1   1.00  1.00 1.000  4.2%\n"
+                   "  28MHz    0      0     0    -     -     -     -  \n"
+                   "--------------------------------------------------\n"
+                   "Total     24     36    21   1.71  1.14 0.583  100%\n"
+                   "CW Only                     Total score:       756\n"
+                   "\n"));
+}
+
 }  // namespace
