@@ -211,32 +211,18 @@ TEST(IfoReport, KcwaHasTwoBandRows) {
 
 // ---- the whole program on a small log
 
-// A narrow-layout log line: time at column 9, call at 14, area at 41,
-// band at 59, points at 69.
-std::string qso_line(const std::string& time, const std::string& call, const std::string& area,
-                     const std::string& band, char points) {
-    std::string line(70, ' ');
-    line.replace(1, 5, "01/11");
-    line.replace(8, 4, time);
-    line.replace(13, call.size(), call);
-    line.replace(40, 2, area);
-    line.replace(62 - band.size(), band.size(), band);
-    line[68] = points;
-    return line + "\n";
-}
-
 TEST(IfoEndToEnd, ReportOfASmallLog) {
     ScratchDir dir;
     std::string log(71, '-');
     log += "\n";
-    log += qso_line("2100", "JA1AAA", "TK", "7", '1');
-    log += qso_line("2230", "JA1BBB", "KN", "7", '1');
-    log += qso_line("2300", "JA1AAA", "TK", "14", '1');
-    log += qso_line("0100", "7K1CCC", "TK", "7", '1');
-    log += qso_line("0200", "W1AW", "NA", "14", '5');
-    log += qso_line("0300", "JA1BBB", "KN", "7", '1');   // duplicate
-    log += qso_line("0400", "JH1XYZ", "XX", "7", '1');   // no such area
-    log += qso_line("0500", "JA1DDD", "TK", "50", '1');  // not a KCJ band
+    log += narrow_qso_line("2100", "JA1AAA", "TK", "7", '1');
+    log += narrow_qso_line("2230", "JA1BBB", "KN", "7", '1');
+    log += narrow_qso_line("2300", "JA1AAA", "TK", "14", '1');
+    log += narrow_qso_line("0100", "7K1CCC", "TK", "7", '1');
+    log += narrow_qso_line("0200", "W1AW", "NA", "14", '5');
+    log += narrow_qso_line("0300", "JA1BBB", "KN", "7", '1');   // duplicate
+    log += narrow_qso_line("0400", "JH1XYZ", "XX", "7", '1');   // no such area
+    log += narrow_qso_line("0500", "JA1DDD", "TK", "50", '1');  // not a KCJ band
     dir.write("LOG.txt", log);
 
     const RunResult run = run_talloga(dir, {"LOG", "-C-", "-L-", "-T-", "-S-", "-M-", "-!"});
@@ -269,21 +255,23 @@ TEST(IfoEndToEnd, ReferenceTableFromALog) {
     log += "\n";
     // 3.5 MHz: 8 domestic QSOs in 7 areas.
     const char* areas35[] = {"TK", "KN", "CB", "ST", "IB", "TG", "GM", "TK"};
-    for (int i = 0; i < 8; ++i)
-        log += qso_line("2110", "JA1C" + std::string(1, static_cast<char>('A' + i)) + "A", areas35[i],
-                        "3.5", '1');
+    for (int i = 0; i < 8; ++i) {
+        const std::string call = "JA1C" + std::string(1, static_cast<char>('A' + i)) + "A";
+        log += narrow_qso_line("2110", call, areas35[i], "3.5", '1');
+    }
     // 7 MHz: 11 domestic QSOs in 9 areas and one from Asia: 16 points, 10 areas.
     const char* areas7[] = {"OS", "KT", "HG", "NR", "WK", "SI", "ME", "AC", "GF", "OS", "KT"};
-    for (int i = 0; i < 11; ++i)
-        log += qso_line("2230", "JA3D" + std::string(1, static_cast<char>('A' + i)) + "A", areas7[i],
-                        "7", '1');
-    log += qso_line("2240", "HL1ZZ", "AS", "7", '5');
+    for (int i = 0; i < 11; ++i) {
+        const std::string call = "JA3D" + std::string(1, static_cast<char>('A' + i)) + "A";
+        log += narrow_qso_line("2230", call, areas7[i], "7", '1');
+    }
+    log += narrow_qso_line("2240", "HL1ZZ", "AS", "7", '5');
     // 14 MHz: one domestic and two foreign QSOs: 11 points, 3 areas.
-    log += qso_line("0100", "JA6EEE", "FO", "14", '1');
-    log += qso_line("0110", "W6ZZ", "NA", "14", '5');
-    log += qso_line("0120", "DL1ZZ", "EU", "14", '5');
+    log += narrow_qso_line("0100", "JA6EEE", "FO", "14", '1');
+    log += narrow_qso_line("0110", "W6ZZ", "NA", "14", '5');
+    log += narrow_qso_line("0120", "DL1ZZ", "EU", "14", '5');
     // 21 MHz: one QSO.
-    log += qso_line("0800", "JA8FFF", "IS", "21", '1');
+    log += narrow_qso_line("0800", "JA8FFF", "IS", "21", '1');
     dir.write("LOG.txt", log);
 
     const RunResult run = run_talloga(dir, {"LOG", "-C-", "-L-", "-T-", "-S-", "-M-", "-!"});

@@ -214,3 +214,15 @@ std::string write_to_string(const std::function<void(TextFile&)>& write) {
     EXPECT_TRUE(file.close());
     return dir.read("report");
 }
+
+std::string narrow_qso_line(const std::string& time, const std::string& call,
+                            const std::string& area, const std::string& band, char points) {
+    std::string line(70, ' ');
+    line.replace(1, 5, "01/11");
+    line.replace(8, 4, time);
+    line.replace(13, call.size(), call);
+    line.replace(40, 2, area);
+    line.replace(62 - band.size(), band.size(), band);
+    line[68] = points;
+    return line + "\n";
+}

@@ -61,6 +61,11 @@ inline constexpr const char* kReportExtensions[] = {".mbc", ".mbl", ".ifo", ".tc
 // A log's first line of the given length; only its length matters.
 std::string log_header(std::size_t length);
 
+// A narrow-layout QSO line of 70 characters with its line feed: time at
+// column 9, call at 14, area at 41, band right-aligned in 59-62, points at 69.
+std::string narrow_qso_line(const std::string& time, const std::string& call,
+                            const std::string& area, const std::string& band, char points);
+
 // The text, cut or filled with blanks to the width.
 std::string pad(const std::string& text, std::size_t width);
 

@@ -117,23 +117,10 @@ TEST(AskExistingFile, TakesOneByteAtATime) {
 
 // ---- the whole program
 
-// A narrow-layout log line: time at column 9, call at 14, area at 41,
-// band at 59, points at 69.
-std::string qso_line(const std::string& time, const std::string& call, const std::string& area,
-                     const std::string& band, char points) {
-    std::string line(70, ' ');
-    line.replace(8, 4, time);
-    line.replace(13, call.size(), call);
-    line.replace(40, 2, area);
-    line.replace(62 - band.size(), band.size(), band);
-    line[68] = points;
-    return line + "\n";
-}
-
 // One station worked on 7 and 14 MHz: a hit, so every report has content.
 std::string small_log() {
-    return std::string(71, '-') + "\n" + qso_line("2100", "JA1AAA", "TK", "7", '1') +
-           qso_line("2200", "JA1AAA", "TK", "14", '1');
+    return std::string(71, '-') + "\n" + narrow_qso_line("2100", "JA1AAA", "TK", "7", '1') +
+           narrow_qso_line("2200", "JA1AAA", "TK", "14", '1');
 }
 
 const std::string kIfo = crlf(
@@ -272,8 +259,8 @@ TEST_F(Sequence, AllSwitchesOff) {
 }
 
 TEST_F(Sequence, NoAcceptedQsoMeansNoReport) {
-    dir.write("LOG.txt", std::string(71, '-') + "\n" + qso_line("2100", "JA1AAA", "TK", "50", '1') +
-                             qso_line("2200", "JA1AAA", "ZZ", "7", '1'));
+    dir.write("LOG.txt", std::string(71, '-') + "\n" + narrow_qso_line("2100", "JA1AAA", "TK", "50", '1') +
+                             narrow_qso_line("2200", "JA1AAA", "ZZ", "7", '1'));
     const RunResult r = run("");
     EXPECT_EQ(r.status, 255);
     EXPECT_EQ(after_summary(r.out), std::string("\n") + "\n  " + kNoReport + "\n");
