@@ -259,7 +259,8 @@ TEST_F(Sequence, AllSwitchesOff) {
 }
 
 TEST_F(Sequence, NoAcceptedQsoMeansNoReport) {
-    dir.write("LOG.txt", std::string(71, '-') + "\n" + narrow_qso_line("2100", "JA1AAA", "TK", "50", '1') +
+    dir.write("LOG.txt", std::string(71, '-') + "\n" +
+                             narrow_qso_line("2100", "JA1AAA", "TK", "50", '1') +
                              narrow_qso_line("2200", "JA1AAA", "ZZ", "7", '1'));
     const RunResult r = run("");
     EXPECT_EQ(r.status, 255);
