@@ -139,9 +139,6 @@ const std::string kIfo = crlf(
     "CW Only                     Total score:         4\n"
     "\n");
 
-const char* const kExtensions[] = {".mbc", ".mbl", ".ifo", ".tch", ".mls", ".mmp"};
-
-std::string writing(const std::string& extension) { return "Writing " + extension + " file... Done.\n"; }
 
 // The console output after the summary: the write sequence and what follows.
 std::string after_summary(const std::string& out) {
@@ -172,10 +169,9 @@ protected:
 TEST_F(Sequence, WritesAllSixReportsInOrder) {
     const RunResult r = run("");
     EXPECT_EQ(r.status, 0);
-    std::string expected = "\n";
-    for (const char* ext : kExtensions) expected += writing(ext);
-    EXPECT_EQ(after_summary(r.out), expected);
-    for (const char* ext : kExtensions) EXPECT_TRUE(dir.exists(std::string("LOG") + ext)) << ext;
+    EXPECT_EQ(after_summary(r.out),
+              "\n" + reports_written({".mbc", ".mbl", ".ifo", ".tch", ".mls", ".mmp"}));
+    for (const char* ext : kReportExtensions) EXPECT_TRUE(dir.exists(std::string("LOG") + ext)) << ext;
     EXPECT_EQ(dir.read("LOG.ifo"), kIfo);
 }
 
@@ -201,8 +197,8 @@ TEST(SequencePrompt, ExistingFileAnswers) {
         const RunResult r = run_on(dir, c.key, {"-C-", "-L-", "-M-"});
         EXPECT_EQ(r.status, 0) << c.key;
         EXPECT_EQ(after_summary(r.out), "\n" + prompt_text("LOG.ifo", c.key + "\n") +
-                                            (c.written ? writing(".ifo") : "Done.\n") +
-                                            writing(".tch") + writing(".mls"))
+                                            (c.written ? reports_written({".ifo"}) : "Done.\n") +
+                                            reports_written({".tch", ".mls"}))
             << c.key;
         EXPECT_EQ(dir.read("LOG.ifo"), c.file) << c.key;
     }
@@ -212,9 +208,9 @@ TEST_F(Sequence, EndOfInputKeepsTheFile) {
     dir.write("LOG.mls", "OLD");
     const RunResult r = run("");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(after_summary(r.out), "\n" + writing(".mbc") + writing(".mbl") + writing(".ifo") +
-                                        writing(".tch") + "\n" + prompt_text("LOG.mls", "\n") +
-                                        "Done.\n" + writing(".mmp"));
+    EXPECT_EQ(after_summary(r.out),
+              "\n" + reports_written({".mbc", ".mbl", ".ifo", ".tch"}) + "\n" +
+                  prompt_text("LOG.mls", "\n") + "Done.\n" + reports_written({".mmp"}));
     EXPECT_EQ(dir.read("LOG.mls"), "OLD");
 }
 
@@ -224,9 +220,8 @@ TEST_F(Sequence, TwoExistingFilesInARow) {
     const RunResult r = run("nu");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(after_summary(r.out), "\n" + prompt_text("LOG.mbc", "n\n") + "Done.\n" + "\n" +
-                                        prompt_text("LOG.mbl", "u\n") + writing(".mbl") +
-                                        writing(".ifo") + writing(".tch") + writing(".mls") +
-                                        writing(".mmp"));
+                                        prompt_text("LOG.mbl", "u\n") +
+                                        reports_written({".mbl", ".ifo", ".tch", ".mls", ".mmp"}));
     EXPECT_EQ(dir.read("LOG.mbc"), "C");
     EXPECT_NE(dir.read("LOG.mbl"), "L");
 }
@@ -244,9 +239,8 @@ TEST_F(Sequence, LineFeedAfterAPromptedNameIsTheFirstKey) {
     const RunResult r = run_talloga(dir, {"-!"}, "LOG\nu");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(after_summary(r.out), "\n" + prompt_text("LOG.mbc", "\n\n") + "Done.\n" + "\n" +
-                                        prompt_text("LOG.mbl", "u\n") + writing(".mbl") +
-                                        writing(".ifo") + writing(".tch") + writing(".mls") +
-                                        writing(".mmp"));
+                                        prompt_text("LOG.mbl", "u\n") +
+                                        reports_written({".mbl", ".ifo", ".tch", ".mls", ".mmp"}));
     EXPECT_EQ(dir.read("LOG.mbc"), "C");
     EXPECT_NE(dir.read("LOG.mbl"), "L");
 }
@@ -255,7 +249,7 @@ TEST_F(Sequence, AllSwitchesOff) {
     const RunResult r = run("", {"-C-", "-L-", "-I-", "-T-", "-S-", "-M-"});
     EXPECT_EQ(r.status, 255);
     EXPECT_EQ(after_summary(r.out), std::string("\n") + "\n  " + kNoReport + "\n");
-    for (const char* ext : kExtensions) EXPECT_FALSE(dir.exists(std::string("LOG") + ext)) << ext;
+    for (const char* ext : kReportExtensions) EXPECT_FALSE(dir.exists(std::string("LOG") + ext)) << ext;
 }
 
 TEST_F(Sequence, NoAcceptedQsoMeansNoReport) {
@@ -265,17 +259,17 @@ TEST_F(Sequence, NoAcceptedQsoMeansNoReport) {
     const RunResult r = run("");
     EXPECT_EQ(r.status, 255);
     EXPECT_EQ(after_summary(r.out), std::string("\n") + "\n  " + kNoReport + "\n");
-    for (const char* ext : kExtensions) EXPECT_FALSE(dir.exists(std::string("LOG") + ext)) << ext;
+    for (const char* ext : kReportExtensions) EXPECT_FALSE(dir.exists(std::string("LOG") + ext)) << ext;
 }
 
 TEST_F(Sequence, DirectoryAtTheReportPathIsAFailure) {
     ASSERT_EQ(::mkdir(dir.file("LOG.ifo").c_str(), 0755), 0);
     const RunResult r = run("u");
     EXPECT_EQ(r.status, 255);
-    EXPECT_EQ(after_summary(r.out), "\n" + writing(".mbc") + writing(".mbl") + "\n" +
+    EXPECT_EQ(after_summary(r.out), "\n" + reports_written({".mbc", ".mbl"}) + "\n" +
                                         prompt_text("LOG.ifo", "u\n") + "Done.\n" +
                                         "\"LOG.ifo\"" + kWriteFailed + "\n" +
-                                        writing(".tch") + writing(".mls") + writing(".mmp"));
+                                        reports_written({".tch", ".mls", ".mmp"}));
     EXPECT_TRUE(dir.exists("LOG.mmp"));
 }
 
@@ -284,7 +278,7 @@ TEST_F(Sequence, DirectoryKeptAtThePromptIsNoFailure) {
     const RunResult r = run("n", {"-C-", "-L-"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(after_summary(r.out), "\n" + prompt_text("LOG.ifo", "n\n") + "Done.\n" +
-                                        writing(".tch") + writing(".mls") + writing(".mmp"));
+                                        reports_written({".tch", ".mls", ".mmp"}));
 }
 
 TEST(SequenceFailure, FullDiskIsAFailure) {
@@ -294,11 +288,10 @@ TEST(SequenceFailure, FullDiskIsAFailure) {
         ASSERT_EQ(::symlink("/dev/full", dir.file("LOG.tch").c_str()), 0);
         const RunResult r = run_on(dir, key, {"-C-", "-L-"});
         EXPECT_EQ(r.status, 255) << key;
-        EXPECT_EQ(after_summary(r.out), "\n" + writing(".ifo") + "\n" +
+        EXPECT_EQ(after_summary(r.out), "\n" + reports_written({".ifo"}) + "\n" +
                                             prompt_text("LOG.tch", std::string(key) + "\n") +
-                                            writing(".tch") + "\"LOG.tch\"" +
-                                            kWriteFailed + "\n" + writing(".mls") +
-                                            writing(".mmp"))
+                                            reports_written({".tch"}) + "\"LOG.tch\"" +
+                                            kWriteFailed + "\n" + reports_written({".mls", ".mmp"}))
             << key;
         EXPECT_EQ(dir.read("LOG.ifo"), kIfo);
         EXPECT_TRUE(dir.exists("LOG.mmp"));
@@ -320,7 +313,7 @@ TEST(SequenceNames, ReportsStandBesideTheLog) {
     dir.write("sub/LOG.ifo", "OLD");
     const RunResult sub = run_talloga(dir, {"sub/LOG", "-!", "-C-", "-L-", "-T-", "-S-", "-M-"}, "u");
     EXPECT_EQ(sub.status, 0);
-    EXPECT_EQ(after_summary(sub.out), "\n" + prompt_text("sub/LOG.ifo", "u\n") + writing(".ifo"));
+    EXPECT_EQ(after_summary(sub.out), "\n" + prompt_text("sub/LOG.ifo", "u\n") + reports_written({".ifo"}));
     EXPECT_EQ(dir.read("sub/LOG.ifo"), kIfo);
 
     dir.write("A.B.LOG", small_log());
