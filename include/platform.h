@@ -65,12 +65,10 @@ public:
     ~TextFile() { close(); }
 
     bool open(const char* path, bool append);  // create or truncate, or append
-    bool is_open() const { return file_ != nullptr; }
     // Writes the text with every line feed as CR LF.
     void put(std::string_view text);
     // Closes the file; true when every write, the flush and the close worked.
     bool close();
-    bool failed() const { return failed_; }
 
 private:
     std::FILE* file_ = nullptr;
