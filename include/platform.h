@@ -22,10 +22,23 @@ int stdin_getc();
 // False when the input ended before a word began.
 bool stdin_read_word(char* word, std::size_t max_len);
 // One key without echo and without Enter on a terminal, else the next byte;
-// -1 at the end of input.
+// -1 at the end of input.  Carriage returns and line feeds are skipped: the
+// Enter pressed after the previous key is never the key.
 int read_key();
 // Makes standard input read from memory (tests); nullptr restores the real one.
 void stdin_from_memory(const std::string* bytes);
+
+// ---- files
+
+// What tells one file from another whatever its name (links included).
+struct FileId {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    bool known = false;
+};
+
+// True when the path, its links followed, names the file.
+bool path_is_file(const char* path, const FileId& id);
 
 // ---- the log, read as a DOS text file
 
@@ -39,6 +52,8 @@ public:
     bool open(const char* path);  // false for a missing file, a directory, no access
     bool is_open() const { return file_ != nullptr; }
     void close();
+    // The open log's identity, kept after it is closed.
+    const FileId& id() const { return id_; }
 
     // The next line without its line feed, carriage returns dropped; at most
     // keep bytes of it are stored in line, length tells all it held.  False at
@@ -49,6 +64,7 @@ private:
     int next_byte();
 
     std::FILE* file_ = nullptr;
+    FileId id_;
     bool ended_ = false;
     unsigned char buffer_[1 << 16];
     std::size_t pos_ = 0;

@@ -9,6 +9,7 @@
 #include "tally.h"
 
 class TextFile;
+struct FileId;
 
 // Everything the writers read; write_reports hands each writer its part.
 struct ReportTables {
@@ -20,6 +21,7 @@ struct ReportTables {
     const TimeChart& total_chart;
     const MultiBlock* band_blocks;
     const MultiBlock& total_block;
+    const FileId& log_file;  // a report is never written over the log
 };
 
 // Result of write_reports.

@@ -4,7 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
-inline constexpr std::size_t kLogNameMax = 79;  // characters, without the terminator
+// Bytes of a log name, without the terminator: a name given on the command
+// line may be as long as a path; a word typed at the prompt is shorter.
+inline constexpr std::size_t kLogNameMax = 4095;
+inline constexpr std::size_t kTypedNameMax = 79;
 
 struct Settings {
     std::uint8_t band_offset;  // first band of the contest in the band table
@@ -44,6 +47,8 @@ enum NameResult : int {
 void set_defaults(Settings& settings);
 int parse_arguments(Settings& settings, int argc, const char* const* argv);
 void apply_option(Settings& settings, const char* arg);
+// Whether an argument is an option rather than a name.
+bool is_option(const char* arg);
 void print_help();
 
 struct StationList;

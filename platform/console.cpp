@@ -55,6 +55,9 @@ extern "C" void on_signal_in_raw_mode(int signo) {
     std::raise(signo);
 }
 
+// The Enter pressed after a key; never a key itself.
+bool is_enter(int c) { return c == '\r' || c == '\n'; }
+
 const int kRestoreSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
 
 int read_raw_key() {
@@ -80,6 +83,7 @@ int read_raw_key() {
     for (;;) {
         ssize_t got = ::read(STDIN_FILENO, &key, 1);
         if (got == 1) {
+            if (is_enter(key)) continue;  // raw mode stays on for the next key
             result = key;
             break;
         }
@@ -164,5 +168,7 @@ bool stdin_read_word(char* word, std::size_t max_len) {
 int read_key() {
     con_flush();
     if (!g_in.memory && ::isatty(STDIN_FILENO)) return read_raw_key();
-    return stdin_getc();
+    int c = stdin_getc();
+    while (is_enter(c)) c = stdin_getc();
+    return c;
 }

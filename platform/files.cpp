@@ -16,6 +16,7 @@ long g_heap_limit = -1;
 
 bool LogFile::open(const char* path) {
     close();
+    id_ = FileId{};
     std::FILE* f = std::fopen(path, "rb");
     if (!f) return false;
     struct stat info {};
@@ -24,6 +25,9 @@ bool LogFile::open(const char* path) {
         return false;
     }
     file_ = f;
+    id_.device = info.st_dev;
+    id_.inode = info.st_ino;
+    id_.known = true;
     ended_ = false;
     pos_ = fill_ = 0;
     return true;
@@ -102,6 +106,12 @@ bool TextFile::close() {
     if (std::fclose(file_) != 0) failed_ = true;
     file_ = nullptr;
     return !failed_;
+}
+
+bool path_is_file(const char* path, const FileId& id) {
+    struct stat info {};
+    return id.known && ::stat(path, &info) == 0 && info.st_dev == id.device &&
+           info.st_ino == id.inode;
 }
 
 bool path_exists(const char* path) {

@@ -43,7 +43,11 @@ void write_report(ReportId id, TextFile& file, const ReportTables& t) {
 
 enum OpenOutcome { OPENED, KEPT, OPEN_FAILED };
 
-OpenOutcome open_report_file(TextFile& file, const std::string& name, bool first) {
+OpenOutcome open_report_file(TextFile& file, const std::string& name, bool first,
+                             const FileId& log_file) {
+    // A name that is the log itself (LOG.mbc read as the log, or a link to
+    // it) fails without a prompt: no answer may replace or extend the log.
+    if (path_is_file(name.c_str(), log_file)) return OPEN_FAILED;
     bool append = false;
     if (path_exists(name.c_str())) {
         switch (ask_existing_file(name, first)) {
@@ -96,7 +100,7 @@ int write_reports(const ReportTables& tables) {
         any_on = true;
         const std::string name = report_file_name(tables.settings.log_name, report.extension);
         TextFile file;
-        const OpenOutcome outcome = open_report_file(file, name, first);
+        const OpenOutcome outcome = open_report_file(file, name, first, tables.log_file);
         bool failed = outcome == OPEN_FAILED;
         if (outcome == OPENED) {
             con_write(std::string("Writing ") + report.extension + " file... ");

@@ -82,13 +82,19 @@ void apply_option(Settings& settings, const char* arg) {
     }
 }
 
+bool is_option(const char* arg) {
+    if (arg[0] == '-') return true;
+    // "/VU" is an option, but "/home/op/LOG" and "//LOG" are absolute paths.
+    return arg[0] == '/' && std::strchr(arg + 1, '/') == nullptr;
+}
+
 int parse_arguments(Settings& settings, int argc, const char* const* argv) {
     int result = NAME_NONE;
     // From the last argument to the first: the option nearest the start is
     // applied last and wins, and the name is the last non-option argument.
     for (int i = argc - 1; i >= 1; --i) {
         const char* arg = argv[i];
-        if (arg[0] == '-' || arg[0] == '/') {
+        if (is_option(arg)) {
             apply_option(settings, arg);
         } else if (result == NAME_NONE) {
             const std::size_t len = std::strlen(arg);

@@ -36,10 +36,11 @@ bool name_has_extension(const char* name) {
     return std::strchr(last, '.') != nullptr;
 }
 
-bool open_log(const Settings& settings, LogFile& log) {
+// The name the log is opened under: ".txt" is added to a name without one.
+std::string log_path(const Settings& settings) {
     std::string path = settings.log_name;
     if (!name_has_extension(settings.log_name)) path += ".txt";
-    return log.open(path.c_str());
+    return path;
 }
 
 }  // namespace
@@ -50,7 +51,7 @@ bool prompt_log_name(Settings& settings) {
     con_write("\n");
     con_write(texts::kPromptNoExt.sjis);
     con_write("\n");
-    return stdin_read_word(settings.log_name, kLogNameMax);
+    return stdin_read_word(settings.log_name, kTypedNameMax);
 }
 
 void count_hits(const StationList& stations, RunCounters& counters, Settings& settings) {
@@ -101,9 +102,10 @@ int talloga_main(int argc, const char* const* argv) {
     if (name == NAME_NONE && !prompt_log_name(settings)) return end_early(texts::kNoName);
 
     auto log = std::make_unique<LogFile>();
-    if (!open_log(settings, *log)) {
+    const std::string path = log_path(settings);
+    if (!log->open(path.c_str())) {
         con_write("\n  ");
-        con_write(settings.log_name);
+        con_write(path);
         con_write(texts::kNotFound.sjis);
         con_write("\n");
         return -1;
@@ -141,7 +143,8 @@ int talloga_main(int argc, const char* const* argv) {
     finish_total_stats(band_stats, total_stats, settings);
 
     const ReportTables tables{stations,    settings,    band_stats,       total_stats,
-                              band_charts, total_chart, band_blocks.get(), total_block};
+                              band_charts, total_chart, band_blocks.get(), total_block,
+                              log->id()};
     const int written = write_reports(tables);
     if (written == kNoReportEnabled) return end_early(texts::kNoReport);
     return written == kReportsWritten ? 0 : -1;

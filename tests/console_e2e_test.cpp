@@ -102,17 +102,17 @@ TEST(ConsolePrompt, TypedNameWithoutDotOpensTxtAndNamesTheReports) {
     for (const char* ext : {".ifo", ".tch", ".mls", ".mmp"}) EXPECT_TRUE(dir.exists(std::string("LOG") + ext));
 }
 
-TEST(ConsolePrompt, TypedNameThatIsMissingIsShownAsTyped) {
+TEST(ConsolePrompt, TypedNameThatIsMissingIsShownAsTried) {
     struct Case {
         std::vector<std::string> args;
         std::string input;
         std::string shown;
     };
     const std::vector<Case> cases = {
-        {{}, "LOG\n", "LOG"},
+        {{}, "LOG\n", "LOG.txt"},
         {{}, "  \n\t LOG.DAT rest of the line\n", "LOG.DAT"},
-        {{"-!", "-VU"}, "LOG", "LOG"},  // options alone still lead to the prompt
-        {{}, std::string(100, 'N') + "\n", std::string(79, 'N')},  // the word is cut at 79
+        {{"-!", "-VU"}, "LOG", "LOG.txt"},  // options alone still lead to the prompt
+        {{}, std::string(100, 'N') + "\n", std::string(79, 'N') + ".txt"},  // the word is cut at 79
     };
     for (const Case& c : cases) {
         ScratchDir dir;
@@ -135,26 +135,29 @@ TEST(ConsolePrompt, InputEndingBeforeAWordEndsTheRun) {
 
 // ---- opening the log
 
-TEST(ConsoleOpen, MissingLogIsNamedAsGiven) {
+TEST(ConsoleOpen, MissingLogIsNamedAsTried) {
     struct Case {
         std::string file;  // the one file in the directory, or empty
         std::string arg;
+        std::string shown;
     };
     const std::vector<Case> cases = {
-        {"", "LOG"},
-        {"", "LOG.DAT"},
-        {"LOG", "LOG"},              // LOG.txt is looked for, not LOG
-        {"LOG.DAT.txt", "LOG.DAT"},  // a name with a dot is opened unchanged
-        {"LOG", "sub.d/../LOG"},     // a dot in a directory part does not count
-        {"", std::string(79, 'x')},  // 79 characters still fit
+        {"", "LOG", "LOG.txt"},
+        {"", "LOG.DAT", "LOG.DAT"},
+        {"LOG", "LOG", "LOG.txt"},                  // LOG.txt is looked for, not LOG
+        {"LOG.DAT.txt", "LOG.DAT", "LOG.DAT"},      // a name with a dot is opened unchanged
+        {"LOG", "sub.d/../LOG", "sub.d/../LOG.txt"},  // a dot in a directory part does not count
+        {"", "sub.d", "sub.d"},                     // a directory is not a log
+        {"", std::string(79, 'x'), std::string(79, 'x') + ".txt"},
+        {"", std::string(4095, 'x'), std::string(4095, 'x') + ".txt"},  // too long to open
     };
     for (const Case& c : cases) {
         ScratchDir dir;
         ASSERT_EQ(::mkdir(dir.file("sub.d").c_str(), 0755), 0);
         if (!c.file.empty()) dir.write(c.file, kOneQsoLog);
         const RunResult run = run_talloga(dir, {c.arg});
-        SCOPED_TRACE(c.arg);
-        EXPECT_EQ(run.out, banner() + not_found(c.arg));
+        SCOPED_TRACE(c.arg.substr(0, 80));
+        EXPECT_EQ(run.out, banner() + not_found(c.shown));
         EXPECT_EQ(run.status, 255);
     }
 }
@@ -183,14 +186,36 @@ TEST(ConsoleOpen, TxtIsAddedOnlyWhenTheLastComponentHasNoDot) {
     }
 }
 
-TEST(ConsoleOpen, NameLongerThan79CharactersIsRefused) {
+TEST(ConsoleOpen, AbsolutePathIsTheLog) {
+    for (const bool doubled : {false, true}) {
+        ScratchDir dir;
+        ASSERT_EQ(::mkdir(dir.file("sub.d").c_str(), 0755), 0);
+        dir.write("sub.d/LOG.txt", kOneQsoLog);
+        const std::string arg = (doubled ? "/" : "") + dir.file("sub.d/LOG");
+        const RunResult run = run_talloga(dir, {"/!", arg, "/C-", "/M-"});
+        SCOPED_TRACE(arg);
+        EXPECT_EQ(run.out, banner() + summary(1, 1, 1, 0) + "\n" +
+                               reports_written({".ifo", ".tch", ".mls"}));
+        EXPECT_EQ(run.status, 0);
+        EXPECT_TRUE(dir.exists("sub.d/LOG.ifo"));
+    }
+}
+
+TEST(ConsoleOpen, NameLongerThan79CharactersIsOpened) {
     ScratchDir dir;
-    const std::string name(80, 'L');
-    dir.write(name.substr(0, 79) + ".txt", kOneQsoLog);  // the cut name must not be opened
-    const RunResult run = run_talloga(dir, {name});
+    const std::string name(120, 'L');
+    dir.write(name + ".txt", kOneQsoLog);
+    const RunResult run = run_talloga(dir, {name, "-!", "-T-", "-S-", "-M-"});
+    EXPECT_EQ(run.out, banner() + summary(1, 1, 1, 0) + "\n" + reports_written({".ifo"}));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(dir.exists(name + ".ifo"));
+}
+
+TEST(ConsoleOpen, NameLongerThanAPathIsRefused) {
+    ScratchDir dir;
+    const RunResult run = run_talloga(dir, {std::string(4096, 'L')});
     EXPECT_EQ(run.out, banner() + early_end(texts::kNameTooLong));
     EXPECT_EQ(run.status, 255);
-    EXPECT_FALSE(dir.exists(name.substr(0, 79) + ".ifo"));
 }
 
 TEST(ConsoleOpen, OnlyTheLastNonOptionArgumentIsTheLog) {

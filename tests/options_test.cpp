@@ -139,6 +139,23 @@ struct ParseCase {
     std::function<void(Settings&)> change;
 };
 
+// Each case parsed into fresh defaults gives its result and its settings.
+void expect_parses(const std::vector<ParseCase>& cases) {
+    for (const ParseCase& c : cases) {
+        std::vector<const char*> argv = {"talloga"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        std::string trace;
+        for (const char* a : argv) trace += std::string(a) + " ";
+        SCOPED_TRACE(trace);
+        Settings expected = defaults();
+        c.change(expected);
+        std::strcpy(expected.log_name, c.log_name);
+        Settings s = defaults();
+        EXPECT_EQ(parse_arguments(s, static_cast<int>(argv.size()), argv.data()), c.result);
+        EXPECT_EQ(describe(s), describe(expected));
+    }
+}
+
 TEST(ParseArguments, OptionNearestTheStartWinsAndLastNameIsTaken) {
     const std::vector<ParseCase> cases = {
         {{}, NAME_NONE, "", [](Settings&) {}},
@@ -162,19 +179,25 @@ TEST(ParseArguments, OptionNearestTheStartWinsAndLastNameIsTaken) {
         // A name may itself hold a slash or a dash after its first character.
         {{"a-b/c.txt"}, NAME_TAKEN, "a-b/c.txt", [](Settings&) {}},
     };
-    for (const ParseCase& c : cases) {
-        std::vector<const char*> argv = {"talloga"};
-        argv.insert(argv.end(), c.args.begin(), c.args.end());
-        std::string trace;
-        for (const char* a : argv) trace += std::string(a) + " ";
-        SCOPED_TRACE(trace);
-        Settings expected = defaults();
-        c.change(expected);
-        std::strcpy(expected.log_name, c.log_name);
-        Settings s = defaults();
-        EXPECT_EQ(parse_arguments(s, static_cast<int>(argv.size()), argv.data()), c.result);
-        EXPECT_EQ(describe(s), describe(expected));
-    }
+    expect_parses(cases);
+}
+
+// "/" starts an option only when no further "/" follows; "-" always does.
+TEST(ParseArguments, SlashArgumentIsANameWhenAnotherSlashFollows) {
+    const std::vector<ParseCase> cases = {
+        {{"/VU"}, NAME_NONE, "", vu},
+        {{"/O"}, NAME_NONE, "", [](Settings& s) { s.min_bands = 1; }},
+        {{"/x"}, NAME_NONE, "", [](Settings&) {}},
+        {{"/home/op/kcj.txt"}, NAME_TAKEN, "/home/op/kcj.txt", [](Settings&) {}},
+        {{"//LOG"}, NAME_TAKEN, "//LOG", [](Settings&) {}},
+        {{"/x/LOG"}, NAME_TAKEN, "/x/LOG", [](Settings&) {}},
+        {{"/VU/"}, NAME_TAKEN, "/VU/", [](Settings&) {}},
+        {{"-VU/x"}, NAME_NONE, "", [](Settings&) {}},
+        {{"-/x/LOG"}, NAME_NONE, "", [](Settings&) {}},
+        {{"LOG", "/x/LOG"}, NAME_TAKEN, "/x/LOG", [](Settings&) {}},
+        {{"/x/LOG", "LOG", "/O"}, NAME_TAKEN, "LOG", [](Settings& s) { s.min_bands = 1; }},
+    };
+    expect_parses(cases);
 }
 
 TEST(ParseArguments, ProgramNameIsNeverLookedAt) {
@@ -199,8 +222,8 @@ protected:
     Settings settings_;
 };
 
-TEST_F(LongName, SeventyNineCharactersFit) {
-    const std::string name(79, 'n');
+TEST_F(LongName, NameAsLongAsAPathFits) {
+    const std::string name(4095, 'n');
     const char* argv[] = {"talloga", name.c_str()};
     EXPECT_EQ(parse_arguments(settings_, 2, argv), NAME_TAKEN);
     EXPECT_EQ(std::string(settings_.log_name), name);
@@ -208,9 +231,9 @@ TEST_F(LongName, SeventyNineCharactersFit) {
     EXPECT_EQ(settings_.wide_layout, 0);
 }
 
-TEST_F(LongName, EightyCharactersAreRefusedAndNothingIsOverwritten) {
-    const std::string name(80, 'n');
-    const std::string longer(300, 'z');
+TEST_F(LongName, LongerNameIsRefusedAndNothingIsOverwritten) {
+    const std::string name(4096, 'n');
+    const std::string longer(10000, 'z');
     for (const std::string* arg : {&name, &longer}) {
         SCOPED_TRACE(arg->size());
         const char* argv[] = {"talloga", "-O", arg->c_str(), "-P"};
@@ -224,7 +247,7 @@ TEST_F(LongName, EightyCharactersAreRefusedAndNothingIsOverwritten) {
 }
 
 TEST_F(LongName, EarlierShortNameDoesNotStandInForTheLastOne) {
-    const std::string name(80, 'n');
+    const std::string name(4096, 'n');
     const char* argv[] = {"talloga", "short.txt", name.c_str()};
     EXPECT_EQ(parse_arguments(settings_, 3, argv), NAME_TOO_LONG);
     EXPECT_STREQ(settings_.log_name, "old.txt");

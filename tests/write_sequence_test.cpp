@@ -80,12 +80,34 @@ TEST(AskExistingFile, KeysAndTheirAnswers) {
     const Case cases[] = {
         {'U', OVERWRITE}, {'u', OVERWRITE}, {'Y', OVERWRITE}, {'y', OVERWRITE},
         {'A', APPEND},    {'a', APPEND},    {'N', KEEP},      {'n', KEEP},
-        {'\n', KEEP},     {'\x1b', KEEP},   {'x', KEEP},      {' ', KEEP},
+        {'\x1b', KEEP},   {'x', KEEP},      {' ', KEEP},      {'\x82', KEEP},
     };
     for (const Case& c : cases) {
         const Prompted p = prompt(std::string(1, c.key), true);
         EXPECT_EQ(p.answer, c.answer) << "key " << int(c.key);
         EXPECT_EQ(p.out, prompt_text("LOG.ifo", std::string(1, c.key) + "\n")) << "key " << int(c.key);
+    }
+}
+
+// The Enter typed after a key, or after the log name, is never the answer.
+TEST(AskExistingFile, EnterIsSkipped) {
+    struct Case {
+        std::string input;
+        ExistingFileAnswer answer;
+        std::string echo;
+    };
+    const std::vector<Case> cases = {
+        {"\nu", OVERWRITE, "u\n"},
+        {"\r\na", APPEND, "a\n"},
+        {"\r\r\n\nN", KEEP, "N\n"},
+        {"\n", KEEP, "\n"},      // then the input ends: kept
+        {"\r\n", KEEP, "\n"},
+    };
+    for (const Case& c : cases) {
+        const Prompted p = prompt(c.input, true);
+        SCOPED_TRACE(c.input);
+        EXPECT_EQ(p.answer, c.answer);
+        EXPECT_EQ(p.out, prompt_text("LOG.ifo", c.echo));
     }
 }
 
@@ -233,16 +255,16 @@ TEST_F(Sequence, OnlyReportExistingHasNoSecondBlankLine) {
     EXPECT_EQ(after_summary(r.out), "\n" + prompt_text("LOG.tch", "n\n") + "Done.\n");
 }
 
-TEST_F(Sequence, LineFeedAfterAPromptedNameIsTheFirstKey) {
+TEST_F(Sequence, LineFeedAfterAPromptedNameIsNotTheKey) {
     dir.write("LOG.mbc", "C");
     dir.write("LOG.mbl", "L");
-    const RunResult r = run_talloga(dir, {"-!"}, "LOG\nu");
+    const RunResult r = run_talloga(dir, {"-!"}, "LOG\nu\n");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(after_summary(r.out), "\n" + prompt_text("LOG.mbc", "\n\n") + "Done.\n" + "\n" +
-                                        prompt_text("LOG.mbl", "u\n") +
-                                        reports_written({".mbl", ".ifo", ".tch", ".mls", ".mmp"}));
-    EXPECT_EQ(dir.read("LOG.mbc"), "C");
-    EXPECT_NE(dir.read("LOG.mbl"), "L");
+    EXPECT_EQ(after_summary(r.out), "\n" + prompt_text("LOG.mbc", "u\n") + reports_written({".mbc"}) +
+                                        "\n" + prompt_text("LOG.mbl", "\n") + "Done.\n" +
+                                        reports_written({".ifo", ".tch", ".mls", ".mmp"}));
+    EXPECT_NE(dir.read("LOG.mbc"), "C");
+    EXPECT_EQ(dir.read("LOG.mbl"), "L");
 }
 
 TEST_F(Sequence, AllSwitchesOff) {
@@ -304,6 +326,38 @@ TEST_F(Sequence, DanglingLinkIsAnExistingFile) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(after_summary(r.out), "\n" + prompt_text("LOG.mls", "n\n") + "Done.\n");
     EXPECT_FALSE(dir.exists("missing-target"));
+}
+
+// A report path that is the log itself, by its name or through a link, is
+// not opened and not asked about, whatever key waits.
+TEST(SequenceFailure, LogIsNeverWrittenAsAReport) {
+    struct Case {
+        const char* what;
+        std::string log_arg;
+        std::string log_file;
+        const char* link;  // "", "symbolic" or "hard": LOG.ifo made a link to the log
+    };
+    const std::vector<Case> cases = {
+        {"log named as the report", "LOG.ifo", "LOG.ifo", ""},
+        {"symbolic link to the log", "LOG", "LOG.txt", "symbolic"},
+        {"hard link to the log", "LOG", "LOG.txt", "hard"},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        dir.write(c.log_file, small_log());
+        if (std::string(c.link) == "symbolic") {
+            ASSERT_EQ(::symlink(c.log_file.c_str(), dir.file("LOG.ifo").c_str()), 0);
+        } else if (std::string(c.link) == "hard") {
+            ASSERT_EQ(::link(dir.file(c.log_file).c_str(), dir.file("LOG.ifo").c_str()), 0);
+        }
+        const RunResult r = run_talloga(dir, {c.log_arg, "-!", "-C-", "-L-"}, "uuuu");
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(r.status, 255);
+        EXPECT_EQ(after_summary(r.out), "\nDone.\n\"LOG.ifo\"" + kWriteFailed + "\n" +
+                                            reports_written({".tch", ".mls", ".mmp"}));
+        EXPECT_EQ(dir.read(c.log_file), small_log());
+        EXPECT_TRUE(dir.exists("LOG.mmp"));
+    }
 }
 
 TEST(SequenceNames, ReportsStandBesideTheLog) {
