@@ -52,7 +52,7 @@ int detect_layout(LogFile& log, Settings& settings) {
     case 113:
     case 118:
     case 132:
-        settings.wide_layout = 1;
+        settings.wide_layout = true;
         return 0;
     default:
         return -1;

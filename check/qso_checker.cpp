@@ -52,22 +52,19 @@ int contest_minutes(const char* time, ContestVariant variant) {
     const int hour = 10 * digit[0] + digit[1];
     if (hour > 23 || digit[2] > 5) return kBadTime;
     const int clock = 60 * hour + 10 * digit[2] + digit[3];
-    if (variant == KCWA) {
-        const int minutes = clock - 600;
-        return (minutes >= 0 && minutes < 600) ? minutes : kOutsideWindow;
-    }
-    int minutes = clock + 180;
-    if (minutes >= 1440) minutes -= 1440;
-    if (variant == VU && minutes >= 1080) return kOutsideWindow;
-    return minutes;
+    const ContestRecord& contest = contest_record(variant);
+    // The window may run past midnight; minute 0 is its start.
+    int minutes = clock - 60 * contest.first_hour;
+    if (minutes < 0) minutes += kMinutesPerDay;
+    return minutes < 60 * contest.hours ? minutes : kOutsideWindow;
 }
 
 int find_area(const char* area_code, int flag_column, StationClass station) {
     for (int a = 0; a < kAreaCount; ++a) {
-        const int flag = kAreaTable[a].flags[flag_column];
-        if (flag == 0 || std::strcmp(kAreaTable[a].code, area_code) != 0) continue;
-        if (flag == 2 && station == DOMESTIC) return kNone;
-        if (flag == 1 && station == FOREIGN) return kNone;
+        const AreaFlag flag = kAreaTable[a].flags[flag_column];
+        if (flag == AREA_INVALID || std::strcmp(kAreaTable[a].code, area_code) != 0) continue;
+        if (flag == AREA_CONTINENT && station == DOMESTIC) return kNone;
+        if (flag == AREA_DOMESTIC && station == FOREIGN) return kNone;
         return a;
     }
     return kNone;
@@ -84,9 +81,9 @@ int find_band(const char* band, int band_offset, int band_count) {
     return (index < 0 || index >= band_count) ? kNone : index;
 }
 
-int check_points(char points, int area_flag) {
-    if (points == '5' && area_flag == 2) return 5;
-    if (points == '1' && area_flag == 1) return 1;
+int check_points(char points, AreaFlag area_flag) {
+    if (points == '5' && area_flag == AREA_CONTINENT) return 5;
+    if (points == '1' && area_flag == AREA_DOMESTIC) return 1;
     if (points == '0') return 0;
     return kBadPoints;
 }

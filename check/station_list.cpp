@@ -23,6 +23,16 @@ int area_digit_index(char c) {
     return kNone;
 }
 
+// The key is 256 times the digit index of the call area (0 to 8 for areas 1
+// to 9, 10 for area 0) plus a rank within the area:
+//   0 JA with a suffix of two letters, 1 any other JA;
+//   2 JH and 3 JR, with ahr_order only;
+//   4 to 21 JB to JS (the code of the second letter less 62);
+//   64 7J;
+//   128 + 4 times the digit index + 0 to 3 for 7K to 7N, so that these all
+//   fall into the block of call area 1, by digit and then by letter.
+// Every other call, and one without a digit as its third character, gets
+// 3072 (12 times 256) and sorts after all call areas.
 std::int16_t station_sort_key(const char* base, bool ahr_order) {
     constexpr int kOther = 3072;
     const char first = base[0];
@@ -47,12 +57,18 @@ std::int16_t station_sort_key(const char* base, bool ahr_order) {
     return static_cast<std::int16_t>(d == kNone ? kOther : key);
 }
 
+namespace {
+
+using StationNode = std::set<StationRecord*, StationOrder>::node_type;
+
+// The station's record taken out of the list, or an empty node.
 StationNode find_station(StationList& stations, const char* base) {
     auto found = stations.by_base.find(std::string_view(base));
     if (found == stations.by_base.end()) return {};
     return stations.order.extract(found->second);
 }
 
+// A new record, out of the list but in its index; empty when memory ran out.
 StationNode new_station(StationList& stations, const CheckedQso& qso, std::int16_t sort_key) {
     auto* record = static_cast<StationRecord*>(heap_zalloc(sizeof(StationRecord)));
     if (!record) return {};
@@ -76,6 +92,8 @@ StationNode new_station(StationList& stations, const CheckedQso& qso, std::int16
     }
     return stations.order.extract(record);
 }
+
+enum MismatchKind { MISMATCH_CALL, MISMATCH_AREA };
 
 void print_mismatch(int band, const char* call, MismatchKind kind, int band_offset) {
     con_write(kind == MISMATCH_CALL ? "check call=>" : "check aja==>");
@@ -104,7 +122,7 @@ void register_band(StationRecord& record, const char* call, int band, std::int16
         con_write("\n");
     }
     record.band_time[band] = minutes;
-    record.worked[band] = 1;
+    record.worked[band] = true;
     ++record.bands;
     ++context.counters.qsos_accepted;
 }
@@ -113,9 +131,11 @@ void insert_station(StationList& stations, StationNode node) {
     stations.order.insert(std::move(node));
 }
 
+}  // namespace
+
 CheckResult record_qso(const CheckedQso& qso, const QsoFields& fields, CheckContext& context) {
     const Settings& settings = context.settings;
-    const std::int16_t key = station_sort_key(qso.base, settings.ahr_order != 0);
+    const std::int16_t key = station_sort_key(qso.base, settings.ahr_order);
     StationNode node = find_station(context.stations, qso.base);
     if (node.empty()) {
         node = new_station(context.stations, qso, key);
@@ -133,6 +153,6 @@ CheckResult record_qso(const CheckedQso& qso, const QsoFields& fields, CheckCont
         tally_area(static_cast<std::uint8_t>(qso.band), qso.area, qso.hour, context.band_blocks);
     }
     insert_station(context.stations, std::move(node));
-    if (record.bands >= settings.min_bands) record.hit = 1;
+    if (record.bands >= settings.min_bands) record.hit = true;
     return DONE;
 }

@@ -5,80 +5,100 @@
 #include "platform.h"
 #include "texts.h"
 
-// Columns of flags: KCJ, VU, KCWA.
-const AreaRecord kAreaTable[kAreaCount] = {
-    {"SY", texts::kAreaNames[0].sjis, {1, 1, 1}},
-    {"RM", texts::kAreaNames[1].sjis, {1, 1, 1}},
-    {"KK", texts::kAreaNames[2].sjis, {1, 1, 1}},
-    {"AB", texts::kAreaNames[3].sjis, {1, 1, 1}},
-    {"SC", texts::kAreaNames[4].sjis, {1, 1, 1}},
-    {"IS", texts::kAreaNames[5].sjis, {1, 1, 1}},
-    {"NM", texts::kAreaNames[6].sjis, {1, 1, 1}},
-    {"SB", texts::kAreaNames[7].sjis, {1, 1, 1}},
-    {"TC", texts::kAreaNames[8].sjis, {1, 1, 1}},
-    {"KR", texts::kAreaNames[9].sjis, {1, 1, 1}},
-    {"HD", texts::kAreaNames[10].sjis, {1, 1, 1}},
-    {"IR", texts::kAreaNames[11].sjis, {1, 1, 1}},
-    {"HY", texts::kAreaNames[12].sjis, {1, 1, 1}},
-    {"OM", texts::kAreaNames[13].sjis, {1, 1, 1}},
-    {"AM", texts::kAreaNames[14].sjis, {1, 1, 1}},
-    {"IT", texts::kAreaNames[15].sjis, {1, 1, 1}},
-    {"AT", texts::kAreaNames[16].sjis, {1, 1, 1}},
-    {"YM", texts::kAreaNames[17].sjis, {1, 1, 1}},
-    {"MG", texts::kAreaNames[18].sjis, {1, 1, 1}},
-    {"FS", texts::kAreaNames[19].sjis, {1, 1, 1}},
-    {"NI", texts::kAreaNames[20].sjis, {1, 1, 1}},
-    {"NN", texts::kAreaNames[21].sjis, {1, 1, 1}},
-    {"TK", texts::kAreaNames[22].sjis, {1, 1, 1}},
-    {"OH", texts::kAreaNames[23].sjis, {1, 1, 0}},
-    {"MY", texts::kAreaNames[24].sjis, {1, 1, 0}},
-    {"HJ", texts::kAreaNames[25].sjis, {1, 1, 0}},
-    {"OG", texts::kAreaNames[26].sjis, {1, 1, 1}},
-    {"MT", texts::kAreaNames[27].sjis, {0, 0, 1}},
-    {"KN", texts::kAreaNames[28].sjis, {1, 1, 1}},
-    {"CB", texts::kAreaNames[29].sjis, {1, 1, 1}},
-    {"ST", texts::kAreaNames[30].sjis, {1, 1, 1}},
-    {"IB", texts::kAreaNames[31].sjis, {1, 1, 1}},
-    {"TG", texts::kAreaNames[32].sjis, {1, 1, 1}},
-    {"GM", texts::kAreaNames[33].sjis, {1, 1, 1}},
-    {"YN", texts::kAreaNames[34].sjis, {1, 1, 1}},
-    {"SO", texts::kAreaNames[35].sjis, {1, 1, 1}},
-    {"GF", texts::kAreaNames[36].sjis, {1, 1, 1}},
-    {"AC", texts::kAreaNames[37].sjis, {1, 1, 1}},
-    {"ME", texts::kAreaNames[38].sjis, {1, 1, 1}},
-    {"KT", texts::kAreaNames[39].sjis, {1, 1, 1}},
-    {"SI", texts::kAreaNames[40].sjis, {1, 1, 1}},
-    {"NR", texts::kAreaNames[41].sjis, {1, 1, 1}},
-    {"OS", texts::kAreaNames[42].sjis, {1, 1, 1}},
-    {"WK", texts::kAreaNames[43].sjis, {1, 1, 1}},
-    {"HG", texts::kAreaNames[44].sjis, {1, 1, 1}},
-    {"TY", texts::kAreaNames[45].sjis, {1, 1, 1}},
-    {"FI", texts::kAreaNames[46].sjis, {1, 1, 1}},
-    {"IK", texts::kAreaNames[47].sjis, {1, 1, 1}},
-    {"OY", texts::kAreaNames[48].sjis, {1, 1, 1}},
-    {"SN", texts::kAreaNames[49].sjis, {1, 1, 1}},
-    {"YG", texts::kAreaNames[50].sjis, {1, 1, 1}},
-    {"TT", texts::kAreaNames[51].sjis, {1, 1, 1}},
-    {"HS", texts::kAreaNames[52].sjis, {1, 1, 1}},
-    {"KA", texts::kAreaNames[53].sjis, {1, 1, 1}},
-    {"TS", texts::kAreaNames[54].sjis, {1, 1, 1}},
-    {"EH", texts::kAreaNames[55].sjis, {1, 1, 1}},
-    {"KC", texts::kAreaNames[56].sjis, {1, 1, 1}},
-    {"FO", texts::kAreaNames[57].sjis, {1, 1, 1}},
-    {"SG", texts::kAreaNames[58].sjis, {1, 1, 1}},
-    {"NS", texts::kAreaNames[59].sjis, {1, 1, 1}},
-    {"TM", texts::kAreaNames[60].sjis, {1, 1, 0}},
-    {"KM", texts::kAreaNames[61].sjis, {1, 1, 1}},
-    {"OT", texts::kAreaNames[62].sjis, {1, 1, 1}},
-    {"MZ", texts::kAreaNames[63].sjis, {1, 1, 1}},
-    {"KG", texts::kAreaNames[64].sjis, {1, 1, 1}},
-    {"ON", texts::kAreaNames[65].sjis, {1, 1, 1}},
-    {"AS", texts::kAreaNames[66].sjis, {2, 0, 0}},
-    {"NA", texts::kAreaNames[67].sjis, {2, 0, 0}},
-    {"SA", texts::kAreaNames[68].sjis, {2, 0, 0}},
-    {"EU", texts::kAreaNames[69].sjis, {2, 0, 0}},
-    {"AF", texts::kAreaNames[70].sjis, {2, 0, 0}},
-    {"OC", texts::kAreaNames[71].sjis, {2, 0, 0}},
+namespace {
+
+// The name row of an area code; a code without a name stops the build.
+constexpr const texts::AreaName& name_row(const char* code) {
+    for (const texts::AreaName& row : texts::kAreaNames)
+        if (row.code[0] == code[0] && row.code[1] == code[1] && row.code[2] == '\0') return row;
+    throw "area code without a name";
+}
+
+constexpr AreaRecord area(const char (&code)[3], AreaFlag kcj, AreaFlag vu, AreaFlag kcwa) {
+    const texts::AreaName& names = name_row(code);
+    return AreaRecord{{code[0], code[1], '\0'}, names.name.sjis, names.rest.sjis, {kcj, vu, kcwa}};
+}
+
+constexpr AreaFlag D = AREA_DOMESTIC;
+constexpr AreaFlag C = AREA_CONTINENT;
+constexpr AreaFlag N = AREA_INVALID;
+
+}  // namespace
+
+// Flags per contest: KCJ, VU, KCWA.
+constexpr AreaRecord kAreaTable[kAreaCount] = {
+    area("SY", D, D, D),
+    area("RM", D, D, D),
+    area("KK", D, D, D),
+    area("AB", D, D, D),
+    area("SC", D, D, D),
+    area("IS", D, D, D),
+    area("NM", D, D, D),
+    area("SB", D, D, D),
+    area("TC", D, D, D),
+    area("KR", D, D, D),
+    area("HD", D, D, D),
+    area("IR", D, D, D),
+    area("HY", D, D, D),
+    area("OM", D, D, D),
+    area("AM", D, D, D),
+    area("IT", D, D, D),
+    area("AT", D, D, D),
+    area("YM", D, D, D),
+    area("MG", D, D, D),
+    area("FS", D, D, D),
+    area("NI", D, D, D),
+    area("NN", D, D, D),
+    area("TK", D, D, D),
+    area("OH", D, D, N),
+    area("MY", D, D, N),
+    area("HJ", D, D, N),
+    area("OG", D, D, D),
+    area("MT", N, N, D),
+    area("KN", D, D, D),
+    area("CB", D, D, D),
+    area("ST", D, D, D),
+    area("IB", D, D, D),
+    area("TG", D, D, D),
+    area("GM", D, D, D),
+    area("YN", D, D, D),
+    area("SO", D, D, D),
+    area("GF", D, D, D),
+    area("AC", D, D, D),
+    area("ME", D, D, D),
+    area("KT", D, D, D),
+    area("SI", D, D, D),
+    area("NR", D, D, D),
+    area("OS", D, D, D),
+    area("WK", D, D, D),
+    area("HG", D, D, D),
+    area("TY", D, D, D),
+    area("FI", D, D, D),
+    area("IK", D, D, D),
+    area("OY", D, D, D),
+    area("SN", D, D, D),
+    area("YG", D, D, D),
+    area("TT", D, D, D),
+    area("HS", D, D, D),
+    area("KA", D, D, D),
+    area("TS", D, D, D),
+    area("EH", D, D, D),
+    area("KC", D, D, D),
+    area("FO", D, D, D),
+    area("SG", D, D, D),
+    area("NS", D, D, D),
+    area("TM", D, D, N),
+    area("KM", D, D, D),
+    area("OT", D, D, D),
+    area("MZ", D, D, D),
+    area("KG", D, D, D),
+    area("ON", D, D, D),
+    area("AS", C, N, N),
+    area("NA", C, N, N),
+    area("SA", C, N, N),
+    area("EU", C, N, N),
+    area("AF", C, N, N),
+    area("OC", C, N, N),
 };
 
 const BandRecord kBandTable[kBandCountAll] = {
@@ -97,23 +117,23 @@ const BandRecord kBandTable[kBandCountAll] = {
     {"10G", "  10G", " 10G"},
 };
 
-namespace {
-struct ContestParameters {
-    std::uint8_t band_offset;
-    std::uint8_t band_count;
+// KCJ and VU start at 21:00, KCWA at 10:00.
+const ContestRecord kContestTable[kContestCount] = {
+    /* KCJ  */ {0, 6, 21, 24},
+    /* VU   */ {6, 7, 21, 18},
+    /* KCWA */ {1, 2, 10, 10},
 };
-// Indexed by ContestVariant, which is also the flag column.
-constexpr ContestParameters kContests[3] = {{0, 6}, {6, 7}, {1, 2}};
-}  // namespace
 
 ContestVariant contest_variant(const Settings& settings) {
     return static_cast<ContestVariant>(settings.flag_column);
 }
 
+const ContestRecord& contest_record(ContestVariant variant) { return kContestTable[variant]; }
+
 void set_contest(Settings& settings, ContestVariant variant) {
-    settings.band_offset = kContests[variant].band_offset;
+    settings.band_offset = kContestTable[variant].band_offset;
     settings.flag_column = static_cast<std::uint8_t>(variant);
-    settings.band_count = kContests[variant].band_count;
+    settings.band_count = kContestTable[variant].band_count;
 }
 
 int find_band_name(std::string_view band_text) {
@@ -128,4 +148,19 @@ void print_console_label(int band_index, int band_offset) {
 
 void copy_report_label(int band_index, int band_offset, char* buffer) {
     std::strcpy(buffer, kBandTable[band_index + band_offset].report_label);
+}
+
+void copy_titled_label(int band_index, int band_offset, char* buffer) {
+    // 10 GHz has a blank before its label and Hz after it, so that every
+    // title is seven characters long.
+    constexpr int kFirstGigahertzBand = 12;
+    const int band = band_index + band_offset;
+    if (band < kFirstGigahertzBand) {
+        std::strcpy(buffer, kBandTable[band].report_label);
+        std::strcat(buffer, "MHz");
+    } else {
+        std::strcpy(buffer, " ");
+        std::strcat(buffer, kBandTable[band].report_label);
+        std::strcat(buffer, "Hz");
+    }
 }

@@ -15,10 +15,18 @@ class LogFile;
 
 // ---- contest reference tables
 
+// How an area code counts in one contest.
+enum AreaFlag : std::uint8_t {
+    AREA_INVALID = 0,    // not a multiplier of the contest
+    AREA_DOMESTIC = 1,   // a Japanese station's exchange, 1 point
+    AREA_CONTINENT = 2,  // a foreign station's exchange, 5 points
+};
+
 struct AreaRecord {
     char code[3];
-    std::string_view name;  // Shift-JIS, at most three double-byte characters
-    std::uint8_t flags[3];  // per contest: 0 invalid, 1 domestic area, 2 continent
+    std::string_view name;       // Shift-JIS, at most three double-byte characters
+    std::string_view name_rest;  // the rest of a name cut to fit, else empty
+    AreaFlag flags[3];           // per contest, by flag column
 };
 
 inline constexpr int kBandCountAll = 13;
@@ -32,9 +40,25 @@ struct BandRecord {
 extern const AreaRecord kAreaTable[kAreaCount];
 extern const BandRecord kBandTable[kBandCountAll];
 
+// The contest; also the flag column of its area flags.
 enum ContestVariant : std::uint8_t { KCJ = 0, VU = 1, KCWA = 2 };
+inline constexpr int kContestCount = 3;
 
+// What sets the contests apart besides their area flags.
+struct ContestRecord {
+    std::uint8_t band_offset;  // its first band in the band table
+    std::uint8_t band_count;   // its bands follow on from there
+    std::uint8_t first_hour;   // clock hour of contest minute 0
+    std::uint8_t hours;        // length of the time window
+};
+
+extern const ContestRecord kContestTable[kContestCount];
+inline constexpr int kMinutesPerDay = 24 * 60;
+
+// The running contest, from the settings that the contest options set.
 ContestVariant contest_variant(const Settings& settings);
+const ContestRecord& contest_record(ContestVariant variant);
+// Sets the three contest fields of the settings together.
 void set_contest(Settings& settings, ContestVariant variant);
 
 inline constexpr int kNone = -1;  // result of a lookup that found nothing
@@ -42,6 +66,8 @@ inline constexpr int kNone = -1;  // result of a lookup that found nothing
 int find_band_name(std::string_view band_text);  // absolute band number or kNone
 void print_console_label(int band_index, int band_offset);
 void copy_report_label(int band_index, int band_offset, char* buffer);  // at least 5 bytes
+// The report label with its unit, seven characters (" 3.5MHz", "  10GHz").
+void copy_titled_label(int band_index, int band_offset, char* buffer);  // at least 8 bytes
 
 // ---- log reader
 
@@ -60,7 +86,11 @@ void take_fields(std::string_view line, LogLayout layout, QsoFields& fields);
 
 struct CheckContext;
 
+// Reads the first line and sets wide_layout by its length: 0, or -1 for an
+// empty log or a first line of no known length.
 int detect_layout(LogFile& log, Settings& settings);
+// Checks every further line: 0 at the end of the log, or -1 when memory ran
+// out, with the log closed.
 int read_log(LogFile& log, CheckContext& context);
 
 // ---- QSO checker
@@ -83,14 +113,22 @@ inline constexpr int kBadTime = -1;
 inline constexpr int kOutsideWindow = -2;
 inline constexpr int kBadPoints = -1;
 
-void base_call(const char* call, char* base);  // base holds at least 11 bytes
+// The call without portable designators; base holds at least 11 bytes.
+void base_call(const char* call, char* base);
 StationClass station_class(const char* base);
-int contest_minutes(const char* time, ContestVariant variant);  // minutes, kBadTime or kOutsideWindow
+// Minutes since the contest's start, kBadTime or kOutsideWindow.
+int contest_minutes(const char* time, ContestVariant variant);
+// The area index, or kNone for a code that is not valid in the contest or
+// does not fit the station's class.
 int find_area(const char* area_code, int flag_column, StationClass station);
+// The band index within the contest, or kNone.
 int find_band(const char* band, int band_offset, int band_count);
-int check_points(char points, int area_flag);
+// 5, 1 or 0 points, or kBadPoints.
+int check_points(char points, AreaFlag area_flag);
 void print_reject_line(const char* reason, const QsoFields& fields);
 
+// DONE for a line that was accepted or was a duplicate, REJECTED after its
+// notice, OUT_OF_MEMORY when no station record could be made.
 CheckResult check_line(const QsoFields& fields, CheckContext& context);
 
 // ---- station list
@@ -98,12 +136,12 @@ CheckResult check_line(const QsoFields& fields, CheckContext& context);
 struct StationRecord {
     char logged_call[11];
     char base[11];
-    std::uint8_t worked[kBandSlots];
+    bool worked[kBandSlots];
     std::int16_t band_time[kBandSlots];
     std::int16_t bands;
-    std::int16_t sort_key;
+    std::int16_t sort_key;  // see station_sort_key
     std::uint8_t area;
-    std::uint8_t hit;
+    bool hit;  // worked on min_bands bands at least
 };
 
 // List order: more bands first, then sort key, then base call.
@@ -123,8 +161,6 @@ struct StationList {
     ~StationList();
 };
 
-using StationNode = std::set<StationRecord*, StationOrder>::node_type;
-
 // The run objects that checking a line reads and changes.
 struct CheckContext {
     const Settings& settings;
@@ -135,13 +171,11 @@ struct CheckContext {
     RunCounters& counters;
 };
 
+// Finds or makes the station's record, rejects a duplicate, registers the
+// band and tallies the QSO: DONE, or OUT_OF_MEMORY with nothing changed.
 CheckResult record_qso(const CheckedQso& qso, const QsoFields& fields, CheckContext& context);
-StationNode find_station(StationList& stations, const char* base);
-StationNode new_station(StationList& stations, const CheckedQso& qso, std::int16_t sort_key);
-void register_band(StationRecord& record, const char* call, int band, std::int16_t minutes,
-                   int area, CheckContext& context);
-enum MismatchKind { MISMATCH_CALL, MISMATCH_AREA };
-void print_mismatch(int band, const char* call, MismatchKind kind, int band_offset);
-void insert_station(StationList& stations, StationNode node);
+// The key that orders Japanese calls by call area and prefix (its layout is
+// described where it is made).
 std::int16_t station_sort_key(const char* base, bool ahr_order);
+// 0 to 8 for the digits 1 to 9, 10 for 0, else kNone.
 int area_digit_index(char c);

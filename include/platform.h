@@ -16,8 +16,6 @@ void con_capture(std::string* sink);
 
 // ---- console input (standard input)
 
-// Next byte of standard input, or -1 at its end.
-int stdin_getc();
 // One word: white space skipped, then at most max_len bytes up to white space.
 // False when the input ended before a word began.
 bool stdin_read_word(char* word, std::size_t max_len);

@@ -50,15 +50,19 @@ void write_mmp_report(TextFile& file, const MultiBlock* band_blocks, const BandS
 
 // ---- what the reports share
 
-// The four-character report label of a band of the running contest.
+// The four-character report label of a band of the running contest, and the
+// seven-character one with its unit (" 3.5MHz", "  10GHz").
 std::string report_label(int band_index, const Settings& settings);
-// The number of contest hours shown, and the two-digit clock hour of one.
+std::string titled_label(int band_index, const Settings& settings);
+// The number of contest hours, and the two-digit clock hour of one of them.
 int contest_hours(const Settings& settings);
 std::string clock_hour(int hour_index, const Settings& settings);
 // The time chart's character for the QSO count of one slot.
 char slot_char(unsigned count);
 // Whether an area is a multiplier of the running contest.
 bool area_shown(int area, const Settings& settings);
-// Local clock time HHMM of minutes since the contest's start.
-void clock_label(std::int16_t minutes, const Settings& settings, char* label);  // 5 bytes
+// Local clock time HHMM of minutes since the contest's start, with its
+// terminator (5 bytes).
+void clock_label(std::int16_t minutes, const Settings& settings, char* label);
+// A value below 100 as two digits, without a terminator.
 void two_digits(std::int16_t value, char* out);

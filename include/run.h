@@ -9,25 +9,32 @@
 inline constexpr std::size_t kLogNameMax = 4095;
 inline constexpr std::size_t kTypedNameMax = 79;
 
+// What the .mmp switch holds.
+enum MmpMode : std::uint8_t {
+    MMP_NONE = 0,       // no .mmp report
+    MMP_MAP = 1,        // the map
+    MMP_HOUR_MAPS = 2,  // the map with a map per hour for each band
+};
+
 struct Settings {
     std::uint8_t band_offset;  // first band of the contest in the band table
     std::uint8_t flag_column;  // which validity flag of an area applies
     char log_name[kLogNameMax + 1];
-    std::uint8_t help_requested;
-    std::uint8_t wide_layout;
-    std::uint8_t min_bands;
+    bool help_requested;
+    bool wide_layout;
+    std::uint8_t min_bands;  // bands that make a station a hit
     std::uint8_t band_count;
-    std::uint8_t show_percent;
-    std::uint8_t show_zero;
-    std::uint8_t mmp_band_list;
-    std::uint8_t write_mbc;
-    std::uint8_t write_mbl;
-    std::uint8_t write_ifo;
-    std::uint8_t write_tch;
-    std::uint8_t write_mls;
-    std::uint8_t mmp_mode;  // 0 none, 1 map, 2 map with hour maps
-    std::uint8_t ahr_order;
-    std::uint8_t show_counter;
+    bool show_percent;
+    bool show_zero;
+    bool mmp_band_list;
+    bool write_mbc;
+    bool write_mbl;
+    bool write_ifo;
+    bool write_tch;
+    bool write_mls;
+    MmpMode mmp_mode;
+    bool ahr_order;
+    bool show_counter;
 };
 
 struct RunCounters {
@@ -45,7 +52,9 @@ enum NameResult : int {
 };
 
 void set_defaults(Settings& settings);
+// Applies every option and takes the log name: a NameResult.
 int parse_arguments(Settings& settings, int argc, const char* const* argv);
+// Applies one argument that begins with "-" or "/"; an unknown one is ignored.
 void apply_option(Settings& settings, const char* arg);
 // Whether an argument is an option rather than a name.
 bool is_option(const char* arg);
@@ -57,5 +66,6 @@ struct StationList;
 int talloga_main(int argc, const char* const* argv);
 
 bool prompt_log_name(Settings& settings);  // false when input ended first
+// Counts the hit stations and switches off the reports that would be empty.
 void count_hits(const StationList& stations, RunCounters& counters, Settings& settings);
 void print_summary(const RunCounters& counters);

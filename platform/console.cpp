@@ -38,6 +38,16 @@ int refill() {
     }
 }
 
+// Next byte of standard input, or -1 at its end.
+int stdin_getc() {
+    if (g_in.memory) {
+        if (g_in.memory_pos >= g_in.memory->size()) return -1;
+        return static_cast<unsigned char>((*g_in.memory)[g_in.memory_pos++]);
+    }
+    if (g_in.pos >= g_in.fill && refill() != 0) return -1;
+    return g_in.buffer[g_in.pos++];
+}
+
 // Terminal state to restore after a raw key read, also from a signal.
 struct termios g_saved_termios;
 volatile std::sig_atomic_t g_raw_active = 0;
@@ -115,15 +125,6 @@ void con_flush() {
 void con_capture(std::string* sink) {
     con_flush();
     g_sink = sink;
-}
-
-int stdin_getc() {
-    if (g_in.memory) {
-        if (g_in.memory_pos >= g_in.memory->size()) return -1;
-        return static_cast<unsigned char>((*g_in.memory)[g_in.memory_pos++]);
-    }
-    if (g_in.pos >= g_in.fill && refill() != 0) return -1;
-    return g_in.buffer[g_in.pos++];
 }
 
 void stdin_from_memory(const std::string* bytes) {

@@ -22,7 +22,7 @@ std::string m_per_q_cell(float x) {
 
 std::string ratio_cell(float r, int qsos, const Settings& settings) {
     if (qsos == 0) return "   -  ";
-    if (settings.show_percent == 1) {
+    if (settings.show_percent) {
         if (r == 1.0f) return "  100%";
         return " " + fixed(static_cast<double>(r) * 100.0, 1, 4) + "%";
     }
@@ -51,10 +51,7 @@ void write_ifo_report(TextFile& file, const BandStats* band_stats, const BandSta
     file.put("        QSOs Points  Mult   P/M   Q/M   M/Q  Ratio\n");
     file.put(rule + "\n");
     for (int i = 0; i < settings.band_count; ++i) {
-        const std::string label = i + settings.band_offset < 12
-                                      ? report_label(i, settings) + "MHz"
-                                      : " " + report_label(i, settings) + "Hz";
-        file.put(row(label, band_stats[i], settings));
+        file.put(row(titled_label(i, settings), band_stats[i], settings));
     }
     file.put(rule + "\n");
     file.put(row("Total  ", total_stats, settings));

@@ -4,19 +4,18 @@
 #include "platform.h"
 #include "report.h"
 #include "text_format.h"
-#include "texts.h"
 
 namespace {
 
 std::string count_cell(int count, const Settings& settings) {
-    if (count == 0 && settings.show_zero == 0) return "   -- ";
+    if (count == 0 && !settings.show_zero) return "   -- ";
     return "  " + right(count, 4);
 }
 
-// Areas 69 to 71 have their names cut in the table; the report completes them.
+// Completes a name that the table holds cut; else four blanks.
 std::string_view name_end(int area) {
-    if (area >= 69 && area <= 71) return texts::kContinentEnds[area - 69].sjis;
-    return "    ";
+    const std::string_view rest = kAreaTable[area].name_rest;
+    return rest.empty() ? "    " : rest;
 }
 
 }  // namespace

@@ -54,8 +54,7 @@ void write_band_groups(TextFile& file, const MultiBlock* band_blocks, const Sett
 
 void write_hour_map(TextFile& file, const MultiBlock& block, int band, const Settings& settings,
                     const std::string& header) {
-    const std::string label = report_label(band, settings);
-    file.put(band + settings.band_offset <= 11 ? "[" + label + "MHz]\n" : "[ " + label + "Hz]\n");
+    file.put("[" + titled_label(band, settings) + "]\n");
     file.put(header);
     for (int h = 0; h < contest_hours(settings); ++h) {
         std::string line = "[" + clock_hour(h, settings) + "] ";
@@ -80,8 +79,8 @@ void write_mmp_report(TextFile& file, const MultiBlock* band_blocks, const BandS
         file.put(line + "\n");
     }
     file.put("\n");
-    if (settings.mmp_band_list == 1) write_band_groups(file, band_blocks, settings);
-    if (settings.mmp_mode == 2)
+    if (settings.mmp_band_list) write_band_groups(file, band_blocks, settings);
+    if (settings.mmp_mode == MMP_HOUR_MAPS)
         for (int b = 0; b < settings.band_count; ++b)
             if (band_stats[b].qsos != 0) write_hour_map(file, band_blocks[b], b, settings, header);
 }

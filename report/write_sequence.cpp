@@ -20,12 +20,12 @@ constexpr ReportEntry kReports[] = {
 
 bool switched_on(ReportId id, const Settings& settings) {
     switch (id) {
-    case MBC: return settings.write_mbc != 0;
-    case MBL: return settings.write_mbl != 0;
-    case IFO: return settings.write_ifo != 0;
-    case TCH: return settings.write_tch != 0;
-    case MLS: return settings.write_mls != 0;
-    case MMP: return settings.mmp_mode != 0;
+    case MBC: return settings.write_mbc;
+    case MBL: return settings.write_mbl;
+    case IFO: return settings.write_ifo;
+    case TCH: return settings.write_tch;
+    case MLS: return settings.write_mls;
+    case MMP: return settings.mmp_mode != MMP_NONE;
     }
     return false;
 }

@@ -11,14 +11,14 @@ void set_defaults(Settings& settings) {
     settings = Settings{};
     set_contest(settings, KCJ);
     settings.min_bands = 2;
-    settings.show_percent = 1;
-    settings.write_mbc = 1;
-    settings.write_mbl = 1;
-    settings.write_ifo = 1;
-    settings.write_tch = 1;
-    settings.write_mls = 1;
-    settings.mmp_mode = 1;
-    settings.show_counter = 1;
+    settings.show_percent = true;
+    settings.write_mbc = true;
+    settings.write_mbl = true;
+    settings.write_ifo = true;
+    settings.write_tch = true;
+    settings.write_mls = true;
+    settings.mmp_mode = MMP_MAP;
+    settings.show_counter = true;
 }
 
 namespace {
@@ -60,23 +60,23 @@ void apply_option(Settings& settings, const char* arg) {
     for (const OptionText& option : kOptions) {
         if (option.text != text) continue;
         switch (option.effect) {
-        case HELP: settings.help_requested = 1; break;
+        case HELP: settings.help_requested = true; break;
         case CONTEST_VU: set_contest(settings, VU); break;
         case CONTEST_KCWA: set_contest(settings, KCWA); break;
         case CONTEST_KCJ: set_contest(settings, KCJ); break;
         case ONE_BAND: settings.min_bands = 1; break;
-        case NO_MBC: settings.write_mbc = 0; break;
-        case NO_MBL: settings.write_mbl = 0; break;
-        case NO_IFO: settings.write_ifo = 0; break;
-        case NO_TCH: settings.write_tch = 0; break;
-        case NO_MLS: settings.write_mls = 0; break;
-        case NO_MMP: settings.mmp_mode = 0; break;
-        case HOUR_MAPS: settings.mmp_mode = 2; break;
-        case BAND_LIST: settings.mmp_band_list = 1; break;
-        case NO_PERCENT: settings.show_percent = 0; break;
-        case AHR: settings.ahr_order = 1; break;
-        case NO_COUNTER: settings.show_counter = 0; break;
-        case SHOW_ZERO: settings.show_zero = 1; break;
+        case NO_MBC: settings.write_mbc = false; break;
+        case NO_MBL: settings.write_mbl = false; break;
+        case NO_IFO: settings.write_ifo = false; break;
+        case NO_TCH: settings.write_tch = false; break;
+        case NO_MLS: settings.write_mls = false; break;
+        case NO_MMP: settings.mmp_mode = MMP_NONE; break;
+        case HOUR_MAPS: settings.mmp_mode = MMP_HOUR_MAPS; break;
+        case BAND_LIST: settings.mmp_band_list = true; break;
+        case NO_PERCENT: settings.show_percent = false; break;
+        case AHR: settings.ahr_order = true; break;
+        case NO_COUNTER: settings.show_counter = false; break;
+        case SHOW_ZERO: settings.show_zero = true; break;
         }
         return;
     }

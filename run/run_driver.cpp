@@ -56,16 +56,16 @@ bool prompt_log_name(Settings& settings) {
 
 void count_hits(const StationList& stations, RunCounters& counters, Settings& settings) {
     for (const StationRecord* record : stations.order)
-        if (record->hit == 1) ++counters.stations_hit;
+        if (record->hit) ++counters.stations_hit;
     if (counters.stations_hit == 0) {
-        settings.write_mbc = 0;
-        settings.write_mbl = 0;
+        settings.write_mbc = false;
+        settings.write_mbl = false;
     }
     if (counters.stations_confirmed == 0) {
-        settings.write_ifo = 0;
-        settings.write_tch = 0;
-        settings.write_mls = 0;
-        settings.mmp_mode = 0;
+        settings.write_ifo = false;
+        settings.write_tch = false;
+        settings.write_mls = false;
+        settings.mmp_mode = MMP_NONE;
     }
 }
 

@@ -26,7 +26,7 @@ void tally_time(std::uint8_t band, std::int16_t hour, std::int16_t slot, TimeCha
 
 void tally_area(std::uint8_t band, std::uint8_t area, std::int16_t hour, MultiBlock* band_blocks) {
     add_to(band_blocks[band].qsos_per_area[area], 1);
-    band_blocks[band].worked_in_hour[area * kHourSlots + hour] = 1;
+    band_blocks[band].worked_in_hour[area * kHourSlots + hour] = true;
 }
 
 void sum_band_totals(const BandStats* band_stats, BandStats& total_stats,

@@ -24,12 +24,17 @@ int area(const char* code) {
 }
 
 std::string code_of(int a) { return std::string(kAreaCodes + 2 * a, 2); }
-std::string name(const char* code) { return std::string(texts::kAreaNames[area(code)].sjis); }
+std::string name(const std::string& code) {
+    for (const texts::AreaName& row : texts::kAreaNames)
+        if (row.code == code) return std::string(row.name.sjis);
+    ADD_FAILURE() << "no name for " << code;
+    return "";
+}
 
 // The row of a domestic area without QSOs: dashes (zeros with -0) in every
 // band and in Sum.
 std::string idle_row(int a, int bands, bool zero) {
-    const std::string name(texts::kAreaNames[a].sjis);
+    const std::string name = ::name(code_of(a));
     const std::string cell = zero ? "     0" : "   -- ";
     std::string row = "  " + code_of(a) + "  " + name + std::string(6 - name.size(), ' ') + "    ";
     for (int b = 0; b < bands; ++b) row += cell;

@@ -134,14 +134,14 @@ const std::string kKcwaHourMap7 =
 TEST_F(MmpReport, KcwaSampleWithEachSection) {
     struct Case {
         std::uint8_t band_list;
-        std::uint8_t mode;
+        MmpMode mode;
         std::string expected;
     };
     const Case cases[] = {
-        {0, 1, kKcwaMap},
-        {1, 1, kKcwaMap + kKcwaGroups},
-        {0, 2, kKcwaMap + kKcwaHourMap35 + kKcwaHourMap7},
-        {1, 2, kKcwaMap + kKcwaGroups + kKcwaHourMap35 + kKcwaHourMap7},
+        {0, MMP_MAP, kKcwaMap},
+        {1, MMP_MAP, kKcwaMap + kKcwaGroups},
+        {0, MMP_HOUR_MAPS, kKcwaMap + kKcwaHourMap35 + kKcwaHourMap7},
+        {1, MMP_HOUR_MAPS, kKcwaMap + kKcwaGroups + kKcwaHourMap35 + kKcwaHourMap7},
     };
     contest(KCWA);
     work_hour_map(0, kKcwaHours35);
@@ -224,7 +224,7 @@ TEST_F(MmpReport, GroupsSkipCountsWithoutAreas) {
 // keep their dotted map row but get no hour map.
 TEST_F(MmpReport, KcjHourMapWrapsAtMidnight) {
     contest(KCJ);
-    settings.mmp_mode = 2;
+    settings.mmp_mode = MMP_HOUR_MAPS;
     work(0, 0, 3);    // SY at 00 o'clock
     work(0, 70, 23);  // OC at 20 o'clock
     std::string expected = "Multi map\n\n" + kKcjHeader + " 1.9 " + stars(71, {0, 70}) + "\n";
@@ -246,7 +246,7 @@ TEST_F(MmpReport, KcjHourMapWrapsAtMidnight) {
 // VU: 1200 MHz fills its title, 10 GHz is written with "Hz" and two blanks.
 TEST_F(MmpReport, VuHourMapTitles) {
     contest(VU);
-    settings.mmp_mode = 2;
+    settings.mmp_mode = MMP_HOUR_MAPS;
     work(3, 22, 0);   // TK on 1200 MHz at 21 o'clock
     work(6, 64, 17);  // ON on 10 GHz at 14 o'clock
     std::string expected = "Multi map\n\n" + kVuHeader;

@@ -146,13 +146,14 @@ TEST(FindBand, BlanksDroppedAndContestRangeChecked) {
 TEST(CheckPoints, CharacterMustMatchTheAreaFlag) {
     struct Case {
         char points;
-        int flag;
+        AreaFlag flag;
         int expected;
     };
+    constexpr AreaFlag D = AREA_DOMESTIC, C = AREA_CONTINENT;
     const std::vector<Case> cases = {
-        {'5', 2, 5}, {'1', 1, 1}, {'0', 1, 0}, {'0', 2, 0},
-        {'5', 1, kBadPoints}, {'1', 2, kBadPoints}, {' ', 1, kBadPoints},
-        {'\0', 1, kBadPoints}, {'2', 1, kBadPoints}, {'\0', 2, kBadPoints},
+        {'5', C, 5}, {'1', D, 1}, {'0', D, 0}, {'0', C, 0},
+        {'5', D, kBadPoints}, {'1', C, kBadPoints}, {' ', D, kBadPoints},
+        {'\0', D, kBadPoints}, {'2', D, kBadPoints}, {'\0', C, kBadPoints},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("'") + c.points + "' flag " + std::to_string(c.flag));

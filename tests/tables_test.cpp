@@ -104,17 +104,19 @@ TEST(BandTable, LookupByLogName) {
     }
 }
 
-TEST(BandTable, ConsoleAndReportLabels) {
+TEST(BandTable, ConsoleReportAndTitledLabels) {
     struct Label {
         int band_index, band_offset;
         const char* console;
         const char* report;
+        const char* titled;
     };
     const std::vector<Label> labels = {
-        {0, 0, " 1.9M", " 1.9"}, {5, 0, "  28M", "  28"},  // KCJ
-        {0, 1, " 3.5M", " 3.5"}, {1, 1, "   7M", "   7"},  // KCWA
-        {0, 6, "  50M", "  50"}, {1, 6, " 144M", " 144"}, {3, 6, "1200M", "1200"},
-        {5, 6, "5600M", "5600"}, {6, 6, "  10G", " 10G"},  // VU
+        {0, 0, " 1.9M", " 1.9", " 1.9MHz"}, {5, 0, "  28M", "  28", "  28MHz"},  // KCJ
+        {0, 1, " 3.5M", " 3.5", " 3.5MHz"}, {1, 1, "   7M", "   7", "   7MHz"},  // KCWA
+        {0, 6, "  50M", "  50", "  50MHz"}, {1, 6, " 144M", " 144", " 144MHz"},  // VU
+        {3, 6, "1200M", "1200", "1200MHz"}, {5, 6, "5600M", "5600", "5600MHz"},
+        {6, 6, "  10G", " 10G", "  10GHz"},
     };
     for (const Label& l : labels) {
         SCOPED_TRACE(l.console);
@@ -128,6 +130,11 @@ TEST(BandTable, ConsoleAndReportLabels) {
         std::memset(buffer, 'x', sizeof buffer);
         copy_report_label(l.band_index, l.band_offset, buffer);
         EXPECT_EQ(std::string(buffer, 6), std::string(l.report) + '\0' + 'x');
+
+        char titled[10];
+        std::memset(titled, 'x', sizeof titled);
+        copy_titled_label(l.band_index, l.band_offset, titled);
+        EXPECT_EQ(std::string(titled, 9), std::string(l.titled) + '\0' + 'x');
     }
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <set>
 #include <string>
 
 #include "texts.h"
@@ -43,9 +44,12 @@ TEST(Cp932Texts, MessagesAndHelp) {
 }
 
 TEST(Cp932Texts, AreaNamesFitTheirField) {
-    for (const JaText& name : texts::kAreaNames) {
-        expect_cp932(name);
-        EXPECT_LE(name.sjis.size(), 6u) << name.utf8;
+    std::set<std::string> codes;
+    for (const texts::AreaName& row : texts::kAreaNames) {
+        expect_cp932(row.name);
+        EXPECT_LE(row.name.sjis.size(), 6u) << row.name.utf8;
+        if (!row.rest.sjis.empty()) expect_cp932(row.rest);
+        // The area table finds its names by code, so no code may stand twice.
+        EXPECT_TRUE(codes.insert(row.code).second) << row.code;
     }
-    for (const JaText& end : texts::kContinentEnds) expect_cp932(end);
 }
