@@ -11,7 +11,8 @@
 void con_write(std::string_view text);
 void con_char(char c);
 void con_flush();
-// Sends console output to a string instead of standard output (nullptr: back).
+// Test seam: sends console output to a string instead of standard output
+// (nullptr: back).
 void con_capture(std::string* sink);
 
 // ---- console input (standard input)
@@ -23,7 +24,8 @@ bool stdin_read_word(char* word, std::size_t max_len);
 // -1 at the end of input.  Carriage returns and line feeds are skipped: the
 // Enter pressed after the previous key is never the key.
 int read_key();
-// Makes standard input read from memory (tests); nullptr restores the real one.
+// Test seam: makes standard input read from memory; nullptr restores the
+// real one.
 void stdin_from_memory(const std::string* bytes);
 
 // ---- files
@@ -97,5 +99,5 @@ bool path_exists(const char* path);
 // A zero-filled block, or nullptr when no memory is left.
 void* heap_zalloc(std::size_t size);
 void heap_free(void* block);
-// Lets only the next count allocations succeed (tests); -1 lifts the cap.
+// Test seam: lets only the next count allocations succeed; -1 lifts the cap.
 void heap_set_limit(long count);
