@@ -10,10 +10,10 @@
 #include "tally.h"
 #include "text_format.h"
 #include "texts.h"
+#include "version.h"
 
 namespace {
 
-constexpr const char* kVersion = "0.14 ";
 constexpr const char* kAuthorNotice = "a contest log checker for Linux";
 
 // Prints an early-end message, which always begins on a fresh line.
@@ -80,7 +80,7 @@ void print_summary(const RunCounters& counters) {
 
 int talloga_main(int argc, const char* const* argv) {
     con_write("  TALLOGA.EXE  ver ");
-    con_write(left(kVersion, 5));
+    con_write(left(kProgramVersion, 5));
     con_write("   ");
     con_write(kAuthorNotice);
     con_write("\n");
