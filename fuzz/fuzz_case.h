@@ -23,6 +23,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../tests/test_hooks.h"
 #include "platform.h"
 #include "run.h"
 
@@ -138,12 +139,11 @@ inline int run_fuzz_case(const FuzzCase& fuzz, const std::string& dir, std::stri
     for (const std::string& arg : fuzz.args) argv.push_back(arg.c_str());
     argv.push_back(nullptr);
 
-    stdin_from_memory(&fuzz.input);
-    con_capture(&console);
-    heap_set_limit(fuzz.heap_limit);
-    const int status = talloga_main(static_cast<int>(argv.size()) - 1, argv.data());
-    heap_set_limit(-1);
-    con_capture(nullptr);
-    stdin_from_memory(nullptr);
+    const int status = [&] {
+        StdinFromMemory in(fuzz.input);
+        CaptureConsole out(console);
+        HeapLimit heap(fuzz.heap_limit);
+        return talloga_main(static_cast<int>(argv.size()) - 1, argv.data());
+    }();
     return ::chdir(old_dir) == 0 ? status : 1;
 }

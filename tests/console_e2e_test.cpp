@@ -14,23 +14,15 @@ namespace {
 
 std::string sj(const JaText& text) { return std::string(text.sjis); }
 
-std::string rjust(const std::string& text, std::size_t width) {
-    return std::string(width - text.size(), ' ') + text;
-}
-
-// A QSO line of the narrow layout: time at column 9, call 14, area 41,
-// band 59 (right-aligned in four), points 69.
+// QSO lines with their line feeds; the wide ones end in a remark.
 std::string narrow(const std::string& time, const std::string& call, const std::string& area,
                    const std::string& band, const std::string& points) {
-    return " 11/02  " + time + " " + pad(call, 10) + pad(" 599 TKM", 17) + area +
-           std::string(16, ' ') + rjust(band, 4) + "  CW  " + points + "      \n";
+    return qso_line(NARROW, time, call, area, band, points, "      ") + "\n";
 }
 
-// The same in the wide layout: area at column 62, band 101, points 111.
 std::string wide(const std::string& time, const std::string& call, const std::string& area,
                  const std::string& band, const std::string& points) {
-    return " 11/02  " + time + " " + pad(call, 10) + pad(" 599 TKM", 38) + area +
-           std::string(37, ' ') + rjust(band, 4) + "  CW  " + points + "  remark\n";
+    return qso_line(WIDE, time, call, area, band, points, "  remark") + "\n";
 }
 
 const std::string kHelp =
@@ -377,24 +369,20 @@ TEST(ConsoleRun, WideVuLogEachLineStandsOnItsOwn) {
 
 // ---- out of memory, in process
 
-class ConsoleMemory : public ::testing::Test {
-protected:
-    void TearDown() override { heap_set_limit(-1); }
-};
-
-TEST_F(ConsoleMemory, NoStorageForTheMultiplierBlocksEndsBeforeTheOptions) {
+TEST(ConsoleMemory, NoStorageForTheMultiplierBlocksEndsBeforeTheOptions) {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{"LOG"}, {"-?"}}) {
         ScratchDir dir;
         dir.write("LOG.txt", kOneQsoLog);
-        heap_set_limit(0);
-        const RunResult run = run_in_process(dir, args);
-        heap_set_limit(-1);
+        const RunResult run = [&] {
+            HeapLimit no_memory(0);
+            return run_in_process(dir, args);
+        }();
         EXPECT_EQ(run.out, banner() + early_end(texts::kNoMemory));
         EXPECT_EQ(run.status, 255);
     }
 }
 
-TEST_F(ConsoleMemory, NoStorageForANewStationStopsReadingAtThatLine) {
+TEST(ConsoleMemory, NoStorageForANewStationStopsReadingAtThatLine) {
     const std::string log = log_header(71) +
                             narrow("2101", "JA1ABC", "TK", "7", "1") +
                             narrow("2102", "JA1ABC", "TK", "3.5", "1") +
@@ -422,9 +410,10 @@ TEST_F(ConsoleMemory, NoStorageForANewStationStopsReadingAtThatLine) {
     for (const Case& c : cases) {
         ScratchDir dir;
         dir.write("LOG.txt", log);
-        heap_set_limit(1 + c.stations);
-        const RunResult run = run_in_process(dir, {"LOG"});
-        heap_set_limit(-1);
+        const RunResult run = [&] {
+            HeapLimit blocks_and_stations(1 + c.stations);
+            return run_in_process(dir, {"LOG"});
+        }();
         SCOPED_TRACE(c.stations);
         EXPECT_EQ(run.out, banner() + c.out + early_end(texts::kNoMemory));
         EXPECT_EQ(run.status, 255);

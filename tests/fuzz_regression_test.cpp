@@ -13,10 +13,8 @@
 
 namespace {
 
-const std::string kFixtures = TALLOGA_FIXTURES;
-const std::string kFailedInputs = kFixtures + "/fuzz";
-// The seeds stand in fuzz/ beside tests/, which need not hold fixtures/.
-const std::string kSeedCorpus = kFixtures.substr(0, kFixtures.rfind("/tests/")) + "/fuzz/corpus";
+const std::string kFailedInputs = std::string(TALLOGA_FIXTURES) + "/fuzz";
+const std::string kSeedCorpus = TALLOGA_FUZZ_CORPUS;
 
 std::vector<std::string> files_in(const std::string& dir) {
     std::vector<std::string> paths;

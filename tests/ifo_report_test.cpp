@@ -215,14 +215,14 @@ TEST(IfoEndToEnd, ReportOfASmallLog) {
     ScratchDir dir;
     std::string log(71, '-');
     log += "\n";
-    log += narrow_qso_line("2100", "JA1AAA", "TK", "7", '1');
-    log += narrow_qso_line("2230", "JA1BBB", "KN", "7", '1');
-    log += narrow_qso_line("2300", "JA1AAA", "TK", "14", '1');
-    log += narrow_qso_line("0100", "7K1CCC", "TK", "7", '1');
-    log += narrow_qso_line("0200", "W1AW", "NA", "14", '5');
-    log += narrow_qso_line("0300", "JA1BBB", "KN", "7", '1');   // duplicate
-    log += narrow_qso_line("0400", "JH1XYZ", "XX", "7", '1');   // no such area
-    log += narrow_qso_line("0500", "JA1DDD", "TK", "50", '1');  // not a KCJ band
+    log += qso_line(NARROW, "2100", "JA1AAA", "TK", "7", "1") + "\n";
+    log += qso_line(NARROW, "2230", "JA1BBB", "KN", "7", "1") + "\n";
+    log += qso_line(NARROW, "2300", "JA1AAA", "TK", "14", "1") + "\n";
+    log += qso_line(NARROW, "0100", "7K1CCC", "TK", "7", "1") + "\n";
+    log += qso_line(NARROW, "0200", "W1AW", "NA", "14", "5") + "\n";
+    log += qso_line(NARROW, "0300", "JA1BBB", "KN", "7", "1") + "\n";  // duplicate
+    log += qso_line(NARROW, "0400", "JH1XYZ", "XX", "7", "1") + "\n";  // no such area
+    log += qso_line(NARROW, "0500", "JA1DDD", "TK", "50", "1") + "\n";  // not a KCJ band
     dir.write("LOG.txt", log);
 
     const RunResult run = run_talloga(dir, {"LOG", "-C-", "-L-", "-T-", "-S-", "-M-", "-!"});
@@ -257,21 +257,21 @@ TEST(IfoEndToEnd, ReferenceTableFromALog) {
     const char* areas35[] = {"TK", "KN", "CB", "ST", "IB", "TG", "GM", "TK"};
     for (int i = 0; i < 8; ++i) {
         const std::string call = "JA1C" + std::string(1, static_cast<char>('A' + i)) + "A";
-        log += narrow_qso_line("2110", call, areas35[i], "3.5", '1');
+        log += qso_line(NARROW, "2110", call, areas35[i], "3.5", "1") + "\n";
     }
     // 7 MHz: 11 domestic QSOs in 9 areas and one from Asia: 16 points, 10 areas.
     const char* areas7[] = {"OS", "KT", "HG", "NR", "WK", "SI", "ME", "AC", "GF", "OS", "KT"};
     for (int i = 0; i < 11; ++i) {
         const std::string call = "JA3D" + std::string(1, static_cast<char>('A' + i)) + "A";
-        log += narrow_qso_line("2230", call, areas7[i], "7", '1');
+        log += qso_line(NARROW, "2230", call, areas7[i], "7", "1") + "\n";
     }
-    log += narrow_qso_line("2240", "HL1ZZ", "AS", "7", '5');
+    log += qso_line(NARROW, "2240", "HL1ZZ", "AS", "7", "5") + "\n";
     // 14 MHz: one domestic and two foreign QSOs: 11 points, 3 areas.
-    log += narrow_qso_line("0100", "JA6EEE", "FO", "14", '1');
-    log += narrow_qso_line("0110", "W6ZZ", "NA", "14", '5');
-    log += narrow_qso_line("0120", "DL1ZZ", "EU", "14", '5');
+    log += qso_line(NARROW, "0100", "JA6EEE", "FO", "14", "1") + "\n";
+    log += qso_line(NARROW, "0110", "W6ZZ", "NA", "14", "5") + "\n";
+    log += qso_line(NARROW, "0120", "DL1ZZ", "EU", "14", "5") + "\n";
     // 21 MHz: one QSO.
-    log += narrow_qso_line("0800", "JA8FFF", "IS", "21", '1');
+    log += qso_line(NARROW, "0800", "JA8FFF", "IS", "21", "1") + "\n";
     dir.write("LOG.txt", log);
 
     const RunResult run = run_talloga(dir, {"LOG", "-C-", "-L-", "-T-", "-S-", "-M-", "-!"});

@@ -179,27 +179,15 @@ TEST(DetectLayout, FirstLineLengthChoosesTheLayout) {
 
 // ---- read_log
 
-// A narrow QSO line of 76 characters.
+// QSO lines of 76 and 118 characters, the band at the left of its columns.
 std::string narrow(const std::string& time, const std::string& call, const std::string& area,
                    const std::string& band, char points) {
-    std::string line(76, ' ');
-    place(line, 9, time);
-    place(line, 14, call);
-    place(line, 41, area);
-    place(line, 59, band);
-    line[68] = points;
-    return line;
+    return qso_line(NARROW, time, call, area, pad(band, 4), std::string(1, points), pad("", 7));
 }
 
 std::string wide(const std::string& time, const std::string& call, const std::string& area,
                  const std::string& band, char points) {
-    std::string line(118, ' ');
-    place(line, 9, time);
-    place(line, 14, call);
-    place(line, 62, area);
-    place(line, 101, band);
-    line[110] = points;
-    return line;
+    return qso_line(WIDE, time, call, area, pad(band, 4), std::string(1, points), pad("", 7));
 }
 
 // A club station's line: rejected if it were ever checked.
@@ -212,11 +200,7 @@ const std::string kC = narrow("2110", "JA1CCC", "OS", "14", '1');
 
 class ReadLog : public ::testing::Test {
 protected:
-    ReadLog() { rig_.settings.show_counter = 0; }
-    ~ReadLog() override {
-        heap_set_limit(-1);
-        con_capture(nullptr);
-    }
+    ReadLog() { rig_.settings.show_counter = false; }
 
     // Forgets the stations and counts of an earlier read.
     void start_over() {
@@ -232,12 +216,9 @@ protected:
         EXPECT_EQ(detect_layout(log_, rig_.settings), 0);
         CheckContext context = rig_.context();
         rig_.console.clear();
-        con_capture(&rig_.console);
-        heap_set_limit(heap_limit);
-        const int result = read_log(log_, context);
-        heap_set_limit(-1);
-        con_capture(nullptr);
-        return result;
+        CaptureConsole out(rig_.console);
+        HeapLimit heap(heap_limit);
+        return read_log(log_, context);
     }
 
     ScratchDir dir_;

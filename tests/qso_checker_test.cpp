@@ -289,9 +289,10 @@ TEST(CheckLine, AcceptedLineReachesTheStationAndTallies) {
 
 TEST(CheckLine, NoMemoryForTheStationIsPassedOn) {
     auto run = std::make_unique<RunRig>(KCJ);
-    heap_set_limit(0);
-    const CheckResult result = run->check(make_fields("2101", "JA1ABC    ", "TK", "7   ", "1"));
-    heap_set_limit(-1);
+    const CheckResult result = [&] {
+        HeapLimit no_memory(0);
+        return run->check(make_fields("2101", "JA1ABC    ", "TK", "7   ", "1"));
+    }();
     EXPECT_EQ(result, OUT_OF_MEMORY);
     EXPECT_EQ(run->console, "");
     EXPECT_TRUE(run->stations.order.empty());
@@ -300,11 +301,12 @@ TEST(CheckLine, NoMemoryForTheStationIsPassedOn) {
 
 TEST(PrintRejectLine, ReasonArrowAndFieldsRightAligned) {
     std::string console;
-    con_capture(&console);
-    print_reject_line("DUPE!!", make_fields("2101", "JA1ABC/1  ", "TK", "  14", "1"));
-    print_reject_line("time??", make_fields("", "", "", "", ""));
-    print_reject_line("kcj ??", make_fields("1", "K1A", "N", "28", "5"));
-    con_capture(nullptr);
+    {
+        CaptureConsole out(console);
+        print_reject_line("DUPE!!", make_fields("2101", "JA1ABC/1  ", "TK", "  14", "1"));
+        print_reject_line("time??", make_fields("", "", "", "", ""));
+        print_reject_line("kcj ??", make_fields("1", "K1A", "N", "28", "5"));
+    }
     EXPECT_EQ(console,
               "DUPE!! ====> 2101,JA1ABC/1  ,TK,  14,1\n"
               "time?? ====>     ,          ,  ,    , \n"

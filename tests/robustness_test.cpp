@@ -13,17 +13,11 @@
 
 namespace {
 
-enum Layout { NARROW, WIDE };
+std::string header(LogLayout layout) { return log_header(layout == WIDE ? 132 : 71); }
 
-std::string header(Layout layout) { return log_header(layout == WIDE ? 132 : 71); }
-
-// A QSO line without its line feed; the points stand at column 69 (narrow)
-// or 111 (wide), and a remark follows them.
-std::string qso(Layout layout, const std::string& call, const std::string& band) {
-    const std::size_t extra = layout == WIDE ? 21 : 0;
-    return " 11/02  2101 " + pad(call, 10) + pad(" 599 TKM", 17 + extra) + "TK" +
-           std::string(16 + extra, ' ') + std::string(4 - band.size(), ' ') + band + "  CW  1" +
-           "  remark";
+// A QSO line without its line feed; a remark follows the points.
+std::string qso(LogLayout layout, const std::string& call, const std::string& band) {
+    return qso_line(layout, "2101", call, "TK", band, "1", "  remark");
 }
 
 struct Summary {
@@ -71,7 +65,7 @@ void expect_sane(const RunResult& run) {
 }
 
 TEST(Robustness, RandomBytesAreReadLineByLine) {
-    for (Layout layout : {NARROW, WIDE}) {
+    for (LogLayout layout : {NARROW, WIDE}) {
         for (unsigned seed = 1; seed <= 6; ++seed) {
             std::mt19937 random(seed);
             std::string body;
@@ -96,7 +90,7 @@ TEST(Robustness, RandomBytesAreReadLineByLine) {
 }
 
 TEST(Robustness, MutatedQsoLinesNeverBreakTheRun) {
-    for (Layout layout : {NARROW, WIDE}) {
+    for (LogLayout layout : {NARROW, WIDE}) {
         std::mt19937 random(layout == WIDE ? 7 : 3);
         std::string body;
         const char* bands[] = {"1.9", "3.5", "7", "14", "21", "28"};
@@ -166,7 +160,7 @@ TEST(Robustness, HalfCharacterCallReachesTheReports) {
 // holds, and the last one needs no line feed.
 TEST(Robustness, VeryLongLines) {
     struct Case {
-        Layout layout;
+        LogLayout layout;
         std::string notice;
     };
     const std::vector<Case> cases = {
@@ -200,7 +194,7 @@ TEST(Robustness, VeryLongLines) {
 // line reaches the next.
 TEST(Robustness, EveryLineLengthInBothLayouts) {
     struct Case {
-        Layout layout;
+        LogLayout layout;
         // the shortest lines that pass the time, area, band and points checks
         std::size_t time, area, band, points;
     };
@@ -239,7 +233,7 @@ TEST(Robustness, EveryLineLengthInBothLayouts) {
 // cut QSO line is read as far as it goes and rejected unless its points
 // column was reached.
 TEST(Robustness, FileCutAnywhere) {
-    for (Layout layout : {NARROW, WIDE}) {
+    for (LogLayout layout : {NARROW, WIDE}) {
         const std::string first = header(layout);
         const std::size_t points_column = layout == WIDE ? 110 : 68;  // 0-based
         std::vector<std::string> lines;

@@ -59,16 +59,11 @@ TEST(AreaDigitIndex, ZeroComesAfterNine) {
 // A station list fed through record_qso, as check_line feeds it.
 class Stations : public ::testing::Test {
 protected:
-    ~Stations() override {
-        heap_set_limit(-1);
-        con_capture(nullptr);
-    }
-
     // One checked QSO with the call column text; the line's fields are
     // only printed for a duplicate.
     CheckResult work(std::string_view call, int band, int area, int minutes = 0,
                      const QsoFields& fields = {}) {
-        const int points = kAreaTable[area].flags[rig_.settings.flag_column] == 2 ? 5 : 1;
+        const int points = kAreaTable[area].flags[rig_.settings.flag_column] == AREA_CONTINENT ? 5 : 1;
         return rig_.record(checked_qso(call, band, area, minutes, points), fields);
     }
 
@@ -249,18 +244,19 @@ TEST_F(Stations, HitOnceEnoughBandsAreWorked) {
 
 TEST_F(Stations, NoMemoryForANewRecordLeavesEverythingAsItWas) {
     ASSERT_EQ(work("JA1ABC    ", 0, kTK), DONE);
-    heap_set_limit(0);
-    EXPECT_EQ(work("JA1XYZ    ", 0, kTK, 10), OUT_OF_MEMORY);
-    EXPECT_EQ(rig_.console, "");
-    EXPECT_EQ(order(), "JA1ABC:1 ");
-    EXPECT_EQ(rig_.counters.stations_confirmed, 1);
-    EXPECT_EQ(rig_.counters.qsos_accepted, 1);
-    EXPECT_EQ(rig_.band_stats[0].qsos, 1);
-    EXPECT_EQ(rig_.band_blocks[0].qsos_per_area[kTK], 1);
-    // A known station needs no memory, not even for its duplicate.
-    EXPECT_EQ(work("JA1ABC    ", 1, kTK, 20), DONE);
-    EXPECT_EQ(work("JA1ABC    ", 1, kTK, 30), DONE);
-    heap_set_limit(-1);
+    {
+        HeapLimit no_memory(0);
+        EXPECT_EQ(work("JA1XYZ    ", 0, kTK, 10), OUT_OF_MEMORY);
+        EXPECT_EQ(rig_.console, "");
+        EXPECT_EQ(order(), "JA1ABC:1 ");
+        EXPECT_EQ(rig_.counters.stations_confirmed, 1);
+        EXPECT_EQ(rig_.counters.qsos_accepted, 1);
+        EXPECT_EQ(rig_.band_stats[0].qsos, 1);
+        EXPECT_EQ(rig_.band_blocks[0].qsos_per_area[kTK], 1);
+        // A known station needs no memory, not even for its duplicate.
+        EXPECT_EQ(work("JA1ABC    ", 1, kTK, 20), DONE);
+        EXPECT_EQ(work("JA1ABC    ", 1, kTK, 30), DONE);
+    }
     EXPECT_EQ(order(), "JA1ABC:2 ");
     EXPECT_EQ(work("JA1XYZ    ", 0, kTK, 10), DONE);
     EXPECT_EQ(order(), "JA1ABC:2 JA1XYZ:1 ");

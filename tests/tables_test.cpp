@@ -10,6 +10,7 @@
 #include "check.h"
 #include "platform.h"
 #include "run.h"
+#include "test_hooks.h"
 
 namespace {
 
@@ -121,9 +122,10 @@ TEST(BandTable, ConsoleReportAndTitledLabels) {
     for (const Label& l : labels) {
         SCOPED_TRACE(l.console);
         std::string console;
-        con_capture(&console);
-        print_console_label(l.band_index, l.band_offset);
-        con_capture(nullptr);
+        {
+            CaptureConsole out(console);
+            print_console_label(l.band_index, l.band_offset);
+        }
         EXPECT_EQ(console, l.console);
 
         char buffer[8];

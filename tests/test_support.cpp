@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -15,14 +15,6 @@
 #include "platform.h"
 #include "run.h"
 
-namespace {
-void remove_tree(const std::string& path) {
-    const std::string command = "rm -rf '" + path + "'";
-    if (std::system(command.c_str()) != 0) {
-    }
-}
-}  // namespace
-
 ScratchDir::ScratchDir() {
     char pattern[] = "/tmp/talloga-test-XXXXXX";
     const char* made = ::mkdtemp(pattern);
@@ -30,7 +22,10 @@ ScratchDir::ScratchDir() {
     path_ = made;
 }
 
-ScratchDir::~ScratchDir() { remove_tree(path_); }
+ScratchDir::~ScratchDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
 
 void ScratchDir::write(const std::string& name, const std::string& bytes) const {
     std::ofstream out(file(name), std::ios::binary);
@@ -91,11 +86,11 @@ RunResult run_in_process(const ScratchDir& dir, const std::vector<std::string>& 
     std::vector<const char*> argv{"talloga"};
     for (const std::string& a : args) argv.push_back(a.c_str());
     RunResult result;
-    stdin_from_memory(&input);
-    con_capture(&result.out);
-    result.status = talloga_main(static_cast<int>(argv.size()), argv.data()) & 0xff;
-    con_capture(nullptr);
-    stdin_from_memory(nullptr);
+    {
+        StdinFromMemory in(input);
+        CaptureConsole out(result.out);
+        result.status = talloga_main(static_cast<int>(argv.size()), argv.data()) & 0xff;
+    }
     if (::chdir(old_cwd) != 0) throw std::runtime_error("chdir back failed");
     return result;
 }
@@ -173,18 +168,14 @@ CheckContext RunRig::context() {
 
 CheckResult RunRig::record(const CheckedQso& qso, const QsoFields& fields) {
     CheckContext run = context();
-    con_capture(&console);
-    const CheckResult result = record_qso(qso, fields, run);
-    con_capture(nullptr);
-    return result;
+    CaptureConsole out(console);
+    return record_qso(qso, fields, run);
 }
 
 CheckResult RunRig::check(const QsoFields& fields) {
     CheckContext run = context();
-    con_capture(&console);
-    const CheckResult result = check_line(fields, run);
-    con_capture(nullptr);
-    return result;
+    CaptureConsole out(console);
+    return check_line(fields, run);
 }
 
 void RunRig::forget_stations() {
@@ -215,14 +206,12 @@ std::string write_to_string(const std::function<void(TextFile&)>& write) {
     return dir.read("report");
 }
 
-std::string narrow_qso_line(const std::string& time, const std::string& call,
-                            const std::string& area, const std::string& band, char points) {
-    std::string line(70, ' ');
-    line.replace(1, 5, "01/11");
-    line.replace(8, 4, time);
-    line.replace(13, call.size(), call);
-    line.replace(40, 2, area);
-    line.replace(62 - band.size(), band.size(), band);
-    line[68] = points;
-    return line + "\n";
+std::string qso_line(LogLayout layout, const std::string& time, const std::string& call,
+                     const std::string& area, const std::string& band, const std::string& points,
+                     const std::string& rest) {
+    // The wide layout has 21 more columns before the area code and the band.
+    const std::size_t wider = layout == WIDE ? 21 : 0;
+    const std::string band4 = band.size() < 4 ? std::string(4 - band.size(), ' ') + band : pad(band, 4);
+    return " 11/02  " + pad(time, 4) + " " + pad(call, 10) + pad(" 599 TKM", 17 + wider) +
+           pad(area, 2) + std::string(16 + wider, ' ') + band4 + "  CW  " + pad(points, 1) + rest;
 }

@@ -12,6 +12,7 @@
 #include "platform.h"
 #include "run.h"
 #include "tally.h"
+#include "test_hooks.h"
 #include "texts.h"
 
 // A fresh directory that is removed again with everything in it.
@@ -61,10 +62,14 @@ inline constexpr const char* kReportExtensions[] = {".mbc", ".mbl", ".ifo", ".tc
 // A log's first line of the given length; only its length matters.
 std::string log_header(std::size_t length);
 
-// A narrow-layout QSO line of 70 characters with its line feed: time at
-// column 9, call at 14, area at 41, band right-aligned in 59-62, points at 69.
-std::string narrow_qso_line(const std::string& time, const std::string& call,
-                            const std::string& area, const std::string& band, char points);
+// A QSO line of the layout as a logger writes it, without its line feed:
+// a date, the time at column 9, the call at 14, a report and the sent
+// exchange, the area code at 41 (wide 62), the band right-aligned in 59-62
+// (wide 101-104), the mode, the points at 69 (wide 111), then the rest.
+// Each field is cut or filled with blanks to its columns.
+std::string qso_line(LogLayout layout, const std::string& time, const std::string& call,
+                     const std::string& area, const std::string& band, const std::string& points,
+                     const std::string& rest = "");
 
 // The text, cut or filled with blanks to the width.
 std::string pad(const std::string& text, std::size_t width);

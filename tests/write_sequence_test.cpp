@@ -54,11 +54,9 @@ struct Prompted {
 
 Prompted prompt(const std::string& input, bool first) {
     Prompted result;
-    stdin_from_memory(&input);
-    con_capture(&result.out);
+    StdinFromMemory in(input);
+    CaptureConsole out(result.out);
     result.answer = ask_existing_file("LOG.ifo", first);
-    con_capture(nullptr);
-    stdin_from_memory(nullptr);
     return result;
 }
 
@@ -125,13 +123,14 @@ TEST(AskExistingFile, EndOfInputKeepsAndEndsTheLine) {
 TEST(AskExistingFile, TakesOneByteAtATime) {
     const std::string input = "au";
     std::string out;
-    stdin_from_memory(&input);
-    con_capture(&out);
-    const ExistingFileAnswer first = ask_existing_file("A", true);
-    const ExistingFileAnswer second = ask_existing_file("B", false);
-    const ExistingFileAnswer third = ask_existing_file("C", false);
-    con_capture(nullptr);
-    stdin_from_memory(nullptr);
+    ExistingFileAnswer first, second, third;
+    {
+        StdinFromMemory in(input);
+        CaptureConsole capture(out);
+        first = ask_existing_file("A", true);
+        second = ask_existing_file("B", false);
+        third = ask_existing_file("C", false);
+    }
     EXPECT_EQ(first, APPEND);
     EXPECT_EQ(second, OVERWRITE);
     EXPECT_EQ(third, KEEP);
@@ -141,8 +140,9 @@ TEST(AskExistingFile, TakesOneByteAtATime) {
 
 // One station worked on 7 and 14 MHz: a hit, so every report has content.
 std::string small_log() {
-    return std::string(71, '-') + "\n" + narrow_qso_line("2100", "JA1AAA", "TK", "7", '1') +
-           narrow_qso_line("2200", "JA1AAA", "TK", "14", '1');
+    return std::string(71, '-') + "\n" +
+           qso_line(NARROW, "2100", "JA1AAA", "TK", "7", "1") + "\n" +
+           qso_line(NARROW, "2200", "JA1AAA", "TK", "14", "1") + "\n";
 }
 
 const std::string kIfo = crlf(
@@ -276,8 +276,8 @@ TEST_F(Sequence, AllSwitchesOff) {
 
 TEST_F(Sequence, NoAcceptedQsoMeansNoReport) {
     dir.write("LOG.txt", std::string(71, '-') + "\n" +
-                             narrow_qso_line("2100", "JA1AAA", "TK", "50", '1') +
-                             narrow_qso_line("2200", "JA1AAA", "ZZ", "7", '1'));
+                             qso_line(NARROW, "2100", "JA1AAA", "TK", "50", "1") + "\n" +
+                             qso_line(NARROW, "2200", "JA1AAA", "ZZ", "7", "1") + "\n");
     const RunResult r = run("");
     EXPECT_EQ(r.status, 255);
     EXPECT_EQ(after_summary(r.out), std::string("\n") + "\n  " + kNoReport + "\n");
