@@ -1,7 +1,10 @@
-// Reads the contest log: the layout from the first line, then the five
-// fixed-column fields of every further line.
+// Reads the contest log: its format from the first line, then the five
+// fixed-column fields of every further line, or hands the lines of a
+// text-format log to its reader.
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "check.h"
@@ -16,9 +19,6 @@ struct Columns {
 
 constexpr Columns kNarrow{8, 13, 40, 58, 68};
 constexpr Columns kWide{8, 13, 61, 100, 110};
-
-// Enough of a line to hold every field of the wide layout.
-constexpr std::size_t kKeepColumns = 128;
 
 // Copies what the line holds of its columns [first, first + size).
 template <std::size_t N>
@@ -41,46 +41,200 @@ void take_fields(std::string_view line, LogLayout layout, QsoFields& fields) {
     take(line, c.points, 1, fields.points);
 }
 
-int detect_layout(LogFile& log, Settings& settings) {
-    std::string line;
-    std::size_t length = 0;
-    if (!log.read_line(line, 0, length)) return -1;
+int fixed_layout(std::size_t length) {
     switch (length) {
     case 71:
     case 76:
-        return 0;
+        return NARROW;
     case 113:
     case 118:
     case 132:
-        settings.wide_layout = true;
-        return 0;
+        return WIDE;
     default:
-        return -1;
+        return kNone;
     }
 }
 
-int read_log(LogFile& log, CheckContext& context) {
-    const LogLayout layout = context.settings.wide_layout ? WIDE : NARROW;
+const char* log_format_name(LogFormat format) {
+    switch (format) {
+    case FIXED_NARROW: return "fixed-narrow";
+    case FIXED_WIDE: return "fixed-wide";
+    case JARL_R2: return "jarl-r2";
+    case JARL_R1: return "jarl-r1";
+    case CABRILLO: return "cabrillo";
+    case ZLOG_ALL: return "zlog-all";
+    }
+    return "";
+}
+
+namespace {
+
+void set_fixed_layout(Settings& settings, int layout) {
+    settings.wide_layout = layout == WIDE;
+    settings.log_format = layout == WIDE ? FIXED_WIDE : FIXED_NARROW;
+}
+
+// "R1.0" in the VERSION attribute of <SUMMARYSHEET ...>; every other
+// version reads as R2.x.
+LogFormat jarl_version(std::string_view first_line) {
+    std::string upper(first_line);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::size_t at = upper.find("VERSION=");
+    if (at == std::string::npos) return JARL_R2;
+    at += 8;
+    if (at < upper.size() && (upper[at] == '"' || upper[at] == '\'')) ++at;
+    return upper.compare(at, 4, "R1.0") == 0 ? JARL_R1 : JARL_R2;
+}
+
+}  // namespace
+
+int detect_layout(LogFile& log, Settings& settings) {
     std::string line;
-    line.reserve(kKeepColumns);
     std::size_t length = 0;
-    QsoFields fields{};
-    RunCounters& counters = context.counters;
-    while (log.read_line(line, kKeepColumns, length)) {
-        const bool comment = !line.empty() && (line[0] == 'm' || line[0] == ';');
-        if (!comment) {
-            take_fields(line, layout, fields);
-            if (check_line(fields, context) == OUT_OF_MEMORY) {
-                log.close();
-                return -1;
-            }
-        }
-        ++counters.lines_read;
-        if (context.settings.show_counter) {
-            con_write("  ");
-            con_write(right(counters.lines_read, 4));
-            con_write(" Data read\r");
+    // A first line longer than this is no fixed-column header even after its
+    // UTF-8 has been turned into CP932, and no signature needs more.
+    constexpr std::size_t kKeepFirstLine = 1024;
+    if (!log.read_line(line, kKeepFirstLine, length)) return -1;
+    int layout = fixed_layout(length);
+    if (layout != kNone) {
+        set_fixed_layout(settings, layout);
+        return 0;
+    }
+    if (line.compare(0, 3, "\xef\xbb\xbf") == 0) {
+        settings.log_bom = true;
+        line = utf8_to_cp932(std::string_view(line).substr(3));
+        layout = length > kKeepFirstLine ? kNone : fixed_layout(line.size());
+        if (layout != kNone) {
+            set_fixed_layout(settings, layout);
+            return 0;
         }
     }
+    if (starts_with_nocase(line, "<SUMMARYSHEET")) {
+        settings.log_format = jarl_version(line);
+        return 0;
+    }
+    if (line.compare(0, 13, "START-OF-LOG:") == 0) {
+        settings.log_format = CABRILLO;
+        return 0;
+    }
+    if (line.compare(0, 16, "zLog for Windows") == 0) {
+        settings.log_format = ZLOG_ALL;
+        return 0;
+    }
+    return -1;
+}
+
+void count_line(CheckContext& context) {
+    RunCounters& counters = context.counters;
+    ++counters.lines_read;
+    if (context.settings.show_counter) {
+        con_write("  ");
+        con_write(right(counters.lines_read, 4));
+        con_write(" Data read\r");
+    }
+}
+
+int read_fixed_line(std::string_view line, LogLayout layout, CheckContext& context) {
+    const bool comment = !line.empty() && (line[0] == 'm' || line[0] == ';');
+    if (!comment) {
+        QsoFields fields{};
+        take_fields(line, layout, fields);
+        if (check_line(fields, context) == OUT_OF_MEMORY) return -1;
+    }
+    count_line(context);
     return 0;
+}
+
+namespace {
+
+bool is_utf8_with_non_ascii(const LogLines& lines) {
+    bool non_ascii = false;
+    for (const std::string& line : lines) {
+        for (std::size_t i = 0; i < line.size();) {
+            const unsigned char c = static_cast<unsigned char>(line[i]);
+            if (c < 0x80) {
+                ++i;
+                continue;
+            }
+            non_ascii = true;
+            std::size_t n = 0;
+            unsigned char low = 0x80, high = 0xbf;  // the second byte's range
+            if (c >= 0xc2 && c <= 0xdf) n = 2;
+            else if (c >= 0xe0 && c <= 0xef) {
+                n = 3;
+                if (c == 0xe0) low = 0xa0;
+                if (c == 0xed) high = 0x9f;
+            } else if (c >= 0xf0 && c <= 0xf4) {
+                n = 4;
+                if (c == 0xf0) low = 0x90;
+                if (c == 0xf4) high = 0x8f;
+            } else {
+                return false;
+            }
+            if (i + n > line.size()) return false;
+            for (std::size_t k = 1; k < n; ++k) {
+                const unsigned char b = static_cast<unsigned char>(line[i + k]);
+                if (b < (k == 1 ? low : 0x80) || b > (k == 1 ? high : 0xbf)) return false;
+            }
+            i += n;
+        }
+    }
+    return non_ascii;
+}
+
+int read_lines_in_memory(LogFile& log, CheckContext& context) {
+    const Settings& settings = context.settings;
+    LogLines lines;
+    std::string line;
+    std::size_t length = 0;
+    while (log.read_line(line, std::string::npos, length)) lines.push_back(line);
+    if (settings.log_bom || is_utf8_with_non_ascii(lines))
+        for (std::string& each : lines) each = utf8_to_cp932(each);
+
+    switch (settings.log_format) {
+    case FIXED_NARROW:
+    case FIXED_WIDE: {
+        const LogLayout layout = settings.wide_layout ? WIDE : NARROW;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            context.line_number = static_cast<std::uint32_t>(i + 2);
+            context.line_text = lines[i];
+            if (read_fixed_line(lines[i], layout, context) != 0) return -1;
+        }
+        return 0;
+    }
+    case JARL_R1:
+    case JARL_R2: return read_jarl_log(lines, context);
+    case CABRILLO: return read_cabrillo_log(lines, context);
+    case ZLOG_ALL: return read_zlog_log(lines, context);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int read_log(LogFile& log, CheckContext& context) {
+    const Settings& settings = context.settings;
+    int result = 0;
+    if (settings.log_format <= FIXED_WIDE && !settings.log_bom) {
+        const LogLayout layout = settings.wide_layout ? WIDE : NARROW;
+        std::string line;
+        std::size_t length = 0;
+        std::uint32_t number = 1;
+        while (result == 0 && log.read_line(line, std::string::npos, length)) {
+            context.line_number = ++number;
+            context.line_text = line;
+            result = read_fixed_line(line, layout, context);
+        }
+    } else {
+        // A text-format log is read whole: whether it is UTF-8 is known only
+        // once every line has been seen.
+        try {
+            result = read_lines_in_memory(log, context);
+        } catch (const std::bad_alloc&) {
+            result = -1;
+        }
+    }
+    context.line_text = {};
+    if (result == -1) log.close();
+    return result;
 }

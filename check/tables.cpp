@@ -1,5 +1,7 @@
 // The fixed tables of the three contests: areas, bands and parameters.
+#include <cctype>
 #include <cstring>
+#include <string>
 
 #include "check.h"
 #include "platform.h"
@@ -102,19 +104,19 @@ constexpr AreaRecord kAreaTable[kAreaCount] = {
 };
 
 const BandRecord kBandTable[kBandCountAll] = {
-    {"1.9", " 1.9M", " 1.9"},
-    {"3.5", " 3.5M", " 3.5"},
-    {"7", "   7M", "   7"},
-    {"14", "  14M", "  14"},
-    {"21", "  21M", "  21"},
-    {"28", "  28M", "  28"},
-    {"50", "  50M", "  50"},
-    {"144", " 144M", " 144"},
-    {"430", " 430M", " 430"},
-    {"1200", "1200M", "1200"},
-    {"2400", "2400M", "2400"},
-    {"5600", "5600M", "5600"},
-    {"10G", "  10G", " 10G"},
+    {"1.9", " 1.9M", " 1.9", 1800, 2000, ""},
+    {"3.5", " 3.5M", " 3.5", 3500, 4000, ""},
+    {"7", "   7M", "   7", 7000, 7300, ""},
+    {"14", "  14M", "  14", 14000, 14350, ""},
+    {"21", "  21M", "  21", 21000, 21450, ""},
+    {"28", "  28M", "  28", 28000, 29700, ""},
+    {"50", "  50M", "  50", 50000, 54000, ""},
+    {"144", " 144M", " 144", 144000, 148000, ""},
+    {"430", " 430M", " 430", 430000, 440000, "432"},
+    {"1200", "1200M", "1200", 1240000, 1300000, "1.2G"},
+    {"2400", "2400M", "2400", 2300000, 2450000, "2.3G 2.4G"},
+    {"5600", "5600M", "5600", 5650000, 5850000, "5.6G 5.7G"},
+    {"10G", "  10G", " 10G", 10000000, 10500000, "10.1G"},
 };
 
 // KCJ and VU start at 21:00, KCWA at 10:00.
@@ -139,6 +141,40 @@ void set_contest(Settings& settings, ContestVariant variant) {
 int find_band_name(std::string_view band_text) {
     for (int i = 0; i < kBandCountAll; ++i)
         if (band_text == kBandTable[i].log_name) return i;
+    return kNone;
+}
+
+namespace {
+bool ends_with_nocase(std::string_view text, std::string_view tail) {
+    if (text.size() < tail.size()) return false;
+    const std::string_view end = text.substr(text.size() - tail.size());
+    for (std::size_t i = 0; i < tail.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(end[i])) != tail[i]) return false;
+    return true;
+}
+}  // namespace
+
+int find_band_spelling(std::string_view band_text) {
+    std::string text(band_text);
+    if (ends_with_nocase(text, "mhz")) text.resize(text.size() - 3);
+    else if (ends_with_nocase(text, "ghz")) text.resize(text.size() - 2);
+    if (text.empty()) return kNone;
+    const int band = find_band_name(text);
+    if (band != kNone) return band;
+    for (int i = 0; i < kBandCountAll; ++i) {
+        std::string_view names = kBandTable[i].other_names;
+        while (!names.empty()) {
+            const std::size_t blank = names.find(' ');
+            if (names.substr(0, blank) == text) return i;
+            names = blank == std::string_view::npos ? std::string_view() : names.substr(blank + 1);
+        }
+    }
+    return kNone;
+}
+
+int find_band_khz(long khz) {
+    for (int i = 0; i < kBandCountAll; ++i)
+        if (khz >= kBandTable[i].low_khz && khz <= kBandTable[i].high_khz) return i;
     return kNone;
 }
 

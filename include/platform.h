@@ -94,6 +94,13 @@ private:
 // True when anything (a file, a directory, a link) stands at the path.
 bool path_exists(const char* path);
 
+// ---- text conversion
+
+// CP932 bytes to UTF-8; an invalid sequence becomes U+FFFD.
+std::string cp932_to_utf8(std::string_view text);
+// UTF-8 to CP932; a character with no CP932 form becomes '?'.
+std::string utf8_to_cp932(std::string_view text);
+
 // ---- heap
 
 // A zero-filled block, or nullptr when no memory is left.

@@ -16,6 +16,16 @@ enum MmpMode : std::uint8_t {
     MMP_HOUR_MAPS = 2,  // the map with a map per hour for each band
 };
 
+// The log's format, as the first line tells it.
+enum LogFormat : std::uint8_t {
+    FIXED_NARROW = 0,
+    FIXED_WIDE = 1,
+    JARL_R2 = 2,
+    JARL_R1 = 3,
+    CABRILLO = 4,
+    ZLOG_ALL = 5,
+};
+
 struct Settings {
     std::uint8_t band_offset;  // first band of the contest in the band table
     std::uint8_t flag_column;  // which validity flag of an area applies
@@ -35,6 +45,9 @@ struct Settings {
     MmpMode mmp_mode;
     bool ahr_order;
     bool show_counter;
+    LogFormat log_format;
+    bool log_bom;       // the log began with a UTF-8 byte-order mark
+    bool cabrillo_jst;  // a Cabrillo log's times are JST, not UTC
 };
 
 struct RunCounters {
@@ -42,6 +55,8 @@ struct RunCounters {
     std::int16_t qsos_accepted;
     std::int16_t stations_confirmed;
     std::int16_t stations_hit;
+    std::int32_t claimed_score;  // the total score a JARL summary sheet states
+    bool score_claimed;          // whether it states one
 };
 
 // What parse_arguments found as the log name.

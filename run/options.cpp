@@ -25,7 +25,7 @@ namespace {
 
 enum OptionEffect {
     HELP, CONTEST_VU, CONTEST_KCWA, CONTEST_KCJ, ONE_BAND, NO_MBC, NO_MBL, NO_IFO, NO_TCH,
-    NO_MLS, NO_MMP, HOUR_MAPS, BAND_LIST, NO_PERCENT, AHR, NO_COUNTER, SHOW_ZERO,
+    NO_MLS, NO_MMP, HOUR_MAPS, BAND_LIST, NO_PERCENT, AHR, NO_COUNTER, SHOW_ZERO, CABRILLO_JST,
 };
 
 struct OptionText {
@@ -51,6 +51,7 @@ constexpr OptionText kOptions[] = {
     {"ahr", AHR}, {"AHR", AHR},
     {"!", NO_COUNTER},
     {"0", SHOW_ZERO},
+    {"jst", CABRILLO_JST}, {"JST", CABRILLO_JST},
 };
 
 }  // namespace
@@ -77,6 +78,7 @@ void apply_option(Settings& settings, const char* arg) {
         case AHR: settings.ahr_order = true; break;
         case NO_COUNTER: settings.show_counter = false; break;
         case SHOW_ZERO: settings.show_zero = true; break;
+        case CABRILLO_JST: settings.cabrillo_jst = true; break;
         }
         return;
     }

@@ -75,6 +75,7 @@ void print_summary(const RunCounters& counters) {
     text += " " + right(counters.qsos_accepted, 4) + " QSO(s) accept\n";
     text += " " + right(counters.stations_confirmed, 4) + " station(s) confirm\n";
     text += " " + right(counters.stations_hit, 4) + " station(s) hit!!\n";
+    if (counters.score_claimed) text += "  claimed score: " + std::to_string(counters.claimed_score) + "\n";
     con_write(text);
 }
 
@@ -130,8 +131,13 @@ int talloga_main(int argc, const char* const* argv) {
         log->close();
         return end_early(texts::kBadFormat);
     }
-    CheckContext context{settings, stations, band_stats, band_charts, band_blocks.get(), counters};
-    if (read_log(*log, context) != 0) return end_early(texts::kNoMemory);
+    CheckContext context{settings, stations, band_stats, band_charts, band_blocks.get(), counters, 0, {}};
+    const int read = read_log(*log, context);
+    if (read == kWrongFormat) {
+        log->close();
+        return end_early(texts::kBadFormat);
+    }
+    if (read != 0) return end_early(texts::kNoMemory);
     log->close();
 
     count_hits(stations, counters, settings);

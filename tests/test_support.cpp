@@ -163,7 +163,7 @@ RunRig::RunRig() { set_defaults(settings); }
 RunRig::RunRig(ContestVariant variant) : RunRig() { set_contest(settings, variant); }
 
 CheckContext RunRig::context() {
-    return CheckContext{settings, stations, band_stats, band_charts, band_blocks, counters};
+    return CheckContext{settings, stations, band_stats, band_charts, band_blocks, counters, 0, {}};
 }
 
 CheckResult RunRig::record(const CheckedQso& qso, const QsoFields& fields) {

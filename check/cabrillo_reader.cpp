@@ -1,0 +1,54 @@
+// Cabrillo 3.0: every "QSO:" line is a QSO; header tags, "X-QSO:" lines and
+// "END-OF-LOG:" are not.
+#include "check.h"
+
+namespace {
+
+// A frequency in kHz, or a band designator.
+int cabrillo_band(std::string_view text) {
+    bool figures = !text.empty() && text.size() <= 9;
+    long khz = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            figures = false;
+            break;
+        }
+        khz = khz * 10 + (c - '0');
+    }
+    if (figures) {
+        const int band = find_band_khz(khz);
+        if (band != kNone) return band;
+    }
+    return find_band_spelling(text);
+}
+
+}  // namespace
+
+bool take_cabrillo_row(std::string_view row, bool jst, const Settings& settings, QsoFields& fields) {
+    blank_fields(fields);
+    // frequency, mode, date, time, own call, RST, exchange, call, RST,
+    // exchange, and perhaps the transmitter.
+    const std::vector<std::string_view> words = split_words(row);
+    const std::size_t n = words.size();
+    bool taken = n == 10 || n == 11;
+    if (n > 0) put_band(fields, cabrillo_band(words[0]), words[0]);
+    if (n < 3 || !is_log_date(words[2])) taken = false;
+    if (n < 4 || !put_clock(fields, words[3], false, !jst)) taken = false;
+    if (n > 7) put_field(fields.call, sizeof fields.call - 1, words[7]);
+    if (n > 9) put_field(fields.area_code, sizeof fields.area_code - 1, words[9]);
+    put_points(fields, "", settings);
+    return taken;
+}
+
+int read_cabrillo_log(const LogLines& lines, CheckContext& context) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line = lines[i];
+        if (line.compare(0, 4, "QSO:") != 0) continue;
+        context.line_number = static_cast<std::uint32_t>(i + 2);
+        context.line_text = line;
+        QsoFields fields;
+        const bool taken = take_cabrillo_row(line.substr(4), context.settings.cabrillo_jst, context.settings, fields);
+        if (check_row(taken, fields, context) != 0) return -1;
+    }
+    return 0;
+}

@@ -1,0 +1,81 @@
+// The JARL electronic log: a summary sheet, then a log sheet whose body is a
+// fixed-column table, zLog ALL rows or R2.x rows.
+#include <cstdlib>
+
+#include "check.h"
+
+namespace {
+
+// "<TOTALSCORE>n", any case, anywhere in the line: n, or -1 when the line
+// states no score (or one too large to be a score).
+long stated_score(std::string_view line) {
+    constexpr std::string_view kTag = "<TOTALSCORE>";
+    for (std::size_t at = 0; at + kTag.size() <= line.size(); ++at) {
+        if (!starts_with_nocase(line.substr(at), kTag)) continue;
+        std::size_t i = at + kTag.size();
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        long score = 0;
+        std::size_t digits = 0;
+        for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i, ++digits) {
+            if (score > 99999999) return -1;
+            score = score * 10 + (line[i] - '0');
+        }
+        return digits > 0 ? score : -1;
+    }
+    return -1;
+}
+
+}  // namespace
+
+bool take_r2_row(std::string_view row, bool utc, const Settings& settings, QsoFields& fields) {
+    blank_fields(fields);
+    const std::vector<std::string_view> words = split_words(row);
+    const std::size_t n = words.size();
+    bool taken = n >= 9;
+    if (n > 0 && !is_log_date(words[0])) taken = false;
+    if (n < 2 || !put_clock(fields, words[1], true, utc)) taken = false;
+    if (n > 2) put_band(fields, find_band_spelling(words[2]), words[2]);
+    if (n > 4) put_field(fields.call, sizeof fields.call - 1, words[4]);
+    if (n > 8) put_field(fields.area_code, sizeof fields.area_code - 1, words[8]);
+
+    // What is left: the multiplier and the points, the points alone, or
+    // neither; a transmitter number may stand anywhere among them.
+    std::vector<std::string_view> rest;
+    for (std::size_t i = 9; i < n; ++i)
+        if (words[i].compare(0, 3, "TX#") != 0) rest.push_back(words[i]);
+    std::string_view points;
+    if (rest.size() >= 2) points = rest[1];
+    else if (rest.size() == 1) points = rest[0];
+    put_points(fields, points, settings);
+    return taken;
+}
+
+int read_jarl_log(const LogLines& lines, CheckContext& context) {
+    std::size_t sheet = 0;
+    for (; sheet < lines.size() && !starts_with_nocase(lines[sheet], "<LOGSHEET"); ++sheet) {
+        const long score = stated_score(lines[sheet]);
+        if (score >= 0) {
+            context.counters.claimed_score = static_cast<std::int32_t>(score);
+            context.counters.score_claimed = true;
+        }
+    }
+    if (sheet == lines.size()) return kWrongFormat;
+    const std::size_t begin = sheet + 1;
+    std::size_t end = begin;
+    while (end < lines.size() && !starts_with_nocase(lines[end], "</LOGSHEET")) ++end;
+
+    // A body that begins with a header line of a fixed-column length is read
+    // as a fixed-column log.
+    if (begin < end) {
+        const int layout = fixed_layout(lines[begin].size());
+        if (layout != kNone) {
+            for (std::size_t i = begin + 1; i < end; ++i) {
+                context.line_number = static_cast<std::uint32_t>(i + 2);
+                context.line_text = lines[i];
+                if (read_fixed_line(lines[i], static_cast<LogLayout>(layout), context) != 0) return -1;
+            }
+            return 0;
+        }
+    }
+    return read_rows(lines, begin, end, false, context);
+}

@@ -1,0 +1,161 @@
+// What the text log formats share: splitting a row, making each field look
+// as a fixed-column log holds it, and checking and counting a row.
+#include <cctype>
+#include <cstring>
+
+#include "check.h"
+#include "text_format.h"
+
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::vector<std::string_view> split_words(std::string_view row) {
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < row.size()) {
+        while (i < row.size() && is_blank(row[i])) ++i;
+        const std::size_t start = i;
+        while (i < row.size() && !is_blank(row[i])) ++i;
+        if (i > start) words.push_back(row.substr(start, i - start));
+    }
+    return words;
+}
+
+bool starts_with_nocase(std::string_view text, std::string_view head) {
+    if (text.size() < head.size()) return false;
+    for (std::size_t i = 0; i < head.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(text[i])) != head[i]) return false;
+    return true;
+}
+
+bool is_comment_row(std::string_view row) {
+    for (char c : row) {
+        if (c == '#' || c == ';') return true;
+        if (!is_blank(c)) return false;
+    }
+    return true;
+}
+
+void put_field(char* field, std::size_t width, std::string_view text) {
+    const std::size_t n = text.size() < width ? text.size() : width;
+    std::memcpy(field, text.data(), n);
+    std::memset(field + n, ' ', width - n);
+    field[width] = '\0';
+}
+
+void blank_fields(QsoFields& fields) {
+    put_field(fields.time, sizeof fields.time - 1, "");
+    put_field(fields.call, sizeof fields.call - 1, "");
+    put_field(fields.area_code, sizeof fields.area_code - 1, "");
+    put_field(fields.band, sizeof fields.band - 1, "");
+    put_field(fields.points, sizeof fields.points - 1, "");
+}
+
+void put_band(QsoFields& fields, int band, std::string_view text) {
+    const std::string_view shown = band == kNone ? text.substr(0, 4) : kBandTable[band].log_name;
+    const std::string aligned = right(shown, 4);
+    std::memcpy(fields.band, aligned.data(), 4);
+    fields.band[4] = '\0';
+}
+
+bool is_log_date(std::string_view text) {
+    if (text.size() != 10 || text[4] != text[7] || (text[4] != '-' && text[4] != '/')) return false;
+    for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (!is_digit(text[i])) return false;
+    return true;
+}
+
+bool put_clock(QsoFields& fields, std::string_view text, bool colon, bool utc) {
+    char hhmm[4];
+    if (colon && text.size() == 5 && text[2] == ':') {
+        hhmm[0] = text[0];
+        hhmm[1] = text[1];
+        hhmm[2] = text[3];
+        hhmm[3] = text[4];
+    } else if (!colon && text.size() == 4) {
+        std::memcpy(hhmm, text.data(), 4);
+    } else {
+        return false;
+    }
+    for (char c : hhmm)
+        if (!is_digit(c)) return false;
+    const int hour = 10 * (hhmm[0] - '0') + (hhmm[1] - '0');
+    if (utc && hour <= 23 && hhmm[2] <= '5') {
+        const int jst = (hour + 9) % 24;
+        hhmm[0] = static_cast<char>('0' + jst / 10);
+        hhmm[1] = static_cast<char>('0' + jst % 10);
+    }
+    std::memcpy(fields.time, hhmm, 4);
+    fields.time[4] = '\0';
+    return true;
+}
+
+void put_points(QsoFields& fields, std::string_view text, const Settings& settings) {
+    for (char c : text) {
+        if (!is_blank(c)) {
+            fields.points[0] = c;
+            fields.points[1] = '\0';
+            return;
+        }
+    }
+    char points = ' ';
+    for (const AreaRecord& area : kAreaTable) {
+        if (std::strcmp(area.code, fields.area_code) != 0) continue;
+        const AreaFlag flag = area.flags[settings.flag_column];
+        if (flag == AREA_DOMESTIC) points = '1';
+        if (flag == AREA_CONTINENT) points = '5';
+        break;
+    }
+    fields.points[0] = points;
+    fields.points[1] = '\0';
+}
+
+int check_row(bool taken, const QsoFields& fields, CheckContext& context) {
+    if (!taken) {
+        print_reject_line("form??", fields);
+    } else if (check_line(fields, context) == OUT_OF_MEMORY) {
+        return -1;
+    }
+    count_line(context);
+    return 0;
+}
+
+namespace {
+
+// A header row of a body: "DATE ..." or "Date ..."; it tells whether the
+// times below it are UTC.
+bool is_header_row(std::string_view row) {
+    return row.compare(0, 4, "DATE") == 0 || row.compare(0, 4, "Date") == 0;
+}
+
+bool says_utc(std::string_view header) {
+    const std::string_view rest = header.substr(4);
+    return rest.compare(0, 5, "(UTC)") == 0 || rest.compare(0, 6, " (UTC)") == 0;
+}
+
+}  // namespace
+
+int read_rows(const LogLines& lines, std::size_t begin, std::size_t end, bool zlog_only,
+              CheckContext& context) {
+    bool utc = false;
+    for (std::size_t i = begin; i < end; ++i) {
+        const std::string_view row = lines[i];
+        if (is_comment_row(row)) continue;
+        if (is_header_row(row)) {
+            utc = says_utc(row);
+            continue;
+        }
+        context.line_number = static_cast<std::uint32_t>(i + 2);
+        context.line_text = row;
+        QsoFields fields;
+        const bool taken = zlog_only || is_zlog_row(row)
+                               ? take_zlog_row(row, utc, context.settings, fields)
+                               : take_r2_row(row, utc, context.settings, fields);
+        if (check_row(taken, fields, context) != 0) return -1;
+    }
+    return 0;
+}

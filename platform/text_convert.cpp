@@ -1,0 +1,78 @@
+// Text conversion between CP932 and UTF-8 with iconv(3).  "CP932" and never
+// "SJIS": the latter maps byte 5Ch to the yen sign.
+#include <cerrno>
+#include <iconv.h>
+
+#include "platform.h"
+
+namespace {
+
+bool is_continuation(unsigned char c) { return (c & 0xc0) == 0x80; }
+
+// Bytes to pass over where a UTF-8 text cannot be converted: a whole
+// character that has no CP932 form, or one byte of a broken sequence.
+std::size_t utf8_skip(const unsigned char* p, std::size_t left) {
+    std::size_t n = 1;
+    if (p[0] >= 0xc2 && p[0] <= 0xdf) n = 2;
+    else if (p[0] >= 0xe0 && p[0] <= 0xef) n = 3;
+    else if (p[0] >= 0xf0 && p[0] <= 0xf4) n = 4;
+    if (n > left) return 1;
+    for (std::size_t i = 1; i < n; ++i)
+        if (!is_continuation(p[i])) return 1;
+    return n;
+}
+
+// Bytes to pass over where a CP932 text cannot be converted: a lead byte
+// with its trail byte, or one stray byte.
+std::size_t cp932_skip(const unsigned char* p, std::size_t left) {
+    const bool lead = (p[0] >= 0x81 && p[0] <= 0x9f) || (p[0] >= 0xe0 && p[0] <= 0xfc);
+    const bool trail = left > 1 && p[1] >= 0x40 && p[1] <= 0xfc && p[1] != 0x7f;
+    return lead && trail ? 2 : 1;
+}
+
+// Converts the text; where iconv stops at a sequence it cannot take, skip
+// tells how many bytes to pass over and `replacement` stands in for them.
+std::string convert(const char* to, const char* from, std::string_view text,
+                    std::string_view replacement,
+                    std::size_t (*skip)(const unsigned char*, std::size_t)) {
+    std::string out;
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        // No converter at all: ASCII stays, every other byte is replaced.
+        for (char c : text) {
+            if (static_cast<unsigned char>(c) < 0x80) out += c;
+            else out += replacement;
+        }
+        return out;
+    }
+    out.reserve(text.size() + 16);
+    char* src = const_cast<char*>(text.data());  // iconv does not write to it
+    std::size_t src_left = text.size();
+    char chunk[1024];
+    while (src_left > 0) {
+        char* dst = chunk;
+        std::size_t dst_left = sizeof chunk;
+        const std::size_t done = iconv(cd, &src, &src_left, &dst, &dst_left);
+        out.append(chunk, sizeof chunk - dst_left);
+        if (done != static_cast<std::size_t>(-1)) continue;
+        if (errno == E2BIG) continue;
+        // EILSEQ, or EINVAL for a sequence cut off at the end of the text.
+        const std::size_t n = skip(reinterpret_cast<const unsigned char*>(src), src_left);
+        out += replacement;
+        src += n;
+        src_left -= n;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    iconv_close(cd);
+    return out;
+}
+
+}  // namespace
+
+std::string cp932_to_utf8(std::string_view text) {
+    return convert("UTF-8", "CP932", text, "\xef\xbf\xbd", cp932_skip);
+}
+
+std::string utf8_to_cp932(std::string_view text) {
+    return convert("CP932", "UTF-8", text, "?", utf8_skip);
+}
