@@ -6,14 +6,11 @@ namespace {
 
 // A frequency in kHz, or a band designator.
 int cabrillo_band(std::string_view text) {
-    bool figures = !text.empty() && text.size() <= 9;
+    bool figures = !text.empty() && text.size() <= 9;  // up to 999 GHz
     long khz = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            figures = false;
-            break;
-        }
-        khz = khz * 10 + (c - '0');
+    for (std::size_t i = 0; figures && i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') figures = false;
+        else khz = khz * 10 + (text[i] - '0');
     }
     if (figures) {
         const int band = find_band_khz(khz);

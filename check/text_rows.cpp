@@ -42,7 +42,7 @@ bool is_comment_row(std::string_view row) {
 
 void put_field(char* field, std::size_t width, std::string_view text) {
     const std::size_t n = text.size() < width ? text.size() : width;
-    std::memcpy(field, text.data(), n);
+    if (n > 0) std::memcpy(field, text.data(), n);
     std::memset(field + n, ' ', width - n);
     field[width] = '\0';
 }

@@ -32,7 +32,7 @@ constexpr std::size_t kBandColumn = 67;
 bool is_zlog_row(std::string_view row) {
     // Both forms begin "yyyy/mm/dd hh:mm "; then zLog ALL has the call, R2.x
     // the band.
-    if (row.size() < 18 || row[10] != ' ' || row[16] != ' ' || !is_log_date(row.substr(0, 10)))
+    if (row.size() < 18 || row[4] != '/' || row[10] != ' ' || row[16] != ' ' || !is_log_date(row.substr(0, 10)))
         return false;
     const std::vector<std::string_view> words = split_words(row.substr(17));
     return !words.empty() && !is_band_word(words[0]);

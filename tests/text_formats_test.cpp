@@ -1,0 +1,485 @@
+// The text log formats: each row form turned into the five fields a
+// fixed-column line gives, the format told from the first line, and whole
+// logs of each format read line by line.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "check.h"
+#include "platform.h"
+#include "run.h"
+#include "test_support.h"
+
+namespace {
+
+// ---- one row to five fields
+
+struct RowCase {
+    const char* name;
+    std::string row;
+    bool taken;
+    const char* time;
+    const char* call;
+    const char* area_code;
+    const char* band;
+    const char* points;
+};
+
+void expect_row(const RowCase& c, bool taken, const QsoFields& fields) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(taken, c.taken);
+    EXPECT_STREQ(fields.time, c.time);
+    EXPECT_STREQ(fields.call, c.call);
+    EXPECT_STREQ(fields.area_code, c.area_code);
+    EXPECT_STREQ(fields.band, c.band);
+    EXPECT_STREQ(fields.points, c.points);
+}
+
+// "トウ" in CP932: the area code field takes the first of the two.
+const std::string kKanaCp932 = "\x83\x67\x83\x45";
+
+TEST(R2Row, FieldsAsAFixedColumnLineHoldsThem) {
+    Settings settings;
+    set_defaults(settings);
+    const std::vector<RowCase> cases = {
+        {"multiplier and points", "2024-08-17 21:05 7 CW JA1ABC 599 TK 599 KN - 1", true,
+         "2105", "JA1ABC    ", "KN", "   7", "1"},
+        {"slashes in the date, points alone", "2024/08/17 21:05 14 CW JA1ABC 599 TK 599 KN 1",
+         true, "2105", "JA1ABC    ", "KN", "  14", "1"},
+        {"tabs", "2024-08-17\t21:05\t3.5\tCW \t JA1ABC\t599\tTK\t599\tKN\t\t-\t1", true, "2105",
+         "JA1ABC    ", "KN", " 3.5", "1"},
+        {"no points: a domestic area's", "2024-08-17 21:05 7 CW JA1ABC 599 TK 599 KN", true,
+         "2105", "JA1ABC    ", "KN", "   7", "1"},
+        {"no points: a continent's", "2024-08-17 21:05 7 CW UA0AAA 599 TK 599 AS", true, "2105",
+         "UA0AAA    ", "AS", "   7", "5"},
+        {"no points: an unknown area's", "2024-08-17 21:05 7 CW JA1ABC 599 TK 599 XX", true,
+         "2105", "JA1ABC    ", "XX", "   7", " "},
+        {"transmitter before the points", "2024-08-17 21:05 7 CW JA1ABC 599 TK 599 KN TX#1 KN 5",
+         true, "2105", "JA1ABC    ", "KN", "   7", "5"},
+        {"transmitter after the points", "2024-08-17 21:05 7 CW JA1ABC 599 TK 599 KN 0 TX#2",
+         true, "2105", "JA1ABC    ", "KN", "   7", "0"},
+        {"points of two digits", "2024-08-17 21:05 7 CW JA1ABC 599 TK 599 KN KN 10", true,
+         "2105", "JA1ABC    ", "KN", "   7", "1"},
+        {"long call and exchange are cut", "2024-08-17 21:05 7 CW JA1ABC/1234 599 TK 599 KNX",
+         true, "2105", "JA1ABC/123", "KN", "   7", "1"},
+        {"kana in the exchange", "2024-08-17 21:05 7 CW JA1ABC 599 TK 599 " + kKanaCp932 + " 1",
+         true, "2105", "JA1ABC    ", "\x83\x67", "   7", "1"},
+        {"a clock time that is not valid stays", "2024-08-17 25:00 7 CW JA1ABC 599 TK 599 KN 1",
+         true, "2500", "JA1ABC    ", "KN", "   7", "1"},
+        {"unknown band keeps its text", "2024-08-17 21:05 18 CW JA1ABC 599 TK 599 KN 1", true,
+         "2105", "JA1ABC    ", "KN", "  18", "1"},
+        {"missing exchange", "2024-08-17 21:05 7 CW JA1ABC 599 TK 599", false, "2105",
+         "JA1ABC    ", "  ", "   7", " "},
+        {"date of the wrong shape", "2024-8-17 21:05 7 CW JA1ABC 599 TK 599 KN 1", false, "2105",
+         "JA1ABC    ", "KN", "   7", "1"},
+        {"time of the wrong shape", "2024-08-17 2105 7 CW JA1ABC 599 TK 599 KN 1", false,
+         "    ", "JA1ABC    ", "KN", "   7", "1"},
+        {"one word", "2024-08-17", false, "    ", "          ", "  ", "    ", " "},
+        {"nothing", "", false, "    ", "          ", "  ", "    ", " "},
+    };
+    for (const RowCase& c : cases) {
+        QsoFields fields;
+        const bool taken = take_r2_row(c.row, false, settings, fields);
+        expect_row(c, taken, fields);
+    }
+}
+
+TEST(R2Row, UtcTimesAreShiftedNineHoursAcrossMidnight) {
+    Settings settings;
+    set_defaults(settings);
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"12:05", "2105"}, {"14:59", "2359"}, {"15:00", "0000"}, {"15:30", "0030"},
+        {"23:59", "0859"}, {"00:00", "0900"},
+        // Not a clock time: left for the time check to reject.
+        {"24:00", "2400"}, {"12:60", "1260"},
+    };
+    for (const auto& [utc, jst] : cases) {
+        SCOPED_TRACE(utc);
+        QsoFields fields;
+        EXPECT_TRUE(take_r2_row(std::string("2024-08-17 ") + utc + " 7 CW JA1ABC 599 TK 599 KN 1",
+                                true, settings, fields));
+        EXPECT_STREQ(fields.time, jst);
+    }
+}
+
+TEST(BandSpelling, EveryWayOfWritingABand) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"1.9", "1.9"},   {"3.5", "3.5"},     {"7", "7"},         {"14", "14"},
+        {"21", "21"},     {"28", "28"},       {"50", "50"},       {"144", "144"},
+        {"430", "430"},   {"1200", "1200"},   {"2400", "2400"},   {"5600", "5600"},
+        {"10G", "10G"},   {"1.2G", "1200"},   {"2.4G", "2400"},   {"5.6G", "5600"},
+        {"10.1G", "10G"}, {"7MHz", "7"},      {"1.9MHz", "1.9"},  {"430MHz", "430"},
+        {"1.2GHz", "1200"}, {"432", "430"},   {"2.3G", "2400"},   {"5.7G", "5600"},
+    };
+    for (const auto& [text, log_name] : cases) {
+        SCOPED_TRACE(text);
+        const int band = find_band_spelling(text);
+        ASSERT_NE(band, kNone);
+        EXPECT_STREQ(kBandTable[band].log_name, log_name);
+    }
+    for (const char* text : {"", "MHz", "1.8", "18", "10", "7M", "10g", "G", " 7"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(find_band_spelling(text), kNone);
+    }
+}
+
+// A zLog ALL row at its columns: date and time 1-16, call 18, sent RST 31,
+// sent number 35, received RST 43, received number 47, multipliers 55 and 61,
+// band 67, mode 72, points 77, then the operator and a memo.
+std::string zlog_row(const std::string& when, const std::string& call, const std::string& sent,
+                     const std::string& received, const std::string& band,
+                     const std::string& points) {
+    return when + " " + pad(call, 12) + " 599 " + pad(sent, 7) + " 599 " + pad(received, 7) + " " +
+           pad(received, 6) + pad("", 6) + pad(band, 5) + pad("CW", 5) + pad(points, 3) +
+           "%%JA1ZZZ%% memo";
+}
+
+TEST(ZlogRow, FieldsAtTheirColumns) {
+    Settings settings;
+    set_defaults(settings);
+    const std::string full = zlog_row("2024/08/17 21:05", "JA1ABC", "TK", "KN", "7", "1");
+    ASSERT_EQ(full.find("%%"), 79u);
+    const std::vector<RowCase> cases = {
+        {"a whole row", full, true, "2105", "JA1ABC    ", "KN", "   7", "1"},
+        {"sent number blank", zlog_row("2024/08/17 21:05", "JA1ABC", "", "KN", "3.5", "1"), true,
+         "2105", "JA1ABC    ", "KN", " 3.5", "1"},
+        {"VHF band", zlog_row("2024/08/17 21:05", "JA1ABC", "TK", "KN", "1200", "1"), true,
+         "2105", "JA1ABC    ", "KN", "1200", "1"},
+        {"band in GHz", zlog_row("2024/08/17 21:05", "JA1ABC", "TK", "KN", "10G", "1"), true,
+         "2105", "JA1ABC    ", "KN", " 10G", "1"},
+        {"points blank: the area's",
+         zlog_row("2024/08/17 21:05", "UA0AAA", "TK", "AS", "14", ""), true, "2105",
+         "UA0AAA    ", "AS", "  14", "5"},
+        {"row ends before the points", full.substr(0, 71), true, "2105", "JA1ABC    ", "KN",
+         "   7", "1"},
+        {"call of twelve is cut to ten",
+         zlog_row("2024/08/17 21:05", "JA1ABC/1ABCD", "TK", "KN", "7", "1"), true, "2105",
+         "JA1ABC/1AB", "KN", "   7", "1"},
+        {"kana in the exchange",
+         zlog_row("2024/08/17 21:05", "JA1ABC", "TK", kKanaCp932, "7", "1"), true, "2105",
+         "JA1ABC    ", "\x83\x67", "   7", "1"},
+        {"missing exchange", zlog_row("2024/08/17 21:05", "JA1ABC", "TK", "", "7", ""), true,
+         "2105", "JA1ABC    ", "  ", "   7", " "},
+        {"row ends before the band", full.substr(0, 60), false, "2105", "JA1ABC    ", "KN",
+         "    ", "1"},
+        {"time of the wrong shape", zlog_row("2024/08/17 21.05", "JA1ABC", "TK", "KN", "7", "1"),
+         false, "    ", "JA1ABC    ", "KN", "   7", "1"},
+        {"date of the wrong shape", zlog_row("24/08/17   21:05", "JA1ABC", "TK", "KN", "7", "1"),
+         false, "2105", "JA1ABC    ", "KN", "   7", "1"},
+        {"a few bytes", "2024/08", false, "    ", "          ", "  ", "    ", " "},
+    };
+    for (const RowCase& c : cases) {
+        QsoFields fields;
+        const bool taken = take_zlog_row(c.row, false, settings, fields);
+        expect_row(c, taken, fields);
+    }
+
+    QsoFields fields;
+    EXPECT_TRUE(take_zlog_row(zlog_row("2024/08/17 20:10", "JA1ABC", "TK", "KN", "7", "1"), true,
+                              settings, fields));
+    EXPECT_STREQ(fields.time, "0510");
+}
+
+TEST(ZlogRow, ToldFromAnR2RowOfTheSameDateShape) {
+    EXPECT_TRUE(is_zlog_row(zlog_row("2024/08/17 21:05", "JA1ABC", "TK", "KN", "7", "1")));
+    EXPECT_TRUE(is_zlog_row(zlog_row("2024/08/17 21:05", "7K1CPT", "TK", "KN", "7", "1")));
+    EXPECT_FALSE(is_zlog_row("2024/08/17 21:05 7 CW JA1ABC 599 TK 599 KN - 1"));
+    EXPECT_FALSE(is_zlog_row("2024/08/17 21:05 10G CW JA1ABC 599 TK 599 KN - 1"));
+    EXPECT_FALSE(is_zlog_row("2024/08/17 21:05 18 CW JA1ABC 599 TK 599 KN - 1"));
+    EXPECT_FALSE(is_zlog_row("2024-08-17 21:05 JA1ABC"));
+    EXPECT_FALSE(is_zlog_row("2024/08/17 21:05"));
+}
+
+TEST(CabrilloRow, FieldsOfTheQsoLine) {
+    Settings settings;
+    set_defaults(settings);
+    const std::vector<RowCase> cases = {
+        {"kHz and UTC", " 7012 CW 2024-08-17 1205 JA1ZZZ 599 TK JA1ABC 599 KN", true, "2105",
+         "JA1ABC    ", "KN", "   7", "1"},
+        {"transmitter number", " 3525 CW 2024-08-17 1205 JA1ZZZ 599 TK JA1ABC 599 KN 1", true,
+         "2105", "JA1ABC    ", "KN", " 3.5", "1"},
+        {"continent", " 14050 CW 2024-08-17 1530 JA1ZZZ 599 TK UA0AAA 599 AS", true, "0030",
+         "UA0AAA    ", "AS", "  14", "5"},
+        {"tabs", "\t21050\tCW\t2024-08-17\t1205\tJA1ZZZ\t599\tTK\tJA1ABC\t599\tKN", true,
+         "2105", "JA1ABC    ", "KN", "  21", "1"},
+        {"unknown area", " 7012 CW 2024-08-17 1205 JA1ZZZ 599 TK JA1ABC 599 XX", true, "2105",
+         "JA1ABC    ", "XX", "   7", " "},
+        {"kana in the exchange", " 7012 CW 2024-08-17 1205 JA1ZZZ 599 TK JA1ABC 599 " + kKanaCp932,
+         true, "2105", "JA1ABC    ", "\x83\x67", "   7", " "},
+        {"frequency outside every band", " 10125 CW 2024-08-17 1205 JA1ZZZ 599 TK JA1ABC 599 KN",
+         true, "2105", "JA1ABC    ", "KN", "1012", "1"},
+        {"missing exchange", " 7012 CW 2024-08-17 1205 JA1ZZZ 599 TK JA1ABC 599", false, "2105",
+         "JA1ABC    ", "  ", "   7", " "},
+        {"too many words", " 7012 CW 2024-08-17 1205 JA1ZZZ 599 TK JA1ABC 599 KN 1 X", false,
+         "2105", "JA1ABC    ", "KN", "   7", "1"},
+        {"time with a colon", " 7012 CW 2024-08-17 12:05 JA1ZZZ 599 TK JA1ABC 599 KN", false,
+         "    ", "JA1ABC    ", "KN", "   7", "1"},
+        {"date of the wrong shape", " 7012 CW 20240817 1205 JA1ZZZ 599 TK JA1ABC 599 KN", false,
+         "2105", "JA1ABC    ", "KN", "   7", "1"},
+        {"nothing", "", false, "    ", "          ", "  ", "    ", " "},
+    };
+    for (const RowCase& c : cases) {
+        QsoFields fields;
+        const bool taken = take_cabrillo_row(c.row, false, settings, fields);
+        expect_row(c, taken, fields);
+    }
+
+    // -JST: the times are taken as they stand.
+    QsoFields fields;
+    EXPECT_TRUE(take_cabrillo_row(" 7012 CW 2024-08-17 1530 JA1ZZZ 599 TK JA1ABC 599 KN", true,
+                                  settings, fields));
+    EXPECT_STREQ(fields.time, "1530");
+}
+
+TEST(CabrilloRow, FrequenciesAndBandDesignators) {
+    Settings settings;
+    set_defaults(settings);
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"1800", " 1.9"},     {"2000", " 1.9"},     {"1799", "1799"},     {"2001", "2001"},
+        {"3500", " 3.5"},     {"4000", " 3.5"},     {"7000", "   7"},     {"7300", "   7"},
+        {"7301", "7301"},     {"14350", "  14"},    {"21450", "  21"},    {"28000", "  28"},
+        {"29700", "  28"},    {"50000", "  50"},    {"54000", "  50"},    {"144000", " 144"},
+        {"148000", " 144"},   {"430000", " 430"},   {"440000", " 430"},   {"1240000", "1200"},
+        {"1300000", "1200"},  {"2300000", "2400"},  {"2450000", "2400"},  {"5650000", "5600"},
+        {"5850000", "5600"},  {"10000000", " 10G"}, {"10500000", " 10G"}, {"10500001", "1050"},
+        {"50", "  50"},       {"144", " 144"},      {"430", " 430"},      {"432", " 430"},
+        {"1.2G", "1200"},     {"2.3G", "2400"},     {"2.4G", "2400"},     {"5.6G", "5600"},
+        {"5.7G", "5600"},     {"10G", " 10G"},      {"24G", " 24G"},
+        {"99999999999999999999", "9999"},
+    };
+    for (const auto& [frequency, band] : cases) {
+        SCOPED_TRACE(frequency);
+        QsoFields fields;
+        take_cabrillo_row(std::string(frequency) + " CW 2024-08-17 1205 JA1ZZZ 599 TK JA1ABC 599 KN",
+                          false, settings, fields);
+        EXPECT_STREQ(fields.band, band);
+    }
+}
+
+// ---- the format from the first line
+
+TEST(DetectFormat, FirstLineChoosesTheReader) {
+    struct Case {
+        const char* name;
+        std::string first_line;
+        int result;
+        LogFormat format;
+        int wide;
+        int bom;
+    };
+    const std::string bom = "\xef\xbb\xbf";
+    const std::vector<Case> cases = {
+        {"narrow", std::string(76, 'x'), 0, FIXED_NARROW, 0, 0},
+        {"wide", std::string(132, 'x'), 0, FIXED_WIDE, 1, 0},
+        {"byte-order mark and narrow", bom + std::string(71, 'x'), 0, FIXED_NARROW, 0, 1},
+        {"byte-order mark and wide", bom + std::string(118, 'x'), 0, FIXED_WIDE, 1, 1},
+        // 77 bytes of UTF-8, 76 of CP932.
+        {"byte-order mark, length in CP932", bom + "\xe3\x81\x82" + std::string(74, 'x'), 0,
+         FIXED_NARROW, 0, 1},
+        {"the raw length is tested first", bom + std::string(73, 'x'), 0, FIXED_NARROW, 0, 0},
+        {"no length with the mark or without", bom + std::string(70, 'x'), -1, FIXED_NARROW, 0, 1},
+        {"R2.0", "<SUMMARYSHEET VERSION=R2.0>", 0, JARL_R2, 0, 0},
+        {"R2.1", "<SUMMARYSHEET VERSION=R2.1>", 0, JARL_R2, 0, 0},
+        {"R1.0, any case", "<SummarySheet version=R1.0>", 0, JARL_R1, 0, 0},
+        {"R1.0 quoted", "<SUMMARYSHEET VERSION=\"R1.0\">", 0, JARL_R1, 0, 0},
+        {"no version", "<SUMMARYSHEET>", 0, JARL_R2, 0, 0},
+        {"byte-order mark and R1.0", bom + "<SUMMARYSHEET VERSION=R1.0>", 0, JARL_R1, 0, 1},
+        {"Cabrillo", "START-OF-LOG: 3.0", 0, CABRILLO, 0, 0},
+        {"byte-order mark and Cabrillo", bom + "START-OF-LOG: 3.0", 0, CABRILLO, 0, 1},
+        {"zLog ALL", "zLog for Windows Version 2.8", 0, ZLOG_ALL, 0, 0},
+        {"Cabrillo in lower case", "start-of-log: 3.0", -1, FIXED_NARROW, 0, 0},
+        {"anything else", "QSO list", -1, FIXED_NARROW, 0, 0},
+        {"75 characters", std::string(75, 'x'), -1, FIXED_NARROW, 0, 0},
+    };
+    ScratchDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("log.txt", c.first_line + "\r\nrest\n");
+        LogFile log;
+        ASSERT_TRUE(log.open(dir.file("log.txt").c_str()));
+        Settings settings;
+        set_defaults(settings);
+        EXPECT_EQ(detect_layout(log, settings), c.result);
+        if (c.result == 0) {
+            EXPECT_EQ(settings.log_format, c.format);
+        }
+        EXPECT_EQ(settings.wide_layout, c.wide);
+        EXPECT_EQ(settings.log_bom, c.bom);
+    }
+}
+
+TEST(LogFormatName, TheNamesReportsUse) {
+    EXPECT_STREQ(log_format_name(FIXED_NARROW), "fixed-narrow");
+    EXPECT_STREQ(log_format_name(FIXED_WIDE), "fixed-wide");
+    EXPECT_STREQ(log_format_name(JARL_R2), "jarl-r2");
+    EXPECT_STREQ(log_format_name(JARL_R1), "jarl-r1");
+    EXPECT_STREQ(log_format_name(CABRILLO), "cabrillo");
+    EXPECT_STREQ(log_format_name(ZLOG_ALL), "zlog-all");
+}
+
+// ---- whole logs
+
+class ReadTextLog : public ::testing::Test {
+protected:
+    ReadTextLog() { rig_.settings.show_counter = 0; }
+    ~ReadTextLog() override { con_capture(nullptr); }
+
+    int read(const std::string& bytes) {
+        rig_.forget_stations();
+        rig_.counters = RunCounters{};
+        rig_.console.clear();
+        set_defaults(rig_.settings);
+        rig_.settings.show_counter = 0;
+        dir_.write("log.txt", bytes);
+        LogFile log;
+        EXPECT_TRUE(log.open(dir_.file("log.txt").c_str()));
+        EXPECT_EQ(detect_layout(log, rig_.settings), 0);
+        CheckContext context = rig_.context();
+        con_capture(&rig_.console);
+        const int result = read_log(log, context);
+        con_capture(nullptr);
+        return result;
+    }
+
+    ScratchDir dir_;
+    RunRig rig_;
+};
+
+const std::string kSummary =
+    "<SUMMARYSHEET VERSION=R2.0>\n"
+    "<CONTESTNAME>KCJ</CONTESTNAME>\n"
+    "<CALLSIGN>JA1ZZZ</CALLSIGN>\n"
+    "<TotalScore> 1234</TotalScore>\n"
+    "</SUMMARYSHEET>\n";
+
+TEST_F(ReadTextLog, JarlSheetRowsCommentsHeadersAndScore) {
+    const std::string log = kSummary +
+                            "<LOGSHEET TYPE=R2.0>\n"
+                            "DATE TIME BAND MODE CALLSIGN SENTRST SENTNo RCVRST RCVNo MLT PTS\n"
+                            "2024-08-17 21:05 7 CW JA1ABC 599 TK 599 KN - 1\n"
+                            "# a comment\n"
+                            "; another\n"
+                            "\n"
+                            "  \t\n"
+                            "2024-08-17 21:10 7 CW JA1BBB 599 TK 599\n"
+                            "DATE(UTC) TIME BAND MODE CALLSIGN SENTRST SENTNo RCVRST RCVNo\n"
+                            "2024-08-17 12:15 14 CW JA1CCC 599 TK 599 OS\n" +
+                            zlog_row("2024/08/17 12:20", "JA1DDD", "TK", "AC", "21", "1") + "\n" +
+                            "</LOGSHEET>\n"
+                            "2024-08-17 21:30 7 CW JA1EEE 599 TK 599 KN - 1\n";
+    EXPECT_EQ(read(log), 0);
+    EXPECT_EQ(rig_.counters.lines_read, 4);
+    EXPECT_EQ(rig_.counters.qsos_accepted, 3);
+    EXPECT_EQ(rig_.console, "form?? ====> 2110,JA1BBB    ,  ,   7, \n");
+    EXPECT_EQ(rig_.counters.score_claimed, 1);
+    EXPECT_EQ(rig_.counters.claimed_score, 1234);
+    // Below the UTC header, 12:15 and 12:20 are 21:15 and 21:20: minutes 15
+    // and 20 of the contest, on 14 and 21 MHz.
+    std::vector<std::string> calls;
+    for (const StationRecord* record : rig_.stations.order) {
+        calls.push_back(record->base);
+        if (calls.back() == "JA1CCC") {
+            EXPECT_EQ(record->band_time[3], 15);
+        }
+        if (calls.back() == "JA1DDD") {
+            EXPECT_EQ(record->band_time[4], 20);
+        }
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"JA1ABC", "JA1CCC", "JA1DDD"}));
+}
+
+TEST_F(ReadTextLog, JarlSheetsWithoutAScoreWithoutALogSheetOrUnclosed) {
+    const std::string row = "2024-08-17 21:05 7 CW JA1ABC 599 TK 599 KN 1\n";
+    EXPECT_EQ(read("<SUMMARYSHEET VERSION=R2.0>\n<TOTALSCORE></TOTALSCORE>\n<LOGSHEET>\n" + row), 0);
+    EXPECT_EQ(rig_.counters.lines_read, 1);
+    EXPECT_EQ(rig_.counters.qsos_accepted, 1);
+    EXPECT_EQ(rig_.counters.score_claimed, 0);
+
+    EXPECT_EQ(read("<SUMMARYSHEET VERSION=R2.0>\n" + row + "</SUMMARYSHEET>\n"), kWrongFormat);
+    EXPECT_EQ(rig_.counters.lines_read, 0);
+    EXPECT_EQ(read("<SUMMARYSHEET VERSION=R2.0>\n"), kWrongFormat);
+
+    EXPECT_EQ(read("<SUMMARYSHEET VERSION=R2.0>\n<logsheet>\n"), 0);
+    EXPECT_EQ(rig_.counters.lines_read, 0);
+}
+
+TEST_F(ReadTextLog, JarlSheetWithAFixedColumnBody) {
+    const std::string log = "<SUMMARYSHEET VERSION=R1.0>\n</SUMMARYSHEET>\n<LOGSHEET TYPE=ZLOG>\n" +
+                            log_header(76) + narrow_qso_line("2105", "JA1ABC", "KN", "7", '1') +
+                            "m comment\n" + narrow_qso_line("2110", "JA1BBB", "KN", "50", '1') +
+                            "\n</LOGSHEET>\n";
+    EXPECT_EQ(read(log), 0);
+    EXPECT_EQ(rig_.settings.log_format, JARL_R1);
+    // The comment counts, as in a fixed-column log, and so does the empty line.
+    EXPECT_EQ(rig_.counters.lines_read, 4);
+    EXPECT_EQ(rig_.counters.qsos_accepted, 1);
+    EXPECT_EQ(rig_.console,
+              "band?? ====> 2110,JA1BBB    ,KN,  50,1\n"
+              "time?? ====>     ,          ,  ,    , \n");
+}
+
+TEST_F(ReadTextLog, ZlogAllFile) {
+    const std::string log = "zLog for Windows Version 2.8\n"
+                            "Date       Time  Callsign    RSTs ExSent RSTr ExRcvd  Mult  Mult2 "
+                            "Band  Mode Pts Memo\n" +
+                            zlog_row("2024/08/17 21:05", "JA1ABC", "TK", "KN", "7", "1") + "\n" +
+                            "; comment\n\n" +
+                            zlog_row("2024/08/17 21:06", "JA1BBB", "TK", "KN", "7", "5") + "\n" +
+                            "2024/08/17 21:07 JA1CCC\n";
+    EXPECT_EQ(read(log), 0);
+    EXPECT_EQ(rig_.counters.lines_read, 3);
+    EXPECT_EQ(rig_.counters.qsos_accepted, 1);
+    EXPECT_EQ(rig_.console,
+              "pts ?? ====> 2106,JA1BBB    ,KN,   7,5\n"
+              "form?? ====> 2107,JA1CCC    ,  ,    , \n");
+}
+
+TEST_F(ReadTextLog, CabrilloQsoLinesOnly) {
+    const std::string log = "START-OF-LOG: 3.0\r\n"
+                            "CONTEST: KCJ\r\n"
+                            "CALLSIGN: JA1ZZZ\r\n"
+                            "QSO:  7012 CW 2024-08-17 1205 JA1ZZZ 599 TK JA1ABC 599 KN\r\n"
+                            "X-QSO:  7012 CW 2024-08-17 1206 JA1ZZZ 599 TK JA1BBB 599 KN\r\n"
+                            "\r\n"
+                            "QSO:  7012 CW 2024-08-17 1207 JA1ZZZ 599 TK JA1CCC 599\r\n"
+                            "QSO: 18100 CW 2024-08-17 1208 JA1ZZZ 599 TK JA1DDD 599 KN\r\n"
+                            "END-OF-LOG:\r\n";
+    EXPECT_EQ(read(log), 0);
+    EXPECT_EQ(rig_.counters.lines_read, 3);
+    EXPECT_EQ(rig_.counters.qsos_accepted, 1);
+    EXPECT_EQ(rig_.console,
+              "form?? ====> 2107,JA1CCC    ,  ,   7, \n"
+              "band?? ====> 2108,JA1DDD    ,KN,1810,1\n");
+}
+
+// The same rows as UTF-8 and as CP932 give the same fields; a Shift-JIS
+// file is never taken for UTF-8, and a fixed-column log is converted only
+// when it has a byte-order mark.
+TEST_F(ReadTextLog, Utf8FilesAreConvertedToCp932) {
+    const std::string kana_utf8 = "\xe3\x83\x88\xe3\x82\xa6";  // トウ
+    const std::string expected = "kcj ?? ====> 2105,JA1ABC    ,\x83\x67,   7,1\n";
+    const std::string head = "<SUMMARYSHEET VERSION=R2.0>\n<LOGSHEET>\n";
+    for (const std::string& kana : {kana_utf8, kKanaCp932}) {
+        EXPECT_EQ(read(head + "2024-08-17 21:05 7 CW JA1ABC 599 TK 599 " + kana + " 1\n"), 0);
+        EXPECT_EQ(rig_.console, expected);
+    }
+    // With a byte-order mark, a character that CP932 lacks becomes "?".
+    EXPECT_EQ(read("\xef\xbb\xbf" + head + "2024-08-17 21:05 7 CW JA1ABC 599 TK 599 \xc3\xa9X 1\n"),
+              0);
+    EXPECT_EQ(rig_.console, "kcj ?? ====> 2105,JA1ABC    ,?X,   7,1\n");
+
+    // A remark in columns 25-28: unconverted, its UTF-8 moves the area code
+    // two columns to the right.
+    const std::string line = narrow_qso_line("2105", "JA1ABC", "TK", "7", '1');
+    const std::string utf8_line = line.substr(0, 24) + kana_utf8 + line.substr(28);
+    const std::string cp932_line = line.substr(0, 24) + kKanaCp932 + line.substr(28);
+    EXPECT_EQ(read("\xef\xbb\xbf" + log_header(76) + utf8_line), 0);
+    EXPECT_EQ(rig_.counters.qsos_accepted, 1);
+    EXPECT_EQ(read(log_header(76) + cp932_line), 0);
+    EXPECT_EQ(rig_.counters.qsos_accepted, 1);
+    EXPECT_EQ(read(log_header(76) + utf8_line), 0);
+    EXPECT_EQ(rig_.console, "kcj ?? ====> 2105,JA1ABC    ,  ,    , \n");
+}
+
+}  // namespace
