@@ -23,7 +23,8 @@ std::string describe(const Settings& s) {
         << " mbl=" << int(s.write_mbl) << " ifo=" << int(s.write_ifo)
         << " tch=" << int(s.write_tch) << " mls=" << int(s.write_mls)
         << " mmp=" << int(s.mmp_mode) << " ahr=" << int(s.ahr_order)
-        << " counter=" << int(s.show_counter);
+        << " counter=" << int(s.show_counter) << " format=" << int(s.log_format)
+        << " bom=" << int(s.log_bom) << " jst=" << int(s.cabrillo_jst);
     return out.str();
 }
 
@@ -55,6 +56,9 @@ TEST(SetDefaults, GivesEveryFieldItsDefaultWhateverWasThere) {
     EXPECT_EQ(s.mmp_mode, 1);
     EXPECT_EQ(s.ahr_order, 0);
     EXPECT_EQ(s.show_counter, 1);
+    EXPECT_EQ(s.log_format, FIXED_NARROW);
+    EXPECT_EQ(s.log_bom, 0);
+    EXPECT_EQ(s.cabrillo_jst, 0);
 }
 
 struct OptionCase {
@@ -104,6 +108,10 @@ TEST(ApplyOption, EachOptionTextChangesOnlyItsField) {
         {"/AHR", [](Settings& s) { s.ahr_order = 1; }},
         {"-!", [](Settings& s) { s.show_counter = 0; }},
         {"-0", [](Settings& s) { s.show_zero = 1; }},
+        {"-JST", [](Settings& s) { s.cabrillo_jst = 1; }},
+        {"-jst", [](Settings& s) { s.cabrillo_jst = 1; }},
+        {"/JST", [](Settings& s) { s.cabrillo_jst = 1; }},
+        {"-Jst", [](Settings&) {}},
         // Mixed case, doubled prefixes, bare prefixes and near misses do nothing.
         {"-Vu", [](Settings&) {}}, {"-Kcwa", [](Settings&) {}}, {"-Ahr", [](Settings&) {}},
         {"--VU", [](Settings&) {}}, {"//O", [](Settings&) {}}, {"-/P", [](Settings&) {}},

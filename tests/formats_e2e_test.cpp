@@ -1,0 +1,156 @@
+// One log written in every format the program reads gives the same run:
+// the same console output, the same counts and byte-identical reports.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace {
+
+// One QSO as the entrant logged it, in JST, and its UTC time.
+struct Qso {
+    const char* jst;
+    const char* utc;
+    const char* call;
+    const char* band;       // as the band table names it
+    const char* frequency;  // kHz, or the band designator, for Cabrillo
+    const char* received;
+    const char* points;     // blank where a points column would be blank
+};
+
+// Accepted, a duplicate, an unknown area, a club station, a band outside
+// the contest, times on both sides of 09:00 JST (midnight UTC), a foreign
+// station and the contest's last minute.
+const std::vector<Qso> kQsos = {
+    {"2105", "1205", "JA1ABC", "7", "7012", "TK", "1"},
+    {"2130", "1230", "JH1XYZ", "3.5", "3525", "KN", "1"},
+    {"2210", "1310", "JA1ABC", "14", "14050", "TK", "1"},
+    {"0030", "1530", "UA0AAA", "14", "14025", "AS", "5"},
+    {"0100", "1600", "JA1ABC", "7", "7020", "TK", "1"},
+    {"0715", "2215", "JR2QQQ", "21", "21050", "AC", "1"},
+    {"0800", "2300", "JA3AA", "28", "28050", "OS", "1"},
+    {"0930", "0030", "JA1ABC", "21", "21100", "TK", "1"},
+    {"1200", "0300", "JA1ABC", "21", "21050", "TX", " "},
+    {"1230", "0330", "JA1YAA", "7", "7010", "TK", "1"},
+    {"2059", "1159", "7K1CPT", "1.9", "1910", "CB", "1"},
+    {"0530", "2030", "JA1ABC", "430", "432", "TK", "1"},
+};
+
+std::string fixed_columns() {
+    std::string log = log_header(76);
+    for (const Qso& q : kQsos) log += narrow_qso_line(q.jst, q.call, q.received, q.band, q.points[0]);
+    return log;
+}
+
+std::string trimmed_points(const Qso& q) { return q.points[0] == ' ' ? "" : std::string(" ") + q.points; }
+
+std::string jarl_r2() {
+    std::string log =
+        "<SUMMARYSHEET VERSION=R2.0>\r\n"
+        "<CONTESTNAME>KCJ</CONTESTNAME>\r\n"
+        "<CALLSIGN>JA1ZZZ</CALLSIGN>\r\n"
+        "<TOTALSCORE>132</TOTALSCORE>\r\n"
+        "</SUMMARYSHEET>\r\n"
+        "<LOGSHEET TYPE=R2.0>\r\n"
+        "DATE (JST) TIME BAND MODE CALLSIGN SENTRST SENTNo RCVRST RCVNo MULTI PTS\r\n";
+    for (const Qso& q : kQsos) {
+        // Multiplier and points, or neither where no points were logged.
+        const std::string rest = q.points[0] == ' ' ? "" : std::string(" ") + q.received + trimmed_points(q);
+        log += std::string("2024-11-02 ") + std::string(q.jst).insert(2, ":") + " " + q.band + " CW " +
+               q.call + " 599 TK 599 " + q.received + rest + "\r\n";
+    }
+    return log + "</LOGSHEET>\r\n";
+}
+
+std::string jarl_r1_zlog_body() {
+    std::string log =
+        "<SUMMARYSHEET VERSION=R1.0>\n"
+        "<CONTESTNAME>KCJ</CONTESTNAME>\n"
+        "</SUMMARYSHEET>\n"
+        "<LOGSHEET TYPE=ZLOG.ALL>\n"
+        "Date       Time  Callsign    RSTs ExSent RSTr ExRcvd  Mult  Mult2 Band  Mode Pt Memo\n";
+    for (const Qso& q : kQsos) {
+        log += std::string("2024/11/02 ") + std::string(q.jst).insert(2, ":") + " " + pad(q.call, 12) +
+               " 599 TK      599 " + pad(q.received, 7) + " " + pad(q.received, 6) + pad("", 6) +
+               pad(q.band, 5) + "CW   " + pad(q.points, 3) + "%%JA1ZZZ%%\n";
+    }
+    return log + "</LOGSHEET>\n";
+}
+
+std::string cabrillo(bool jst) {
+    std::string log =
+        "START-OF-LOG: 3.0\n"
+        "CONTEST: KCJ\n"
+        "CALLSIGN: JA1ZZZ\n"
+        "CATEGORY-OPERATOR: SINGLE-OP\n";
+    for (const Qso& q : kQsos) {
+        log += std::string("QSO: ") + pad(q.frequency, 6) + " CW 2024-11-02 " + (jst ? q.jst : q.utc) +
+               " JA1ZZZ        599 TK     " + pad(q.call, 13) + " 599 " + q.received + "\n";
+    }
+    // Marked by the entrant as not counting.
+    log += "X-QSO: 7012   CW 2024-11-02 1300 JA1ZZZ        599 TK     JA9XXX        599 TY\n";
+    return log + "END-OF-LOG:\n";
+}
+
+struct Form {
+    const char* name;
+    std::string log;
+    std::vector<std::string> options;
+};
+
+struct FormRun {
+    RunResult result;
+    std::vector<std::string> reports;
+};
+
+FormRun run_form(const Form& form) {
+    ScratchDir dir;
+    dir.write("KCJ.txt", form.log);
+    std::vector<std::string> args = form.options;
+    args.push_back("KCJ");
+    FormRun run{run_talloga(dir, args), {}};
+    for (const char* ext : kReportExtensions) {
+        EXPECT_TRUE(dir.exists(std::string("KCJ") + ext)) << form.name << ext;
+        run.reports.push_back(dir.exists(std::string("KCJ") + ext) ? dir.read(std::string("KCJ") + ext) : "");
+    }
+    return run;
+}
+
+TEST(EveryFormat, SameQsosGiveTheSameRun) {
+    const FormRun fixed = run_form({"fixed columns", fixed_columns(), {}});
+    ASSERT_EQ(fixed.result.status, 0);
+    // Worked out from the list: the fifth line is a duplicate of the first
+    // (JA1ABC on 7 MHz), TX is no area, JA1YAA is a club station and 430 MHz
+    // is outside the contest; eight QSOs of six stations count, and JA1ABC,
+    // on three bands, is the one hit.
+    for (const char* notice : {"DUPE!! ====> 0100,JA1ABC    ,TK,   7,1\n",
+                               "kcj ?? ====> 1200,JA1ABC    ,TX,  21, \n",
+                               "CLUB?? ====> 1230,JA1YAA    ,TK,   7,1\n",
+                               "band?? ====> 0530,JA1ABC    ,TK, 430,1\n"})
+        EXPECT_NE(fixed.result.out.find(notice), std::string::npos) << notice;
+    EXPECT_NE(fixed.result.out.find(summary(12, 8, 6, 1)), std::string::npos) << fixed.result.out;
+
+    const std::vector<Form> forms = {
+        {"R2.0 e-log with a summary sheet", jarl_r2(), {}},
+        {"R1.0 sheet with a zLog ALL body", jarl_r1_zlog_body(), {}},
+        {"Cabrillo in UTC", cabrillo(false), {}},
+        {"Cabrillo in JST with -JST", cabrillo(true), {"-JST"}},
+    };
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.name);
+        const FormRun run = run_form(form);
+        EXPECT_EQ(run.result.status, 0);
+        std::string expected = fixed.result.out;
+        if (form.log.find("<TOTALSCORE>") != std::string::npos) {
+            const std::string hits = " station(s) hit!!\n";
+            expected.insert(expected.find(hits) + hits.size(), "  claimed score: 132\n");
+        }
+        EXPECT_EQ(run.result.out, expected);
+        for (std::size_t i = 0; i < run.reports.size(); ++i)
+            EXPECT_EQ(run.reports[i], fixed.reports[i]) << kReportExtensions[i];
+    }
+}
+
+}  // namespace
