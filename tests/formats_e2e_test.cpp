@@ -40,7 +40,8 @@ const std::vector<Qso> kQsos = {
 
 std::string fixed_columns() {
     std::string log = log_header(76);
-    for (const Qso& q : kQsos) log += narrow_qso_line(q.jst, q.call, q.received, q.band, q.points[0]);
+    for (const Qso& q : kQsos)
+        log += qso_line(NARROW, q.jst, q.call, q.received, q.band, q.points) + "\n";
     return log;
 }
 

@@ -406,8 +406,9 @@ TEST_F(ReadTextLog, JarlSheetsWithoutAScoreWithoutALogSheetOrUnclosed) {
 
 TEST_F(ReadTextLog, JarlSheetWithAFixedColumnBody) {
     const std::string log = "<SUMMARYSHEET VERSION=R1.0>\n</SUMMARYSHEET>\n<LOGSHEET TYPE=ZLOG>\n" +
-                            log_header(76) + narrow_qso_line("2105", "JA1ABC", "KN", "7", '1') +
-                            "m comment\n" + narrow_qso_line("2110", "JA1BBB", "KN", "50", '1') +
+                            log_header(76) + qso_line(NARROW, "2105", "JA1ABC", "KN", "7", "1") +
+                            "\nm comment\n" + qso_line(NARROW, "2110", "JA1BBB", "KN", "50", "1") +
+                            "\n" +
                             "\n</LOGSHEET>\n";
     EXPECT_EQ(read(log), 0);
     EXPECT_EQ(rig_.settings.log_format, JARL_R1);
@@ -471,7 +472,7 @@ TEST_F(ReadTextLog, Utf8FilesAreConvertedToCp932) {
 
     // A remark in columns 25-28: unconverted, its UTF-8 moves the area code
     // two columns to the right.
-    const std::string line = narrow_qso_line("2105", "JA1ABC", "TK", "7", '1');
+    const std::string line = qso_line(NARROW, "2105", "JA1ABC", "TK", "7", "1") + "\n";
     const std::string utf8_line = line.substr(0, 24) + kana_utf8 + line.substr(28);
     const std::string cp932_line = line.substr(0, 24) + kKanaCp932 + line.substr(28);
     EXPECT_EQ(read("\xef\xbb\xbf" + log_header(76) + utf8_line), 0);
