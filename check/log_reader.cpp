@@ -95,7 +95,7 @@ int detect_layout(LogFile& log, Settings& settings) {
     // UTF-8 has been turned into CP932, and no signature needs more.
     constexpr std::size_t kKeepFirstLine = 1024;
     settings.log_bom = 0;
-    if (!log.read_line(line, kKeepFirstLine, length)) return -1;
+    if (!log.read_line(line, kKeepFirstLine, length)) return log.failed() ? kLogReadFailed : kLogFailed;
     int layout = fixed_layout(length);
     if (layout != kNone) {
         set_fixed_layout(settings, layout);
@@ -122,7 +122,7 @@ int detect_layout(LogFile& log, Settings& settings) {
         settings.log_format = ZLOG_ALL;
         return 0;
     }
-    return -1;
+    return kLogFailed;
 }
 
 void count_line(CheckContext& context) {
@@ -189,6 +189,7 @@ int read_lines_in_memory(LogFile& log, CheckContext& context) {
     std::string line;
     std::size_t length = 0;
     while (log.read_line(line, std::string::npos, length)) lines.push_back(line);
+    if (log.failed()) return kLogReadFailed;
     if (settings.log_bom || is_utf8_with_non_ascii(lines))
         for (std::string& each : lines) each = utf8_to_cp932(each);
 
@@ -235,6 +236,7 @@ int read_log(LogFile& log, CheckContext& context) {
             result = -1;
         }
     }
+    if (result == 0 && log.failed()) result = kLogReadFailed;
     context.line_text = {};
     if (result == -1) log.close();
     return result;

@@ -99,13 +99,16 @@ int fixed_layout(std::size_t length);
 // The name of a log format as reports write it ("fixed-narrow", ...).
 const char* log_format_name(LogFormat format);
 
+// Results of detect_layout and read_log besides 0.
+inline constexpr int kLogFailed = -1;      // no format that can be read; memory ran out
+inline constexpr int kWrongFormat = -2;    // read_log: a JARL e-log holds no log sheet
+inline constexpr int kLogReadFailed = -3;  // a read of the log failed
+
 // Recognises the log's format from its first line and consumes that line:
-// 0, or -1 when the format is none that can be read.
+// 0, kLogFailed when the format is none that can be read, or kLogReadFailed.
 int detect_layout(LogFile& log, Settings& settings);
-// Result of read_log when a JARL e-log holds no log sheet.
-inline constexpr int kWrongFormat = -2;
-// Reads every further line: 0, -1 when memory ran out (the log is closed
-// then), or kWrongFormat.
+// Reads every further line: 0, kLogFailed when memory ran out (the log is
+// closed then), kWrongFormat or kLogReadFailed.
 int read_log(LogFile& log, CheckContext& context);
 // One line of a fixed-column log: a comment, or a QSO checked at the columns
 // of the layout; counted either way.  -1 when memory ran out.

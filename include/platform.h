@@ -57,8 +57,10 @@ public:
 
     // The next line without its line feed, carriage returns dropped; at most
     // keep bytes of it are stored in line, length tells all it held.  False at
-    // the end of the file (a Ctrl-Z ends it too) when no byte was left.
+    // the end of the file (a Ctrl-Z ends it too) when no byte was left, and
+    // when a read failed (then failed() tells it; the line is not used).
     bool read_line(std::string& line, std::size_t keep, std::size_t& length);
+    bool failed() const { return failed_; }
 
 private:
     int next_byte();
@@ -66,10 +68,15 @@ private:
     std::FILE* file_ = nullptr;
     FileId id_;
     bool ended_ = false;
+    bool failed_ = false;
     unsigned char buffer_[1 << 16];
     std::size_t pos_ = 0;
     std::size_t fill_ = 0;
 };
+
+// Test seam: makes every log read fail once this many bytes have been read;
+// -1 lifts it.
+void log_fail_reads_after(long bytes);
 
 // ---- report files, written as DOS text files
 
@@ -100,6 +107,12 @@ bool path_exists(const char* path);
 std::string cp932_to_utf8(std::string_view text);
 // UTF-8 to CP932; a character with no CP932 form becomes '?'.
 std::string utf8_to_cp932(std::string_view text);
+
+// ---- process
+
+// Opens standard input, output or error on the null device when it is
+// closed, so that no file opened later takes its descriptor.
+void open_closed_std_streams();
 
 // ---- heap
 

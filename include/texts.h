@@ -16,6 +16,9 @@ namespace texts {
 // after the log name: the log cannot be opened
 inline constexpr JaText kNotFound{" が見つかりません！",
     " \x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x49"};
+// after the log name: a read of the log failed
+inline constexpr JaText kReadFailed{" を読み込めませんでした。",
+    " \x82\xf0\x93\xc7\x82\xdd\x8d\x9e\x82\xdf\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd\x81\x42"};
 // the first line has no known length
 inline constexpr JaText kBadFormat{"形式が違います！",
     "\x8c\x60\x8e\xae\x82\xaa\x88\xe1\x82\xa2\x82\xdc\x82\xb7\x81\x49"};

@@ -48,8 +48,10 @@ int stdin_getc() {
     return g_in.buffer[g_in.pos++];
 }
 
-// Terminal state to restore after a raw key read, also from a signal.
+// Terminal state to restore after a raw key read, also from a signal, and
+// the raw state to take up again after a stop.
 struct termios g_saved_termios;
+struct termios g_raw_termios;
 volatile std::sig_atomic_t g_raw_active = 0;
 
 void restore_terminal() {
@@ -65,6 +67,30 @@ extern "C" void on_signal_in_raw_mode(int signo) {
     std::raise(signo);
 }
 
+// Ctrl-Z at the key prompt: the terminal is in its normal mode while the
+// program is stopped, and raw again once it goes on.
+extern "C" void on_stop_in_raw_mode(int) {
+    const int saved_errno = errno;
+    const bool was_raw = g_raw_active != 0;
+    restore_terminal();
+    struct sigaction stop {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    struct sigaction ours {};
+    ::sigaction(SIGTSTP, &stop, &ours);
+    sigset_t tstp;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    ::sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+    ::raise(SIGTSTP);  // stops here until SIGCONT
+    ::sigaction(SIGTSTP, &ours, nullptr);
+    if (was_raw) {
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &g_raw_termios);
+        g_raw_active = 1;
+    }
+    errno = saved_errno;
+}
+
 // The Enter pressed after a key; never a key itself.
 bool is_enter(int c) { return c == '\r' || c == '\n'; }
 
@@ -72,20 +98,21 @@ const int kRestoreSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
 
 int read_raw_key() {
     if (::tcgetattr(STDIN_FILENO, &g_saved_termios) != 0) return stdin_getc();
+    g_raw_termios = g_saved_termios;
+    g_raw_termios.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    g_raw_termios.c_cc[VMIN] = 1;
+    g_raw_termios.c_cc[VTIME] = 0;
+
     struct sigaction old_actions[sizeof kRestoreSignals / sizeof kRestoreSignals[0]];
     struct sigaction action {};
-    action.sa_handler = on_signal_in_raw_mode;
     sigemptyset(&action.sa_mask);
-    for (std::size_t i = 0; i < sizeof kRestoreSignals / sizeof kRestoreSignals[0]; ++i)
+    for (std::size_t i = 0; i < sizeof kRestoreSignals / sizeof kRestoreSignals[0]; ++i) {
+        action.sa_handler = kRestoreSignals[i] == SIGTSTP ? on_stop_in_raw_mode : on_signal_in_raw_mode;
         ::sigaction(kRestoreSignals[i], &action, &old_actions[i]);
-
-    struct termios raw = g_saved_termios;
-    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
+    }
     g_raw_active = 1;
     // TCSAFLUSH drops what is left of an earlier typed line.
-    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_raw_termios);
     g_in.pos = g_in.fill = 0;
 
     unsigned char key = 0;

@@ -3,14 +3,33 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform.h"
 
 namespace {
 constexpr int kCtrlZ = 26;
 long g_heap_limit = -1;
+long g_read_limit = -1;  // bytes the log may still read; -1 no limit
+
+// A read of the log, short of the test limit when one is set; sets the
+// stream's error flag when it fails.
+std::size_t read_bytes(unsigned char* buffer, std::size_t size, std::FILE* file) {
+    if (g_read_limit == 0) {
+        errno = EIO;
+        return 0;
+    }
+    if (g_read_limit > 0 && size > static_cast<std::size_t>(g_read_limit))
+        size = static_cast<std::size_t>(g_read_limit);
+    const std::size_t got = std::fread(buffer, 1, size, file);
+    if (g_read_limit > 0) g_read_limit -= static_cast<long>(got);
+    return got;
+}
 }  // namespace
+
+void log_fail_reads_after(long bytes) { g_read_limit = bytes; }
 
 // ---- LogFile
 
@@ -29,6 +48,7 @@ bool LogFile::open(const char* path) {
     id_.inode = info.st_ino;
     id_.known = true;
     ended_ = false;
+    failed_ = false;
     pos_ = fill_ = 0;
     return true;
 }
@@ -42,9 +62,11 @@ int LogFile::next_byte() {
     for (;;) {
         if (ended_ || !file_) return -1;
         if (pos_ >= fill_) {
-            fill_ = std::fread(buffer_, 1, sizeof buffer_, file_);
+            fill_ = read_bytes(buffer_, sizeof buffer_, file_);
             pos_ = 0;
-            if (fill_ == 0) {  // the end, or a read error: both end the log
+            if (fill_ == 0) {
+                // A read that fails is not the end of the log.
+                failed_ = g_read_limit == 0 || std::ferror(file_) != 0;
                 ended_ = true;
                 return -1;
             }
@@ -69,7 +91,7 @@ bool LogFile::read_line(std::string& line, std::size_t keep, std::size_t& length
         ++length;
         c = next_byte();
     }
-    return true;
+    return !failed_;
 }
 
 // ---- TextFile
@@ -77,8 +99,14 @@ bool LogFile::read_line(std::string& line, std::size_t keep, std::size_t& length
 bool TextFile::open(const char* path, bool append) {
     close();
     failed_ = false;
-    file_ = std::fopen(path, append ? "ab" : "wb");
+    // Opened without blocking, so that a FIFO with no reader fails at once
+    // instead of hanging the run; the writes then block as usual.
+    const int flags = O_WRONLY | O_CREAT | O_NONBLOCK | (append ? O_APPEND : O_TRUNC);
+    const int fd = ::open(path, flags, 0666);
+    if (fd >= 0 && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0)
+        file_ = ::fdopen(fd, append ? "ab" : "wb");
     if (!file_) {
+        if (fd >= 0) ::close(fd);
         failed_ = true;
         return false;
     }
@@ -117,6 +145,17 @@ bool path_is_file(const char* path, const FileId& id) {
 bool path_exists(const char* path) {
     struct stat info {};
     return ::lstat(path, &info) == 0;
+}
+
+// ---- process
+
+void open_closed_std_streams() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lowest free descriptor is this one: the ones below are open.
+        const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (opened != fd && opened >= 0) ::close(opened);
+    }
 }
 
 // ---- heap

@@ -1,4 +1,5 @@
 // Names, opens and hands out the report files in their fixed order.
+#include <new>
 #include <string>
 
 #include "platform.h"
@@ -90,6 +91,41 @@ ExistingFileAnswer ask_existing_file(const std::string& file_name, bool first) {
     }
 }
 
+namespace {
+
+// Handles one enabled report; false when it could not be written.
+bool handle_report(const ReportEntry& report, const ReportTables& tables, bool first) {
+    std::string name;
+    bool failed = false;
+    try {
+        name = report_file_name(tables.settings.log_name, report.extension);
+        TextFile file;
+        const OpenOutcome outcome = open_report_file(file, name, first, tables.log_file);
+        failed = outcome == OPEN_FAILED;
+        if (outcome == OPENED) {
+            con_write("Writing ");
+            con_write(report.extension);
+            con_write(" file... ");
+            write_report(report.id, file, tables);
+            if (!file.close()) failed = true;
+        }
+    } catch (const std::bad_alloc&) {
+        // Like a failed write: what reached the file stays there.
+        failed = true;
+    }
+    con_write("Done.\n");
+    if (failed) {
+        con_write("\"");
+        con_write(name);
+        con_write("\"");
+        con_write(texts::kWriteFailed.sjis);
+        con_write("\n");
+    }
+    return !failed;
+}
+
+}  // namespace
+
 int write_reports(const ReportTables& tables) {
     con_write("\n");
     bool first = true;
@@ -98,22 +134,7 @@ int write_reports(const ReportTables& tables) {
     for (const ReportEntry& report : kReports) {
         if (!switched_on(report.id, tables.settings)) continue;
         any_on = true;
-        const std::string name = report_file_name(tables.settings.log_name, report.extension);
-        TextFile file;
-        const OpenOutcome outcome = open_report_file(file, name, first, tables.log_file);
-        bool failed = outcome == OPEN_FAILED;
-        if (outcome == OPENED) {
-            con_write(std::string("Writing ") + report.extension + " file... ");
-            write_report(report.id, file, tables);
-            if (!file.close()) failed = true;
-        }
-        con_write("Done.\n");
-        if (failed) {
-            con_write("\"" + name + "\"");
-            con_write(texts::kWriteFailed.sjis);
-            con_write("\n");
-            any_failed = true;
-        }
+        if (!handle_report(report, tables, first)) any_failed = true;
         first = false;
     }
     if (!any_on) return kNoReportEnabled;

@@ -2,6 +2,7 @@
 #include "run.h"
 
 int main(int argc, char** argv) {
+    open_closed_std_streams();
     const int status = talloga_main(argc, argv);
     con_flush();
     return status & 0xff;

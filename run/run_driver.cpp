@@ -1,6 +1,7 @@
 // The run: settings, the log, the checks, the summary and the reports.
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "check.h"
@@ -19,6 +20,15 @@ constexpr const char* kAuthorNotice = "a contest log checker for Linux";
 // Prints an early-end message, which always begins on a fresh line.
 int end_early(const JaText& text) {
     con_write("\n  ");
+    con_write(text.sjis);
+    con_write("\n");
+    return -1;
+}
+
+// Prints an early-end message that follows the log's name.
+int end_early_with(const std::string& path, const JaText& text) {
+    con_write("\n  ");
+    con_write(path);
     con_write(text.sjis);
     con_write("\n");
     return -1;
@@ -79,7 +89,9 @@ void print_summary(const RunCounters& counters) {
     con_write(text);
 }
 
-int talloga_main(int argc, const char* const* argv) {
+namespace {
+
+int run(int argc, const char* const* argv) {
     con_write("  TALLOGA.EXE  ver ");
     con_write(left(kProgramVersion, 5));
     con_write("   ");
@@ -104,13 +116,7 @@ int talloga_main(int argc, const char* const* argv) {
 
     auto log = std::make_unique<LogFile>();
     const std::string path = log_path(settings);
-    if (!log->open(path.c_str())) {
-        con_write("\n  ");
-        con_write(path);
-        con_write(texts::kNotFound.sjis);
-        con_write("\n");
-        return -1;
-    }
+    if (!log->open(path.c_str())) return end_early_with(path, texts::kNotFound);
 
     BandStats band_stats[kBandSlots];
     TimeChart band_charts[kBandSlots];
@@ -127,18 +133,18 @@ int talloga_main(int argc, const char* const* argv) {
     clear_multi_block(total_block);
 
     RunCounters counters{};
-    if (detect_layout(*log, settings) != 0) {
+    const int layout = detect_layout(*log, settings);
+    if (layout != 0) {
         log->close();
+        if (layout == kLogReadFailed) return end_early_with(path, texts::kReadFailed);
         return end_early(texts::kBadFormat);
     }
     CheckContext context{settings, stations, band_stats, band_charts, band_blocks.get(), counters, 0, {}};
     const int read = read_log(*log, context);
-    if (read == kWrongFormat) {
-        log->close();
-        return end_early(texts::kBadFormat);
-    }
-    if (read != 0) return end_early(texts::kNoMemory);
     log->close();
+    if (read == kLogReadFailed) return end_early_with(path, texts::kReadFailed);
+    if (read == kWrongFormat) return end_early(texts::kBadFormat);
+    if (read != 0) return end_early(texts::kNoMemory);
 
     count_hits(stations, counters, settings);
     print_summary(counters);
@@ -154,4 +160,15 @@ int talloga_main(int argc, const char* const* argv) {
     const int written = write_reports(tables);
     if (written == kNoReportEnabled) return end_early(texts::kNoReport);
     return written == kReportsWritten ? 0 : -1;
+}
+
+}  // namespace
+
+int talloga_main(int argc, const char* const* argv) {
+    // Storage can run out anywhere; the reports catch it for themselves.
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        return end_early(texts::kNoMemory);
+    }
 }

@@ -2,6 +2,7 @@
 // exit status.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -365,6 +366,128 @@ TEST(ConsoleRun, WideVuLogEachLineStandsOnItsOwn) {
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(dir.exists("VU.mmp"));
     EXPECT_FALSE(dir.exists("VU.ifo"));
+}
+
+// ---- a read of the log that fails
+
+class ConsoleReadError : public ::testing::Test {
+protected:
+    void TearDown() override { log_fail_reads_after(-1); }
+};
+
+std::string read_failed(const std::string& name) {
+    return "\n  " + name + sj(texts::kReadFailed) + "\n";
+}
+
+// Reads that fail after some bytes end the run with the read message; what
+// was printed before stays, the line being read is not counted, and no
+// report is written.
+TEST_F(ConsoleReadError, EndsTheRunWhereverItHappens) {
+    const std::string first = log_header(71);  // 72 bytes
+    const std::string rejected = narrow("2500", "JA1ABC", "TK", "7", "1");
+    const std::string accepted = narrow("2101", "JA1ABC", "TK", "14", "1");
+    const std::string log = first + rejected + accepted + accepted;
+    const std::string notice = "time?? ====> 2500,JA1ABC    ,TK,   7,1\n";
+    struct Case {
+        long bytes;  // read before the failure
+        std::vector<std::string> args;
+        std::string before;  // printed before the message
+    };
+    const std::vector<Case> cases = {
+        {0, {"LOG"}, ""},                                // not the format message
+        {30, {"LOG"}, ""},                               // within the first line
+        {static_cast<long>(first.size()), {"LOG"}, ""},  // the first line is whole
+        {static_cast<long>(first.size() + rejected.size()), {"LOG"}, notice + "     1 Data read\r"},
+        {static_cast<long>(first.size() + rejected.size() + 20), {"LOG"},
+         notice + "     1 Data read\r"},
+        {static_cast<long>(first.size() + rejected.size() + 20), {"LOG", "-!"}, notice},
+        {static_cast<long>(log.size() - 1), {"LOG.txt"},
+         notice + "     1 Data read\r     2 Data read\r"},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        dir.write("LOG.txt", log);
+        log_fail_reads_after(c.bytes);
+        const RunResult run = run_in_process(dir, c.args);
+        log_fail_reads_after(-1);
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(run.out, banner() + c.before + read_failed("LOG.txt"));
+        EXPECT_EQ(run.status, 255);
+        for (const char* ext : kReportExtensions) EXPECT_FALSE(dir.exists(std::string("LOG") + ext));
+    }
+}
+
+TEST_F(ConsoleReadError, WholeLogReadUpToTheLimitIsNoError) {
+    ScratchDir dir;
+    dir.write("LOG.txt", kOneQsoLog);
+    log_fail_reads_after(1 << 20);
+    const RunResult run = run_in_process(dir, with({"LOG", "-!"}, kAllReportsOff));
+    EXPECT_EQ(run.out, banner() + summary(1, 1, 1, 0) + "\n" + early_end(texts::kNoReport));
+}
+
+// A file whose every read fails for real: this process's own memory read
+// from address 0.
+TEST(ConsoleReadErrorForReal, FirstLineThatCannotBeReadIsNotTheFormatMessage) {
+    if (::access("/proc/self/mem", F_OK) != 0) GTEST_SKIP() << "no /proc/self/mem";
+    ScratchDir dir;
+    ASSERT_EQ(::symlink("/proc/self/mem", dir.file("LOG.txt").c_str()), 0);
+    const RunResult run = run_talloga(dir, {"LOG"});
+    EXPECT_EQ(run.out, banner() + read_failed("LOG.txt"));
+    EXPECT_EQ(run.status, 255);
+}
+
+// ---- closed standard streams
+
+// A log whose console text before the first report's "Writing .mbc file... "
+// ends just short of a multiple of 4096 bytes, so that a console buffer of
+// that size fills while the report is open.
+std::string log_filling_the_console_to(std::size_t boundary) {
+    const std::string qsos =
+        narrow("2101", "JA1ABC", "TK", "7", "1") + narrow("2102", "JA1ABC", "TK", "14", "1");
+    const std::size_t counter = 17;  // "  NNNN Data read\r"
+    std::size_t comments = 0;
+    for (;;) {
+        const std::size_t lines = 2 + comments;
+        const std::size_t before = banner().size() + counter * lines +
+                                   summary(static_cast<int>(lines), 2, 1, 1).size() + 1;
+        if (before + 20 >= boundary) break;
+        ++comments;
+    }
+    std::string log = log_header(71) + qsos;
+    for (std::size_t i = 0; i < comments; ++i) log += "m\n";
+    return log;
+}
+
+// A closed standard output must not become a report's descriptor, nor
+// standard input the log's: the reports are those of a normal run.
+TEST(ConsoleStreams, ClosedStreamsLeaveTheReportsAlone) {
+    const std::vector<std::vector<int>> closed_sets = {{1}, {0, 1, 2}, {0}, {2}};
+    for (std::size_t boundary = 4096; boundary <= 4 * 4096; boundary += 4096) {
+        const std::string log = log_filling_the_console_to(boundary);
+        ScratchDir normal;
+        normal.write("LOG.txt", log);
+        const RunResult reference = run_talloga(normal, {"LOG"});
+        ASSERT_EQ(reference.status, 0);
+        for (const std::vector<int>& closed : closed_sets) {
+            ScratchDir dir;
+            dir.write("LOG.txt", log);
+            const RunResult run = run_talloga(dir, {"LOG"}, "", [&closed] {
+                for (int fd : closed) ::close(fd);
+            });
+            std::string trace = "boundary " + std::to_string(boundary) + ", closed:";
+            for (int fd : closed) trace += " " + std::to_string(fd);
+            SCOPED_TRACE(trace);
+            EXPECT_EQ(run.status, 0);
+            for (const char* ext : kReportExtensions) {
+                const std::string name = std::string("LOG") + ext;
+                EXPECT_EQ(dir.read(name), normal.read(name)) << name;
+            }
+            // With standard output open, the console shows what it always does.
+            if (closed.size() == 1 && closed[0] != 1) {
+                EXPECT_EQ(run.out, reference.out);
+            }
+        }
+    }
 }
 
 // ---- out of memory, in process

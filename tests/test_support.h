@@ -35,12 +35,17 @@ private:
 
 struct RunResult {
     std::string out;  // standard output, as bytes
-    int status = -1;  // exit status 0 to 255
+    int status = -1;  // exit status 0 to 255, or -1 when a signal ended it
+    int signal = 0;   // the signal that ended it
 };
 
 // Runs the built talloga in dir with the arguments and standard input.
 RunResult run_talloga(const ScratchDir& dir, const std::vector<std::string>& args,
                       const std::string& input = "");
+// The same, with a step taken in the child just before the program starts
+// (closing a descriptor, lowering a limit).
+RunResult run_talloga(const ScratchDir& dir, const std::vector<std::string>& args,
+                      const std::string& input, const std::function<void()>& in_child);
 
 // Runs talloga_main in this process, in dir, with console output captured.
 RunResult run_in_process(const ScratchDir& dir, const std::vector<std::string>& args,

@@ -33,7 +33,7 @@ void expect_cp932(const JaText& text) {
 
 TEST(Cp932Texts, MessagesAndHelp) {
     for (const JaText* text :
-         {&texts::kNotFound, &texts::kBadFormat, &texts::kNoMemory, &texts::kNoReport,
+         {&texts::kNotFound, &texts::kReadFailed, &texts::kBadFormat, &texts::kNoMemory, &texts::kNoReport,
           &texts::kNameTooLong, &texts::kNoName, &texts::kPromptName, &texts::kPromptNoExt,
           &texts::kExists, &texts::kChoice, &texts::kWriteFailed, &texts::kFullWidthSpace,
           &texts::kHelpVu, &texts::kHelpKcwa, &texts::kHelpOne, &texts::kHelpPercent,

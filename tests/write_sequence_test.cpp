@@ -360,6 +360,41 @@ TEST(SequenceFailure, LogIsNeverWrittenAsAReport) {
     }
 }
 
+// A FIFO at a report path: without a reader it fails to open at once, and
+// the run goes on; with a reader the report goes to it.  An alarm ends a
+// run that hangs.
+TEST(SequenceFailure, FifoWithoutAReaderFailsAndTheRunGoesOn) {
+    ScratchDir dir;
+    dir.write("LOG.txt", small_log());
+    ASSERT_EQ(::mkfifo(dir.file("LOG.ifo").c_str(), 0644), 0);
+    const RunResult r = run_talloga(dir, {"LOG", "-!", "-C-", "-L-"}, "u", [] { ::alarm(20); });
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(after_summary(r.out), "\n" + prompt_text("LOG.ifo", "u\n") + "Done.\n" +
+                                        "\"LOG.ifo\"" + kWriteFailed + "\n" +
+                                        reports_written({".tch", ".mls", ".mmp"}));
+    EXPECT_TRUE(dir.exists("LOG.mmp"));
+}
+
+TEST(SequenceFailure, FifoWithAReaderIsWritten) {
+    ScratchDir dir;
+    dir.write("LOG.txt", small_log());
+    ASSERT_EQ(::mkfifo(dir.file("LOG.ifo").c_str(), 0644), 0);
+    // Read and write ends both held here: the FIFO has a reader, and reading
+    // it afterwards never waits for a writer.
+    const int fifo = ::open(dir.file("LOG.ifo").c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(fifo, 0);
+    const RunResult r = run_talloga(dir, {"LOG", "-!", "-C-", "-L-", "-T-", "-S-", "-M-"}, "u",
+                                    [] { ::alarm(20); });
+    std::string got;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fifo, buffer, sizeof buffer)) > 0;)
+        got.append(buffer, static_cast<std::size_t>(n));
+    ::close(fifo);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(after_summary(r.out), "\n" + prompt_text("LOG.ifo", "u\n") + reports_written({".ifo"}));
+    EXPECT_EQ(got, kIfo);
+}
+
 TEST(SequenceNames, ReportsStandBesideTheLog) {
     ScratchDir dir;
     ASSERT_EQ(::mkdir(dir.file("sub").c_str(), 0755), 0);
