@@ -1,6 +1,7 @@
 // Names, opens and hands out the report files in their fixed order.
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "platform.h"
 #include "report.h"
@@ -62,13 +63,22 @@ OpenOutcome open_report_file(TextFile& file, const std::string& name, bool first
 
 }  // namespace
 
-std::string report_file_name(const char* log_name, const char* extension) {
-    std::string name = log_name;
+namespace {
+
+// The log name without the extension of its last component.
+std::string_view report_stem(const char* log_name) {
+    std::string_view name(log_name);
     const std::size_t component = name.find_last_of("/\\");
     const std::size_t dot = name.rfind('.');
-    if (dot != std::string::npos && (component == std::string::npos || dot > component))
-        name.erase(dot);
-    return name + extension;
+    if (dot != std::string_view::npos && (component == std::string_view::npos || dot > component))
+        name.remove_suffix(name.size() - dot);
+    return name;
+}
+
+}  // namespace
+
+std::string report_file_name(const char* log_name, const char* extension) {
+    return std::string(report_stem(log_name)) + extension;
 }
 
 ExistingFileAnswer ask_existing_file(const std::string& file_name, bool first) {
@@ -95,10 +105,9 @@ namespace {
 
 // Handles one enabled report; false when it could not be written.
 bool handle_report(const ReportEntry& report, const ReportTables& tables, bool first) {
-    std::string name;
     bool failed = false;
     try {
-        name = report_file_name(tables.settings.log_name, report.extension);
+        const std::string name = report_file_name(tables.settings.log_name, report.extension);
         TextFile file;
         const OpenOutcome outcome = open_report_file(file, name, first, tables.log_file);
         failed = outcome == OPEN_FAILED;
@@ -115,8 +124,10 @@ bool handle_report(const ReportEntry& report, const ReportTables& tables, bool f
     }
     con_write("Done.\n");
     if (failed) {
+        // Printed from its parts: storage may be short.
         con_write("\"");
-        con_write(name);
+        con_write(report_stem(tables.settings.log_name));
+        con_write(report.extension);
         con_write("\"");
         con_write(texts::kWriteFailed.sjis);
         con_write("\n");
