@@ -370,11 +370,6 @@ TEST(ConsoleRun, WideVuLogEachLineStandsOnItsOwn) {
 
 // ---- a read of the log that fails
 
-class ConsoleReadError : public ::testing::Test {
-protected:
-    void TearDown() override { log_fail_reads_after(-1); }
-};
-
 std::string read_failed(const std::string& name) {
     return "\n  " + name + sj(texts::kReadFailed) + "\n";
 }
@@ -382,7 +377,7 @@ std::string read_failed(const std::string& name) {
 // Reads that fail after some bytes end the run with the read message; what
 // was printed before stays, the line being read is not counted, and no
 // report is written.
-TEST_F(ConsoleReadError, EndsTheRunWhereverItHappens) {
+TEST(ConsoleReadError, EndsTheRunWhereverItHappens) {
     const std::string first = log_header(71);  // 72 bytes
     const std::string rejected = narrow("2500", "JA1ABC", "TK", "7", "1");
     const std::string accepted = narrow("2101", "JA1ABC", "TK", "14", "1");
@@ -407,9 +402,11 @@ TEST_F(ConsoleReadError, EndsTheRunWhereverItHappens) {
     for (const Case& c : cases) {
         ScratchDir dir;
         dir.write("LOG.txt", log);
-        log_fail_reads_after(c.bytes);
-        const RunResult run = run_in_process(dir, c.args);
-        log_fail_reads_after(-1);
+        RunResult run;
+        {
+            FailLogReads fail(c.bytes);
+            run = run_in_process(dir, c.args);
+        }
         SCOPED_TRACE(c.bytes);
         EXPECT_EQ(run.out, banner() + c.before + read_failed("LOG.txt"));
         EXPECT_EQ(run.status, 255);
@@ -417,10 +414,10 @@ TEST_F(ConsoleReadError, EndsTheRunWhereverItHappens) {
     }
 }
 
-TEST_F(ConsoleReadError, WholeLogReadUpToTheLimitIsNoError) {
+TEST(ConsoleReadError, WholeLogReadUpToTheLimitIsNoError) {
     ScratchDir dir;
     dir.write("LOG.txt", kOneQsoLog);
-    log_fail_reads_after(1 << 20);
+    FailLogReads fail(1 << 20);
     const RunResult run = run_in_process(dir, with({"LOG", "-!"}, kAllReportsOff));
     EXPECT_EQ(run.out, banner() + summary(1, 1, 1, 0) + "\n" + early_end(texts::kNoReport));
 }

@@ -61,16 +61,16 @@ FailingRun run_failing(const ScratchDir& dir, long fail_at, bool fail_all) {
     const std::string input;
     char old_cwd[4096];
     if (!::getcwd(old_cwd, sizeof old_cwd) || ::chdir(dir.path().c_str()) != 0) std::abort();
-    stdin_from_memory(&input);
-    con_capture(&run.out);
-    g_allocations = 0;
-    g_fail_all = fail_all;
-    g_fail_at = fail_at;
-    run.status = talloga_main(2, argv) & 0xff;
-    g_fail_at = -1;
-    run.allocations = g_allocations;
-    con_capture(nullptr);
-    stdin_from_memory(nullptr);
+    {
+        StdinFromMemory in(input);
+        CaptureConsole out(run.out);
+        g_allocations = 0;
+        g_fail_all = fail_all;
+        g_fail_at = fail_at;
+        run.status = talloga_main(2, argv) & 0xff;
+        g_fail_at = -1;
+        run.allocations = g_allocations;
+    }
     if (::chdir(old_cwd) != 0) std::abort();
     return run;
 }
@@ -80,9 +80,9 @@ void remove_reports(const ScratchDir& dir) {
 }
 
 // Two stations, one of them on two bands: all six reports are written.
-const std::string kLog = log_header(71) + narrow_qso_line("2101", "JA1ABC", "TK", "7", '1') +
-                         narrow_qso_line("2130", "JA1ABC", "TK", "14", '1') +
-                         narrow_qso_line("2201", "JH1XYZ", "KN", "7", '1');
+const std::string kLog = log_header(71) + qso_line(NARROW, "2101", "JA1ABC", "TK", "7", "1") +
+                         "\n" + qso_line(NARROW, "2130", "JA1ABC", "TK", "14", "1") + "\n" +
+                         qso_line(NARROW, "2201", "JH1XYZ", "KN", "7", "1") + "\n";
 
 std::string write_failed(const std::string& ext) {
     return "\"LOG" + ext + "\"" + std::string(texts::kWriteFailed.sjis) + "\n";

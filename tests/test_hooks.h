@@ -33,3 +33,12 @@ public:
     HeapLimit(const HeapLimit&) = delete;
     HeapLimit& operator=(const HeapLimit&) = delete;
 };
+
+// Reads of the log fail once this many bytes have been read.
+class FailLogReads {
+public:
+    explicit FailLogReads(long bytes) { log_fail_reads_after(bytes); }
+    ~FailLogReads() { log_fail_reads_after(-1); }
+    FailLogReads(const FailLogReads&) = delete;
+    FailLogReads& operator=(const FailLogReads&) = delete;
+};
