@@ -322,24 +322,21 @@ TEST(LogFormatName, TheNamesReportsUse) {
 
 class ReadTextLog : public ::testing::Test {
 protected:
-    ReadTextLog() { rig_.settings.show_counter = 0; }
-    ~ReadTextLog() override { con_capture(nullptr); }
+    ReadTextLog() { rig_.settings.show_counter = false; }
 
     int read(const std::string& bytes) {
         rig_.forget_stations();
         rig_.counters = RunCounters{};
         rig_.console.clear();
         set_defaults(rig_.settings);
-        rig_.settings.show_counter = 0;
+        rig_.settings.show_counter = false;
         dir_.write("log.txt", bytes);
         LogFile log;
         EXPECT_TRUE(log.open(dir_.file("log.txt").c_str()));
         EXPECT_EQ(detect_layout(log, rig_.settings), 0);
         CheckContext context = rig_.context();
-        con_capture(&rig_.console);
-        const int result = read_log(log, context);
-        con_capture(nullptr);
-        return result;
+        CaptureConsole out(rig_.console);
+        return read_log(log, context);
     }
 
     ScratchDir dir_;
