@@ -1,0 +1,159 @@
+// Prints the speed figures of whole runs of the built program, each beside
+// the I/O floor that it measures on the same machine:
+//
+//   talloga_speed [runs [path-to-talloga]]
+//
+// - the I/O floor: one `cat LOG.txt REPORTS > OUT` in the directory of the
+//   30,000-line log, REPORTS holding the bytes of that log's six reports;
+// - a 30,000-line run as a multiple of that floor;
+// - a 300,000-line run as a multiple of the 30,000-line run;
+// - the peak memory (resident set) of the 300,000-line run.
+//
+// A run is `talloga -! LOG` in the log's directory, standard input from
+// /dev/null, standard output to /dev/null, with the reports of the previous
+// run removed first. The three kinds of run take turns, and each figure is
+// the median of `runs` (default 7). The logs are KCJ logs of DOS lines with
+// mostly distinct stations (generated_log.h); at 300,000 lines the summary's
+// 16-bit counts wrap, as they do by design.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "generated_log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kExtensions[] = {".mbc", ".mbl", ".ifo", ".tch", ".mls", ".mmp"};
+
+struct Child {
+    double ms = 0;
+    long peak_kb = 0;  // resident set high-water mark
+    int status = -1;
+};
+
+// Runs argv in dir with standard input from in_path and standard output to
+// out_path (created or truncated, as a shell redirection does), and times it
+// from the fork to the end of the child.
+Child run_child(const fs::path& dir, const std::vector<std::string>& args, const char* in_path,
+                const char* out_path) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const std::string where = dir.string();
+
+    Child child;
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(where.c_str()) != 0) _exit(126);
+        const int in = ::open(in_path, O_RDONLY);
+        const int out = ::open(out_path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0) _exit(126);
+        ::execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int wstatus = 0;
+    struct rusage usage {};
+    if (pid < 0 || ::wait4(pid, &wstatus, 0, &usage) != pid) return child;
+    const auto stop = std::chrono::steady_clock::now();
+    child.ms = std::chrono::duration<double, std::milli>(stop - start).count();
+    child.peak_kb = usage.ru_maxrss;
+    child.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    return child;
+}
+
+void remove_reports(const fs::path& dir) {
+    for (const char* ext : kExtensions) fs::remove(dir / (std::string("LOG") + ext));
+}
+
+Child run_talloga(const std::string& talloga, const fs::path& dir) {
+    remove_reports(dir);
+    return run_child(dir, {talloga, "-!", "LOG"}, "/dev/null", "/dev/null");
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+std::string read_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    const std::string talloga = fs::absolute(argc > 2 ? argv[2] : TALLOGA_BINARY).string();
+
+    std::string pattern = (fs::temp_directory_path() / "talloga-speed-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const fs::path root = pattern;
+    const fs::path small = root / "30000";
+    const fs::path large = root / "300000";
+    std::uintmax_t small_bytes = 0, large_bytes = 0, report_bytes = 0;
+    for (const auto& [dir, lines, bytes] :
+         {std::tuple{small, 30000, &small_bytes}, std::tuple{large, 300000, &large_bytes}}) {
+        fs::create_directory(dir);
+        const std::string log = bench::make_log(lines, "\r\n");
+        std::ofstream(dir / "LOG.txt", std::ios::binary) << log;
+        *bytes = log.size();
+        const Child first = run_talloga(talloga, dir);
+        if (first.status != 0) {
+            std::fprintf(stderr, "%s: a run of %d lines ended with status %d\n", talloga.c_str(),
+                         lines, first.status);
+            fs::remove_all(root);
+            return 1;
+        }
+    }
+    {
+        std::string reports;
+        for (const char* ext : kExtensions) reports += read_bytes(small / (std::string("LOG") + ext));
+        report_bytes = reports.size();
+        std::ofstream(small / "REPORTS", std::ios::binary) << reports;
+    }
+
+    std::vector<double> floor_ms, small_ms, large_ms;
+    long peak_kb = 0;
+    for (int r = 0; r < runs; ++r) {
+        floor_ms.push_back(run_child(small, {"cat", "LOG.txt", "REPORTS"}, "/dev/null", "OUT").ms);
+        small_ms.push_back(run_talloga(talloga, small).ms);
+        const Child big = run_talloga(talloga, large);
+        large_ms.push_back(big.ms);
+        peak_kb = std::max(peak_kb, big.peak_kb);
+    }
+    fs::remove_all(root);
+
+    const double io_floor = median(floor_ms);
+    const double small_run = median(small_ms);
+    const double large_run = median(large_ms);
+    const double peak_mb = peak_kb / 1024.0;
+    std::printf("median of %d runs, %ld cores\n\n", runs, ::sysconf(_SC_NPROCESSORS_ONLN));
+    std::printf("%-34s %10s %10s  %-30s %s\n", "", "ms", "bytes", "figure", "goal");
+    std::printf("%-34s %10.2f %10ju\n", "I/O floor: cat of log and reports", io_floor,
+                small_bytes + report_bytes);
+    std::printf("%-34s %10.2f %10ju  %6.2fx the I/O floor %9s at most 2x\n", "run of 30,000 lines",
+                small_run, small_bytes, small_run / io_floor, "");
+    std::printf("%-34s %10.2f %10ju  %6.2fx the 30,000-line run %3s at most 10.5x\n",
+                "run of 300,000 lines", large_run, large_bytes, large_run / small_run, "");
+    std::printf("%-34s %10s %10s  %6.1f MiB %18s at most 32 MiB\n", "peak memory at 300,000 lines", "",
+                "", peak_mb, "");
+    return 0;
+}
