@@ -60,14 +60,13 @@ int contest_minutes(const char* time, ContestVariant variant) {
 }
 
 int find_area(const char* area_code, int flag_column, StationClass station) {
-    for (int a = 0; a < kAreaCount; ++a) {
-        const AreaFlag flag = kAreaTable[a].flags[flag_column];
-        if (flag == AREA_INVALID || std::strcmp(kAreaTable[a].code, area_code) != 0) continue;
-        if (flag == AREA_CONTINENT && station == DOMESTIC) return kNone;
-        if (flag == AREA_DOMESTIC && station == FOREIGN) return kNone;
-        return a;
-    }
-    return kNone;
+    const int a = find_area_code(area_code);
+    if (a == kNone) return kNone;
+    const AreaFlag flag = kAreaTable[a].flags[flag_column];
+    if (flag == AREA_INVALID) return kNone;
+    if (flag == AREA_CONTINENT && station == DOMESTIC) return kNone;
+    if (flag == AREA_DOMESTIC && station == FOREIGN) return kNone;
+    return a;
 }
 
 int find_band(const char* band, int band_offset, int band_count) {

@@ -1,4 +1,6 @@
 // The fixed tables of the three contests: areas, bands and parameters.
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -138,9 +140,47 @@ void set_contest(Settings& settings, ContestVariant variant) {
     settings.band_count = kContestTable[variant].band_count;
 }
 
+namespace {
+
+constexpr int kLetters = 26;
+
+bool upper_letter(char c) { return c >= 'A' && c <= 'Z'; }
+
+// Up to four bytes as one number, zero-filled.
+std::uint32_t packed(std::string_view text) {
+    std::uint32_t value = 0;
+    std::memcpy(&value, text.data(), std::min(text.size(), sizeof value));
+    return value;
+}
+
+}  // namespace
+
+int find_area_code(const char* code) {
+    // Area index by the two letters of the code.
+    static const auto index = [] {
+        std::array<std::int8_t, kLetters * kLetters> by_letters;
+        by_letters.fill(kNone);
+        for (int a = 0; a < kAreaCount; ++a) {
+            const char* c = kAreaTable[a].code;
+            by_letters[(c[0] - 'A') * kLetters + (c[1] - 'A')] = static_cast<std::int8_t>(a);
+        }
+        return by_letters;
+    }();
+    if (!upper_letter(code[0]) || !upper_letter(code[1]) || code[2] != '\0') return kNone;
+    return index[(code[0] - 'A') * kLetters + (code[1] - 'A')];
+}
+
 int find_band_name(std::string_view band_text) {
+    static const auto names = [] {
+        std::array<std::uint32_t, kBandCountAll> packed_names;
+        for (int i = 0; i < kBandCountAll; ++i) packed_names[i] = packed(kBandTable[i].log_name);
+        return packed_names;
+    }();
+    // No log name holds a zero byte or more than four bytes.
+    if (band_text.size() > 4 || band_text.find('\0') != std::string_view::npos) return kNone;
+    const std::uint32_t text = packed(band_text);
     for (int i = 0; i < kBandCountAll; ++i)
-        if (band_text == kBandTable[i].log_name) return i;
+        if (names[i] == text) return i;
     return kNone;
 }
 

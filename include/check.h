@@ -67,6 +67,7 @@ void set_contest(Settings& settings, ContestVariant variant);
 
 inline constexpr int kNone = -1;  // result of a lookup that found nothing
 
+int find_area_code(const char* code);  // area index by the exact code, or kNone
 int find_band_name(std::string_view band_text);  // absolute band number or kNone
 // The log name, one of the band's other names, either with "MHz" after it,
 // or a "GHz" written for "G": absolute band number or kNone.

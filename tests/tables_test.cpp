@@ -5,12 +5,14 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "check.h"
 #include "platform.h"
 #include "run.h"
 #include "test_hooks.h"
+#include "test_support.h"
 
 namespace {
 
@@ -88,9 +90,21 @@ TEST(AreaTable, IslandAndContinentRows) {
     }
 }
 
+TEST(AreaTable, LookupByCode) {
+    for (int a = 0; a < 72; ++a) {
+        const std::string code(kAreaCodes + 2 * a, 2);
+        SCOPED_TRACE(code);
+        EXPECT_EQ(find_area_code(code.c_str()), a);
+    }
+    for (const char* other : {"", "T", "tk", "Tk", "TKX", "TK ", "ZZ", "XY", "T\n", "\x82\xa0", "@A", "A["}) {
+        SCOPED_TRACE(other);
+        EXPECT_EQ(find_area_code(other), kNone);
+    }
+}
+
 TEST(BandTable, LookupByLogName) {
     struct Lookup {
-        const char* text;
+        std::string_view text;
         int band;
     };
     const std::vector<Lookup> lookups = {
@@ -98,9 +112,11 @@ TEST(BandTable, LookupByLogName) {
         {"144", 7}, {"430", 8}, {"1200", 9}, {"2400", 10}, {"5600", 11}, {"10G", 12},
         {"10g", kNone}, {"10GHz", kNone}, {"10", kNone}, {"7M", kNone}, {"7MHz", kNone},
         {"1.8", kNone}, {"3,5", kNone}, {"", kNone}, {" 7", kNone}, {"07", kNone},
+        {"14400", kNone}, {"1200M", kNone}, {std::string_view("7\0", 2), kNone},
+        {std::string_view("10G\0", 4), kNone},
     };
     for (const Lookup& l : lookups) {
-        SCOPED_TRACE(l.text);
+        SCOPED_TRACE(std::string(l.text));
         EXPECT_EQ(find_band_name(l.text), l.band);
     }
 }
