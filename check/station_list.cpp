@@ -1,21 +1,13 @@
-// The worked stations, kept in report order, with duplicate and
-// consistency checks.
+// The worked stations: found by base call, put in report order, with
+// duplicate and consistency checks.
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "check.h"
 #include "platform.h"
 #include "text_format.h"
-
-bool StationOrder::operator()(const StationRecord* a, const StationRecord* b) const {
-    if (a->bands != b->bands) return a->bands > b->bands;
-    if (a->sort_key != b->sort_key) return a->sort_key < b->sort_key;
-    return std::strcmp(a->base, b->base) < 0;
-}
-
-StationList::~StationList() {
-    for (StationRecord* record : order) heap_free(record);
-}
 
 int area_digit_index(char c) {
     if (c >= '1' && c <= '9') return c - '1';
@@ -59,39 +51,150 @@ std::int16_t station_sort_key(const char* base, bool ahr_order) {
 
 namespace {
 
-using StationNode = std::set<StationRecord*, StationOrder>::node_type;
+// A base call as the index and the sort see it: at most ten bytes, zero after
+// its end, so that equal calls are equal in all eleven bytes of `base`.
+struct BaseKey {
+    char bytes[16];
+};
 
-// The station's record taken out of the list, or an empty node.
-StationNode find_station(StationList& stations, const char* base) {
-    auto found = stations.by_base.find(std::string_view(base));
-    if (found == stations.by_base.end()) return {};
-    return stations.order.extract(found->second);
+BaseKey base_key(const char* base) {
+    BaseKey key{};
+    for (std::size_t i = 0; i < 10 && base[i]; ++i) key.bytes[i] = base[i];
+    return key;
 }
 
-// A new record, out of the list but in its index; empty when memory ran out.
-StationNode new_station(StationList& stations, const CheckedQso& qso, std::int16_t sort_key) {
-    auto* record = static_cast<StationRecord*>(heap_zalloc(sizeof(StationRecord)));
-    if (!record) return {};
-    std::memcpy(record->logged_call, qso.call, sizeof record->logged_call);
-    std::memcpy(record->base, qso.base, sizeof record->base);
-    record->area = qso.area;
-    record->sort_key = sort_key;
-    // Both indexes take their nodes now, so that putting the record back
-    // later never needs memory.
-    try {
-        auto placed = stations.order.insert(record);
-        try {
-            stations.by_base.emplace(std::string_view(record->base), record);
-        } catch (const std::bad_alloc&) {
-            stations.order.erase(placed.first);
-            throw;
-        }
-    } catch (const std::bad_alloc&) {
-        heap_free(record);
-        return {};
+std::uint32_t hash_of(const BaseKey& key) {
+    std::uint64_t head, tail;
+    std::memcpy(&head, key.bytes, 8);
+    std::memcpy(&tail, key.bytes + 8, 8);
+    std::uint64_t h = head * 0x9e3779b97f4a7c15u ^ tail * 0xc2b2ae3d27d4eb4fu;
+    h ^= h >> 29;
+    h *= 0xbf58476d1ce4e5b9u;
+    return static_cast<std::uint32_t>(h ^ h >> 32);
+}
+
+std::uint64_t make_slot(std::uint32_t hash, std::size_t number) {
+    return std::uint64_t{hash} << 32 | (number + 1);
+}
+std::uint32_t slot_hash(std::uint64_t slot) { return static_cast<std::uint32_t>(slot >> 32); }
+std::size_t slot_number(std::uint64_t slot) { return static_cast<std::size_t>(slot & 0xffffffffu) - 1; }
+
+// The list order as one number: bands descending, then the sort key
+// (station_sort_key gives 0 to 3072), then the first six bytes of the base
+// call. Records with equal numbers differ in the rest of their calls.
+std::uint64_t order_key(const StationRecord& record) {
+    std::uint64_t key = static_cast<std::uint64_t>(kBandSlots - record.bands) << 12 |
+                        static_cast<std::uint64_t>(record.sort_key & 0xfff);
+    for (int i = 0; i < 6; ++i) key = key << 8 | static_cast<unsigned char>(record.base[i]);
+    return key;
+}
+
+constexpr std::size_t kFirstCapacity = 256;
+
+}  // namespace
+
+StationList& StationList::operator=(StationList&& other) noexcept {
+    records_ = std::move(other.records_);
+    slots_ = std::move(other.slots_);
+    entries_ = std::move(other.entries_);
+    capacity_ = std::exchange(other.capacity_, 0);
+    sorted_ = std::exchange(other.sorted_, true);
+    return *this;
+}
+
+StationList::Range StationList::order() const {
+    if (!sorted_) sort();
+    const Entry* first = entries_.get();
+    const Entry* last = first + size();
+    return Range{Iterator(first, last), Iterator(last, last), size()};
+}
+
+// Records are read in the order they were added, which is their order in
+// memory; only the entries move.
+void StationList::sort() const {
+    Entry* first = entries_.get();
+    const std::size_t count = size();
+    for (std::size_t n = 0; n < count; ++n) {
+        StationRecord* r = record(n);
+        first[n] = Entry{order_key(*r), r};
     }
-    return stations.order.extract(record);
+    std::sort(first, first + count, [](const Entry& a, const Entry& b) {
+        if (a.key != b.key) return a.key < b.key;
+        return std::memcmp(a.record->base + 6, b.record->base + 6, sizeof a.record->base - 6) < 0;
+    });
+    sorted_ = true;
 }
+
+// A slot holds the lower half of the base call's hash, which places it, and
+// the record's number + 1 (0 for a free slot). A slot whose hash matches
+// leads to the record, whose base call decides.
+StationRecord* StationList::find(const char* base) const {
+    if (size() == 0) return nullptr;
+    const BaseKey key = base_key(base);
+    const std::uint32_t hash = hash_of(key);
+    const std::size_t mask = 2 * capacity_ - 1;
+    for (std::size_t i = hash & mask; slots_[i] != 0; i = (i + 1) & mask) {
+        if (slot_hash(slots_[i]) != hash) continue;
+        StationRecord* r = record(slot_number(slots_[i]));
+        if (std::memcmp(r->base, key.bytes, sizeof r->base) == 0) return r;
+    }
+    return nullptr;
+}
+
+StationRecord* StationList::find_or_add(const CheckedQso& qso, bool ahr_order, bool& added) {
+    added = false;
+    const BaseKey key = base_key(qso.base);
+    const std::uint32_t hash = hash_of(key);
+    std::size_t mask = 2 * capacity_ - 1;
+    std::size_t i = hash & mask;
+    for (; capacity_ > 0 && slots_[i] != 0; i = (i + 1) & mask) {
+        if (slot_hash(slots_[i]) != hash) continue;
+        StationRecord* r = record(slot_number(slots_[i]));
+        if (std::memcmp(r->base, key.bytes, sizeof r->base) == 0) return r;
+    }
+
+    if (size() == capacity_) {
+        if (!grow()) return nullptr;
+        mask = 2 * capacity_ - 1;
+        for (i = hash & mask; slots_[i] != 0; i = (i + 1) & mask) {
+        }
+    }
+    const std::size_t number = size();
+    auto* r = static_cast<StationRecord*>(records_.take());
+    if (!r) return nullptr;
+    std::memcpy(r->logged_call, qso.call, sizeof r->logged_call);
+    std::memcpy(r->base, key.bytes, sizeof r->base);
+    r->area = qso.area;
+    r->sort_key = station_sort_key(r->base, ahr_order);
+    slots_[i] = make_slot(hash, number);
+    sorted_ = false;
+    added = true;
+    return r;
+}
+
+// Twice the room in the entries and in the index, which thus stays at most
+// half full. The slots move by the hash they hold.
+bool StationList::grow() {
+    const std::size_t capacity = capacity_ ? 2 * capacity_ : kFirstCapacity;
+    std::unique_ptr<Entry[], FreeBlock> entries(static_cast<Entry*>(std::malloc(capacity * sizeof(Entry))));
+    std::unique_ptr<std::uint64_t[], FreeBlock> slots(
+        static_cast<std::uint64_t*>(std::calloc(2 * capacity, sizeof(std::uint64_t))));
+    if (!entries || !slots) return false;
+    const std::size_t mask = 2 * capacity - 1;
+    for (std::size_t old = 0; old < 2 * capacity_; ++old) {
+        const std::uint64_t slot = slots_[old];
+        if (slot == 0) continue;
+        std::size_t i = slot_hash(slot) & mask;
+        while (slots[i]) i = (i + 1) & mask;
+        slots[i] = slot;
+    }
+    entries_ = std::move(entries);
+    slots_ = std::move(slots);
+    capacity_ = capacity;
+    return true;
+}
+
+namespace {
 
 enum MismatchKind { MISMATCH_CALL, MISMATCH_AREA };
 
@@ -127,32 +230,24 @@ void register_band(StationRecord& record, const char* call, int band, std::int16
     ++context.counters.qsos_accepted;
 }
 
-void insert_station(StationList& stations, StationNode node) {
-    stations.order.insert(std::move(node));
-}
-
 }  // namespace
 
 CheckResult record_qso(const CheckedQso& qso, const QsoFields& fields, CheckContext& context) {
     const Settings& settings = context.settings;
-    const std::int16_t key = station_sort_key(qso.base, settings.ahr_order);
-    StationNode node = find_station(context.stations, qso.base);
-    if (node.empty()) {
-        node = new_station(context.stations, qso, key);
-        if (node.empty()) return OUT_OF_MEMORY;
-        ++context.counters.stations_confirmed;
-    }
-    StationRecord& record = *node.value();
-    if (record.worked[qso.band]) {
+    bool added = false;
+    StationRecord* record = context.stations.find_or_add(qso, settings.ahr_order, added);
+    if (!record) return OUT_OF_MEMORY;
+    if (added) ++context.counters.stations_confirmed;
+    if (record->worked[qso.band]) {
         print_reject_line("DUPE!!", fields);
     } else {
-        register_band(record, qso.call, qso.band, qso.minutes, qso.area, context);
+        register_band(*record, qso.call, qso.band, qso.minutes, qso.area, context);
+        context.stations.changed();
         tally_points(static_cast<std::uint8_t>(qso.band), static_cast<std::int8_t>(qso.points),
                      context.band_stats);
         tally_time(static_cast<std::uint8_t>(qso.band), qso.hour, qso.slot, context.band_charts);
         tally_area(static_cast<std::uint8_t>(qso.band), qso.area, qso.hour, context.band_blocks);
     }
-    insert_station(context.stations, std::move(node));
-    if (record.bands >= settings.min_bands) record.hit = true;
+    if (record->bands >= settings.min_bands) record->hit = true;
     return DONE;
 }

@@ -4,16 +4,15 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <set>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "platform.h"
 #include "run.h"
 #include "tally.h"
-
-class LogFile;
 
 // ---- contest reference tables
 
@@ -216,21 +215,84 @@ struct StationRecord {
     bool hit;  // worked on min_bands bands at least
 };
 
-// List order: more bands first, then sort key, then base call.
-struct StationOrder {
-    bool operator()(const StationRecord* a, const StationRecord* b) const;
-};
+// The worked stations. While the log is read a station is found by its
+// base call through an index; the list order (more bands first, then sort
+// key, then base call) is made by one sort, the first time the order is read
+// after a change.
+class StationList {
+public:
+    // A record in the order, with the number it was sorted by.
+    struct Entry {
+        std::uint64_t key;
+        StationRecord* record;
+    };
 
-// The worked stations in list order, with an index by base call so that a
-// station is found and put back without walking the list.
-struct StationList {
-    std::set<StationRecord*, StationOrder> order;
-    std::unordered_map<std::string_view, StationRecord*> by_base;  // keys point into records
+    // Walks the order; fetches records a few steps ahead, since the order
+    // visits them far apart in memory.
+    class Iterator {
+    public:
+        Iterator(const Entry* at, const Entry* end) : at_(at), end_(end) {}
+        StationRecord* operator*() const { return at_->record; }
+        Iterator& operator++() {
+            ++at_;
+            if (end_ - at_ > kAhead) __builtin_prefetch(at_[kAhead].record);
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return at_ != other.at_; }
+        bool operator==(const Iterator& other) const { return at_ == other.at_; }
+
+    private:
+        static constexpr int kAhead = 8;
+        const Entry* at_;
+        const Entry* end_;
+    };
+
+    struct Range {
+        Iterator first, last;
+        std::size_t count;
+        Iterator begin() const { return first; }
+        Iterator end() const { return last; }
+        std::size_t size() const { return count; }
+        bool empty() const { return count == 0; }
+    };
 
     StationList() = default;
     StationList(const StationList&) = delete;
     StationList& operator=(const StationList&) = delete;
-    ~StationList();
+    // Leaves the other list empty.
+    StationList(StationList&& other) noexcept { *this = std::move(other); }
+    StationList& operator=(StationList&& other) noexcept;
+
+    // The records in list order.
+    Range order() const;
+    std::size_t size() const { return records_.count(); }
+
+    StationRecord* find(const char* base) const;
+    // The record of the QSO's base call, found, or else made new (`added`)
+    // from the QSO with the sort key of its base call. nullptr when a new
+    // record finds no memory; the list is then as it was.
+    StationRecord* find_or_add(const CheckedQso& qso, bool ahr_order, bool& added);
+    // A record's bands changed: the order is made again when next read.
+    void changed() { sorted_ = false; }
+
+private:
+    struct FreeBlock {
+        void operator()(void* block) const { std::free(block); }
+    };
+
+    StationRecord* record(std::size_t number) const {
+        return static_cast<StationRecord*>(records_.at(number));
+    }
+    bool grow();
+    void sort() const;
+
+    RecordStore records_{sizeof(StationRecord)};
+    // The index by base call, open addressing with twice as many slots as
+    // entries.
+    std::unique_ptr<std::uint64_t[], FreeBlock> slots_;
+    std::unique_ptr<Entry[], FreeBlock> entries_;  // filled by the sort
+    std::size_t capacity_ = 0;                     // of entries
+    mutable bool sorted_ = true;
 };
 
 // The run objects that checking a line reads and changes.

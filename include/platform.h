@@ -121,3 +121,35 @@ void* heap_zalloc(std::size_t size);
 void heap_free(void* block);
 // Test seam: lets only the next count allocations succeed; -1 lifts the cap.
 void heap_set_limit(long count);
+
+// Records of one size in large zero-filled blocks, numbered from 0 in the
+// order they are taken. They stay until the store goes, which frees its few
+// blocks at once. Taking a record counts as one allocation for
+// heap_set_limit.
+class RecordStore {
+public:
+    explicit RecordStore(std::size_t record_size) : size_(record_size) {}
+    RecordStore(const RecordStore&) = delete;
+    RecordStore& operator=(const RecordStore&) = delete;
+    RecordStore(RecordStore&& other) noexcept;  // leaves the other store empty
+    RecordStore& operator=(RecordStore&& other) noexcept;
+    ~RecordStore();
+
+    // The next record, zero-filled, or nullptr when no memory is left.
+    void* take();
+    void* at(std::size_t number) const {
+        return blocks_[number >> kBlockShift] + (number & (kBlockRecords - 1)) * size_;
+    }
+    std::size_t count() const { return count_; }
+
+private:
+    static constexpr int kBlockShift = 14;
+    static constexpr std::size_t kBlockRecords = std::size_t{1} << kBlockShift;
+
+    void release();
+
+    std::size_t size_;
+    char** blocks_ = nullptr;
+    std::size_t block_capacity_ = 0;
+    std::size_t count_ = 0;
+};

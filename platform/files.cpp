@@ -1,4 +1,5 @@
 // Log and report files as DOS text files, and the heap.
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -6,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "platform.h"
 
@@ -169,3 +171,45 @@ void* heap_zalloc(std::size_t size) {
 void heap_free(void* block) { std::free(block); }
 
 void heap_set_limit(long count) { g_heap_limit = count; }
+
+RecordStore::RecordStore(RecordStore&& other) noexcept : size_(other.size_) { *this = std::move(other); }
+
+RecordStore& RecordStore::operator=(RecordStore&& other) noexcept {
+    if (this != &other) {
+        release();
+        size_ = other.size_;
+        blocks_ = std::exchange(other.blocks_, nullptr);
+        block_capacity_ = std::exchange(other.block_capacity_, 0);
+        count_ = std::exchange(other.count_, 0);
+    }
+    return *this;
+}
+
+RecordStore::~RecordStore() { release(); }
+
+void RecordStore::release() {
+    const std::size_t blocks = (count_ + kBlockRecords - 1) >> kBlockShift;
+    for (std::size_t i = 0; i < blocks; ++i) std::free(blocks_[i]);
+    std::free(blocks_);
+    blocks_ = nullptr;
+    block_capacity_ = count_ = 0;
+}
+
+void* RecordStore::take() {
+    if (g_heap_limit == 0) return nullptr;
+    const std::size_t block = count_ >> kBlockShift;
+    if ((count_ & (kBlockRecords - 1)) == 0) {
+        if (block == block_capacity_) {
+            const std::size_t capacity = block_capacity_ ? 2 * block_capacity_ : 16;
+            auto* blocks = static_cast<char**>(std::realloc(blocks_, capacity * sizeof(char*)));
+            if (!blocks) return nullptr;
+            blocks_ = blocks;
+            block_capacity_ = capacity;
+        }
+        // Large enough to be mapped fresh, so that only the pages in use count.
+        blocks_[block] = static_cast<char*>(std::calloc(kBlockRecords, size_));
+        if (!blocks_[block]) return nullptr;
+    }
+    if (g_heap_limit > 0) --g_heap_limit;
+    return at(count_++);
+}

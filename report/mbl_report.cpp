@@ -12,7 +12,7 @@ void write_mbl_report(TextFile& file, const StationList& stations, const Setting
     for (int i = 0; i < 10; ++i) title += texts::kFullWidthSpace.sjis;
     file.put(title + "Multi Band(s) Data List\n");
     int group = -1;
-    for (const StationRecord* record : stations.order) {
+    for (const StationRecord* record : stations.order()) {
         if (record->bands < settings.min_bands) continue;
         if (record->bands != group) {
             group = record->bands;

@@ -65,7 +65,7 @@ bool prompt_log_name(Settings& settings) {
 }
 
 void count_hits(const StationList& stations, RunCounters& counters, Settings& settings) {
-    for (const StationRecord* record : stations.order)
+    for (const StationRecord* record : stations.order())
         if (record->hit) ++counters.stations_hit;
     if (counters.stations_hit == 0) {
         settings.write_mbc = false;

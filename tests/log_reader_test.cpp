@@ -273,8 +273,8 @@ TEST_F(ReadLog, EachLineStandsOnItsOwn) {
 
 TEST_F(ReadLog, CommentLineIsNeitherCheckedNorRegistered) {
     EXPECT_EQ(read(kNarrowHead + "m" + kA.substr(1) + "\nM" + kC.substr(1) + "\n"), 0);
-    ASSERT_EQ(rig_.stations.order.size(), 1u);
-    EXPECT_STREQ((*rig_.stations.order.begin())->base, "JA1CCC");
+    ASSERT_EQ(rig_.stations.order().size(), 1u);
+    EXPECT_STREQ((*rig_.stations.order().begin())->base, "JA1CCC");
 }
 
 TEST_F(ReadLog, WideLayoutTakesTheWideColumns) {

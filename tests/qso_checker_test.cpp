@@ -247,7 +247,7 @@ TEST(CheckLine, FirstFailingCheckNamesTheRejection) {
         EXPECT_EQ(run->check(c.fields), c.result);
         EXPECT_EQ(run->console, c.console);
         const std::size_t stations = c.result == DONE ? 1 : 0;
-        EXPECT_EQ(run->stations.order.size(), stations);
+        EXPECT_EQ(run->stations.order().size(), stations);
         EXPECT_EQ(run->counters.qsos_accepted, static_cast<std::int16_t>(stations));
         EXPECT_EQ(run->counters.lines_read, 0);
         int tallied = 0;
@@ -272,8 +272,8 @@ TEST(CheckLine, AcceptedLineReachesTheStationAndTallies) {
         SCOPED_TRACE(c.base);
         auto run = std::make_unique<RunRig>(KCJ);
         ASSERT_EQ(run->check(c.fields), DONE);
-        ASSERT_EQ(run->stations.order.size(), 1u);
-        const StationRecord& record = **run->stations.order.begin();
+        ASSERT_EQ(run->stations.order().size(), 1u);
+        const StationRecord& record = **run->stations.order().begin();
         EXPECT_STREQ(record.logged_call, c.fields.call);
         EXPECT_STREQ(record.base, c.base);
         EXPECT_EQ(record.area, c.area);
@@ -295,7 +295,7 @@ TEST(CheckLine, NoMemoryForTheStationIsPassedOn) {
     }();
     EXPECT_EQ(result, OUT_OF_MEMORY);
     EXPECT_EQ(run->console, "");
-    EXPECT_TRUE(run->stations.order.empty());
+    EXPECT_TRUE(run->stations.order().empty());
     EXPECT_EQ(run->counters.qsos_accepted, 0);
 }
 

@@ -2,7 +2,9 @@
 // hit flags and running out of memory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,12 +72,16 @@ protected:
     // Base calls and band counts in list order.
     std::string order() const {
         std::string text;
-        for (const StationRecord* r : rig_.stations.order)
+        for (const StationRecord* r : rig_.stations.order())
             text += std::string(r->base) + ":" + std::to_string(r->bands) + " ";
         return text;
     }
 
-    const StationRecord& station(const char* base) const { return *rig_.stations.by_base.at(base); }
+    const StationRecord& station(const char* base) const {
+        const StationRecord* found = rig_.stations.find(base);
+        if (!found) throw std::out_of_range(base);
+        return *found;
+    }
 
     RunRig rig_;
 };
@@ -147,7 +153,7 @@ TEST_F(Stations, DuplicatePrintsOnlyItsNoticeAndChangesNothing) {
     EXPECT_EQ(r.bands, 1);
     EXPECT_EQ(r.band_time[2], 10);
     EXPECT_EQ(r.hit, 0);
-    EXPECT_EQ(rig_.stations.order.size(), 1u);
+    EXPECT_EQ(rig_.stations.order().size(), 1u);
 
     // Another band with the same station is no duplicate.
     rig_.console.clear();
@@ -205,8 +211,8 @@ TEST_F(Stations, MismatchWarningsAndTheFirstQsoIsKept) {
         EXPECT_EQ(rig_.console, c.console);
         rig_.console.clear();
 
-        ASSERT_EQ(rig_.stations.order.size(), 1u);
-        const StationRecord& r = **rig_.stations.order.begin();
+        ASSERT_EQ(rig_.stations.order().size(), 1u);
+        const StationRecord& r = **rig_.stations.order().begin();
         EXPECT_STREQ(r.logged_call, c.first.call);
         EXPECT_EQ(r.area, c.first.area);
         EXPECT_EQ(r.bands, 2);
@@ -260,6 +266,68 @@ TEST_F(Stations, NoMemoryForANewRecordLeavesEverythingAsItWas) {
     EXPECT_EQ(order(), "JA1ABC:2 ");
     EXPECT_EQ(work("JA1XYZ    ", 0, kTK, 10), DONE);
     EXPECT_EQ(order(), "JA1ABC:2 JA1XYZ:1 ");
+}
+
+// Many stations, so that the index grows several times and the order is
+// made by one sort of thousands of records. The expected order is the list
+// order rule applied by a plain comparison of the records.
+TEST_F(Stations, ManyStationsAreFoundAndOrderedAsTheRuleSays) {
+    std::vector<std::string> calls;
+    const char* const kPrefixes[] = {"JA", "JH", "JR", "JG", "7J", "7K", "7N", "W", "DL", "JS"};
+    for (int i = 0; i < 1500; ++i) {
+        std::string stem = kPrefixes[i % 10];
+        stem += static_cast<char>('0' + i / 10 % 10);
+        stem += static_cast<char>('A' + i / 100 % 26);
+        stem += static_cast<char>('A' + i / 2600 % 26);
+        // Calls that agree in their first six bytes and differ after them.
+        for (const char* tail : {"", "A", "AR", "AQ", "ARK", "ARJ"}) calls.push_back(stem + tail);
+    }
+    // Bytes above 127 sort after every letter, as unsigned bytes do.
+    calls.push_back("JA1AB\x82\xa0");
+    calls.push_back("JA1ABZ");
+    rig_.settings.ahr_order = true;
+    // Worked in a scrambled order (7919 is a prime that does not divide the
+    // number of calls).
+    for (std::size_t n = 0; n < calls.size(); ++n) {
+        const std::size_t i = n * 7919 % calls.size();
+        ASSERT_EQ(work(calls[i], static_cast<int>(i % 6), kTK), DONE) << calls[i];
+        // Some stations on more bands, so that bands lead the order.
+        for (int more = 1; more <= static_cast<int>(i % 4 == 0 ? i % 3 : 0); ++more)
+            ASSERT_EQ(work(calls[i], static_cast<int>((i + more) % 6), kTK), DONE);
+    }
+    EXPECT_EQ(rig_.counters.stations_confirmed, static_cast<int>(calls.size()));
+    EXPECT_EQ(rig_.console, "");
+
+    std::vector<const StationRecord*> expected;
+    for (const std::string& call : calls) expected.push_back(&station(call.c_str()));
+    std::sort(expected.begin(), expected.end(), [](const StationRecord* a, const StationRecord* b) {
+        if (a->bands != b->bands) return a->bands > b->bands;
+        if (a->sort_key != b->sort_key) return a->sort_key < b->sort_key;
+        return std::strcmp(a->base, b->base) < 0;
+    });
+    std::vector<const StationRecord*> listed;
+    for (const StationRecord* r : rig_.stations.order()) listed.push_back(r);
+    ASSERT_EQ(listed.size(), expected.size());
+    for (std::size_t i = 0; i < listed.size(); ++i)
+        ASSERT_EQ(listed[i], expected[i]) << "at " << i << ": " << listed[i]->base << " for "
+                                          << expected[i]->base;
+
+    EXPECT_EQ(rig_.stations.find("JT1AB"), nullptr);
+    EXPECT_EQ(rig_.stations.find("JA1AB\x82"), nullptr);
+    EXPECT_EQ(rig_.stations.find("JA1ABZZZ"), nullptr);
+}
+
+TEST_F(Stations, AMovedListLeavesAnEmptyOne) {
+    ASSERT_EQ(work("JA1ABC", 0, kTK), DONE);
+    ASSERT_EQ(work("JA2ABC", 0, kTK), DONE);
+    StationList moved = std::move(rig_.stations);
+    EXPECT_EQ(order(), "");
+    EXPECT_EQ(rig_.stations.find("JA1ABC"), nullptr);
+    ASSERT_NE(moved.find("JA2ABC"), nullptr);
+    EXPECT_EQ(moved.order().size(), 2u);
+    // The emptied list takes new stations as a fresh one does.
+    ASSERT_EQ(work("JA3ABC", 1, kTK), DONE);
+    EXPECT_EQ(order(), "JA3ABC:1 ");
 }
 
 }  // namespace

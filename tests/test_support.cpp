@@ -187,11 +187,7 @@ CheckResult RunRig::check(const QsoFields& fields) {
     return check_line(fields, run);
 }
 
-void RunRig::forget_stations() {
-    StationList fresh;
-    std::swap(stations.order, fresh.order);
-    std::swap(stations.by_base, fresh.by_base);
-}
+void RunRig::forget_stations() { stations = StationList(); }
 
 CheckedQso checked_qso(std::string_view call, int band, int area, int minutes, int points) {
     CheckedQso qso{};

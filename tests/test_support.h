@@ -101,7 +101,7 @@ struct RunRig {
     CheckContext context();
     CheckResult record(const CheckedQso& qso, const QsoFields& fields = {});
     CheckResult check(const QsoFields& fields);
-    // Starts an empty station list; the old one frees its records.
+    // Starts an empty station list.
     void forget_stations();
 
     Settings settings{};

@@ -374,7 +374,7 @@ TEST_F(ReadTextLog, JarlSheetRowsCommentsHeadersAndScore) {
     // Below the UTC header, 12:15 and 12:20 are 21:15 and 21:20: minutes 15
     // and 20 of the contest, on 14 and 21 MHz.
     std::vector<std::string> calls;
-    for (const StationRecord* record : rig_.stations.order) {
+    for (const StationRecord* record : rig_.stations.order()) {
         calls.push_back(record->base);
         if (calls.back() == "JA1CCC") {
             EXPECT_EQ(record->band_time[3], 15);

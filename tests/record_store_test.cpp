@@ -1,0 +1,78 @@
+// The record store: records in large blocks, numbered in the order they are
+// taken, each one counted against the heap limit.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "platform.h"
+
+namespace {
+
+struct Sample {
+    char text[11];
+    std::int16_t number;
+    std::uint8_t flag;
+};
+
+class Records : public ::testing::Test {
+protected:
+    ~Records() override { heap_set_limit(-1); }
+};
+
+TEST_F(Records, ZeroFilledNumberedAndKeptAcrossBlocks) {
+    RecordStore store(sizeof(Sample));
+    std::vector<Sample*> taken;
+    // Enough records for a few blocks.
+    for (int i = 0; i < 40000; ++i) {
+        auto* s = static_cast<Sample*>(store.take());
+        ASSERT_NE(s, nullptr);
+        const Sample zero{};
+        ASSERT_EQ(std::memcmp(s, &zero, sizeof zero), 0) << i;
+        s->number = static_cast<std::int16_t>(i);
+        s->flag = static_cast<std::uint8_t>(i);
+        taken.push_back(s);
+    }
+    EXPECT_EQ(store.count(), 40000u);
+    for (int i = 0; i < 40000; ++i) {
+        ASSERT_EQ(store.at(static_cast<std::size_t>(i)), taken[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(taken[static_cast<std::size_t>(i)]->number, static_cast<std::int16_t>(i));
+    }
+}
+
+TEST_F(Records, EachRecordCountsAgainstTheHeapLimit) {
+    RecordStore store(sizeof(Sample));
+    heap_set_limit(3);
+    EXPECT_NE(store.take(), nullptr);
+    EXPECT_NE(store.take(), nullptr);
+    EXPECT_NE(store.take(), nullptr);
+    EXPECT_EQ(store.take(), nullptr);
+    EXPECT_EQ(store.take(), nullptr);
+    EXPECT_EQ(store.count(), 3u);
+    // The limit counts plain heap blocks too.
+    heap_set_limit(1);
+    void* block = heap_zalloc(8);
+    EXPECT_NE(block, nullptr);
+    heap_free(block);
+    EXPECT_EQ(store.take(), nullptr);
+    heap_set_limit(-1);
+    EXPECT_NE(store.take(), nullptr);
+    EXPECT_EQ(store.count(), 4u);
+}
+
+TEST_F(Records, AMovedStoreKeepsItsRecords) {
+    RecordStore store(sizeof(Sample));
+    auto* first = static_cast<Sample*>(store.take());
+    ASSERT_NE(first, nullptr);
+    first->number = 7;
+    RecordStore other(std::move(store));
+    EXPECT_EQ(store.count(), 0u);
+    EXPECT_EQ(other.count(), 1u);
+    EXPECT_EQ(static_cast<Sample*>(other.at(0))->number, 7);
+    // The emptied store starts again at record 0.
+    ASSERT_NE(store.take(), nullptr);
+    EXPECT_EQ(store.count(), 1u);
+}
+
+}  // namespace
