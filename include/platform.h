@@ -63,7 +63,7 @@ public:
     bool failed() const { return failed_; }
 
 private:
-    int next_byte();
+    bool fill();
 
     std::FILE* file_ = nullptr;
     FileId id_;

@@ -60,40 +60,48 @@ void LogFile::close() {
     file_ = nullptr;
 }
 
-int LogFile::next_byte() {
-    for (;;) {
-        if (ended_ || !file_) return -1;
-        if (pos_ >= fill_) {
-            fill_ = read_bytes(buffer_, sizeof buffer_, file_);
-            pos_ = 0;
-            if (fill_ == 0) {
-                // A read that fails is not the end of the log.
-                failed_ = g_read_limit == 0 || std::ferror(file_) != 0;
-                ended_ = true;
-                return -1;
-            }
-        }
-        int c = buffer_[pos_++];
-        if (c == '\r') continue;
-        if (c == kCtrlZ) {
-            ended_ = true;
-            return -1;
-        }
-        return c;
+// Reads the next block; a Ctrl-Z in it ends the log there.
+bool LogFile::fill() {
+    if (ended_ || !file_) return false;
+    pos_ = 0;
+    fill_ = read_bytes(buffer_, sizeof buffer_, file_);
+    if (fill_ == 0) {
+        // A read that fails is not the end of the log.
+        failed_ = g_read_limit == 0 || std::ferror(file_) != 0;
+        ended_ = true;
+        return false;
     }
+    if (const void* z = std::memchr(buffer_, kCtrlZ, fill_)) {
+        fill_ = static_cast<std::size_t>(static_cast<const unsigned char*>(z) - buffer_);
+        ended_ = true;
+    }
+    return true;
 }
 
 bool LogFile::read_line(std::string& line, std::size_t keep, std::size_t& length) {
     line.clear();
     length = 0;
-    int c = next_byte();
-    if (c == -1) return false;
-    while (c != -1 && c != '\n') {
-        if (length < keep) line.push_back(static_cast<char>(c));
-        ++length;
-        c = next_byte();
+    bool any = false;  // a byte other than a carriage return, or the line feed
+    for (;;) {
+        if (pos_ >= fill_ && !fill()) return any && !failed_;
+        const char* start = reinterpret_cast<const char*>(buffer_ + pos_);
+        const std::size_t left = fill_ - pos_;
+        const char* lf = static_cast<const char*>(std::memchr(start, '\n', left));
+        std::size_t n = lf ? static_cast<std::size_t>(lf - start) : left;
+        pos_ += lf ? n + 1 : n;
+        // The piece without its carriage returns.
+        while (n > 0) {
+            const char* cr = static_cast<const char*>(std::memchr(start, '\r', n));
+            const std::size_t run = cr ? static_cast<std::size_t>(cr - start) : n;
+            if (line.size() < keep) line.append(start, std::min(run, keep - line.size()));
+            length += run;
+            any = any || run > 0;
+            if (!cr) break;
+            start += run + 1;
+            n -= run + 1;
+        }
+        if (lf) return true;
     }
-    return !failed_;
 }
 
 // ---- TextFile

@@ -177,6 +177,50 @@ TEST(DetectLayout, FirstLineLengthChoosesTheLayout) {
     }
 }
 
+// Lines read back from a file of many blocks: carriage returns anywhere,
+// among them at block ends, a line longer than a block, and a Ctrl-Z that
+// ends the file. The expected lines come from the bytes by the rule itself.
+TEST(ReadLine, LinesAcrossManyBlocks) {
+    std::string bytes;
+    for (int i = 0; i < 9000; ++i) {
+        std::string line(static_cast<std::size_t>(i * 37 % 140), static_cast<char>('a' + i % 26));
+        if (i % 3 == 0) line.insert(line.size() / 2, "\r");
+        if (i % 5 == 0) line += "\r\r";
+        bytes += line + (i % 4 ? "\r\n" : "\n");
+        if (i == 4000) bytes += std::string(200000, 'L') + "\r\n";
+        if (i % 1000 == 999) bytes += std::string(1000, '\r') + "\n\n";
+    }
+    bytes += "last\r\r";
+    const std::string ended = bytes + "\x1a" + "after the end\n";
+
+    std::vector<std::string> expected;
+    std::string line;
+    for (char c : bytes) {
+        if (c == '\r') continue;
+        if (c == '\n') {
+            expected.push_back(line);
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    expected.push_back(line);
+
+    ScratchDir dir;
+    dir.write("log.txt", ended);
+    LogFile log;
+    ASSERT_TRUE(log.open(dir.file("log.txt").c_str()));
+    std::string got;
+    std::size_t length = 0;
+    for (std::size_t n = 0; n < expected.size(); ++n) {
+        ASSERT_TRUE(log.read_line(got, 128, length)) << "line " << n;
+        ASSERT_EQ(length, expected[n].size()) << "line " << n;
+        ASSERT_EQ(got, expected[n].substr(0, 128)) << "line " << n;
+    }
+    EXPECT_FALSE(log.read_line(got, 128, length));
+    EXPECT_FALSE(log.read_line(got, 128, length));
+}
+
 // ---- read_log
 
 // QSO lines of 76 and 118 characters, the band at the left of its columns.
