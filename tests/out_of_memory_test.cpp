@@ -84,39 +84,6 @@ const std::string kLog = log_header(71) + qso_line(NARROW, "2101", "JA1ABC", "TK
                          "\n" + qso_line(NARROW, "2130", "JA1ABC", "TK", "14", "1") + "\n" +
                          qso_line(NARROW, "2201", "JH1XYZ", "KN", "7", "1") + "\n";
 
-std::string write_failed(const std::string& ext) {
-    return "\"LOG" + ext + "\"" + std::string(texts::kWriteFailed.sjis) + "\n";
-}
-
-// Whether out is the normal run's console output in which some reports
-// failed, each as a write failure: "Done." alone or after its own line, then
-// its write-failure line.  Counts the failed reports.
-bool reports_failed_cleanly(const std::string& normal, const std::string& out, int& failed) {
-    failed = 0;
-    const std::string last = " station(s) hit!!\n";
-    std::size_t at = normal.find(last);
-    if (at == std::string::npos) return false;
-    at += last.size() + 1;  // and the write sequence's first line feed
-    if (out.compare(0, at, normal, 0, at) != 0) return false;
-    std::size_t o = at;
-    for (std::size_t n = at; n < normal.size();) {
-        const std::size_t end = normal.find('\n', n) + 1;
-        const std::string line = normal.substr(n, end - n);  // "Writing .ext file... Done.\n"
-        n = end;
-        const std::string fail = write_failed(line.substr(8, 4));
-        bool matched = false;
-        for (const std::string& form : {line + fail, "Done.\n" + fail, line}) {
-            if (out.compare(o, form.size(), form) != 0) continue;
-            o += form.size();
-            if (form != line) ++failed;
-            matched = true;
-            break;
-        }
-        if (!matched) return false;
-    }
-    return o == out.size();
-}
-
 class OutOfMemory : public ::testing::TestWithParam<bool> {};
 
 TEST_P(OutOfMemory, EveryAllocationThatFailsEndsTheRunCleanly) {
@@ -149,7 +116,7 @@ TEST_P(OutOfMemory, EveryAllocationThatFailsEndsTheRunCleanly) {
             for (const char* ext : kReportExtensions) EXPECT_FALSE(dir.exists(std::string("LOG") + ext));
         } else {
             ++report_failures;
-            EXPECT_TRUE(reports_failed_cleanly(normal.out, run.out, failed)) << run.out;
+            EXPECT_TRUE(reports_failed_cleanly(normal.out, run.out, "LOG", failed)) << run.out;
             EXPECT_GE(failed, 1);
             if (!fail_all) {
                 EXPECT_EQ(failed, 1) << run.out;
@@ -161,7 +128,7 @@ TEST_P(OutOfMemory, EveryAllocationThatFailsEndsTheRunCleanly) {
                 const bool whole = got == normal_reports[i];
                 const bool partial = normal_reports[i].compare(0, got.size(), got) == 0;
                 EXPECT_TRUE(whole || partial) << name;
-                if (!fail_all && run.out.find(write_failed(kReportExtensions[i])) == std::string::npos) {
+                if (!fail_all && run.out.find(write_failed("LOG", kReportExtensions[i])) == std::string::npos) {
                     EXPECT_TRUE(whole) << name;
                 }
             }

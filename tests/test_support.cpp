@@ -220,3 +220,34 @@ std::string qso_line(LogLayout layout, const std::string& time, const std::strin
     return " 11/02  " + pad(time, 4) + " " + pad(call, 10) + pad(" 599 TKM", 17 + wider) +
            pad(area, 2) + std::string(16 + wider, ' ') + band4 + "  CW  " + pad(points, 1) + rest;
 }
+
+std::string write_failed(const std::string& stem, const std::string& extension) {
+    return "\"" + stem + extension + "\"" + std::string(texts::kWriteFailed.sjis) + "\n";
+}
+
+bool reports_failed_cleanly(const std::string& normal, const std::string& out,
+                            const std::string& stem, int& failed) {
+    failed = 0;
+    const std::string last = " station(s) hit!!\n";
+    std::size_t at = normal.find(last);
+    if (at == std::string::npos) return false;
+    at += last.size() + 1;  // and the write sequence's first line feed
+    if (out.compare(0, at, normal, 0, at) != 0) return false;
+    std::size_t o = at;
+    for (std::size_t n = at; n < normal.size();) {
+        const std::size_t end = normal.find('\n', n) + 1;
+        const std::string line = normal.substr(n, end - n);  // "Writing .ext file... Done.\n"
+        n = end;
+        const std::string fail = write_failed(stem, line.substr(8, 4));
+        bool matched = false;
+        for (const std::string& form : {line + fail, "Done.\n" + fail, line}) {
+            if (out.compare(o, form.size(), form) != 0) continue;
+            o += form.size();
+            if (form != line) ++failed;
+            matched = true;
+            break;
+        }
+        if (!matched) return false;
+    }
+    return o == out.size();
+}

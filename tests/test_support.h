@@ -90,6 +90,15 @@ std::string all_reports_written();
 // The message a run ends with when it stops early.
 std::string early_end(const JaText& text);
 
+// The line that tells a report could not be written.
+std::string write_failed(const std::string& stem, const std::string& extension);
+
+// Whether out is the normal run's console output in which some reports
+// failed, each as a write failure: "Done." alone or after its own "Writing"
+// line, then its write-failure line.  failed counts them.
+bool reports_failed_cleanly(const std::string& normal, const std::string& out,
+                            const std::string& stem, int& failed);
+
 // ---- the run objects
 
 // What one run fills while its lines are checked, fresh and with default
