@@ -94,7 +94,7 @@ int detect_layout(LogFile& log, Settings& settings) {
     // A first line longer than this is no fixed-column header even after its
     // UTF-8 has been turned into CP932, and no signature needs more.
     constexpr std::size_t kKeepFirstLine = 1024;
-    settings.log_bom = 0;
+    settings.log_bom = false;
     if (!log.read_line(line, kKeepFirstLine, length)) return log.failed() ? kLogReadFailed : kLogFailed;
     int layout = fixed_layout(length);
     if (layout != kNone) {
