@@ -6,14 +6,13 @@
 // Each log goes into a fresh temporary directory; the run is made in
 // process with the console captured, the counter off (-!) and all six
 // reports written beside the log.
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -65,12 +64,12 @@ Timing time_runs(const fs::path& dir, int repetitions) {
 int main(int argc, char** argv) {
     const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const fs::path old_cwd = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "talloga-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
-        std::perror("mkdtemp");
+    const fs::path root = fs::temp_directory_path() / ("talloga-bench-" + std::to_string(std::random_device{}()));
+    std::error_code error;
+    if (!fs::create_directory(root, error)) {
+        std::fprintf(stderr, "cannot make %s\n", root.string().c_str());
         return 1;
     }
-    const fs::path root = pattern;
 
     std::printf("%8s %10s %10s %12s %10s  %s\n", "lines", "bytes", "best ms", "us per line",
                 "vs first", "summary");

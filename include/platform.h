@@ -21,9 +21,11 @@ void con_capture(std::string* sink);
 // False when the input ended before a word began.
 bool stdin_read_word(char* word, std::size_t max_len);
 // One key without echo and without Enter on a terminal, else the next byte;
-// -1 at the end of input.  Carriage returns and line feeds are skipped: the
-// Enter pressed after the previous key is never the key.
+// -1 at the end of input, kKeyWithoutText for a key that gives no character
+// (an arrow or function key of a console).  Carriage returns and line feeds
+// are skipped: the Enter pressed after the previous key is never the key.
 int read_key();
+inline constexpr int kKeyWithoutText = 0x100;
 // Test seam: makes standard input read from memory; nullptr restores the
 // real one.
 void stdin_from_memory(const std::string* bytes);
@@ -63,6 +65,8 @@ public:
     bool failed() const { return failed_; }
 
 private:
+    // Takes the file that the system's side of open() found to be a log.
+    void start(std::FILE* file, const FileId& id);
     bool fill();
 
     std::FILE* file_ = nullptr;
@@ -98,8 +102,18 @@ private:
     bool failed_ = false;
 };
 
-// True when anything (a file, a directory, a link) stands at the path.
+// True when anything (a file, a directory, a link, a device) stands at the path.
 bool path_exists(const char* path);
+
+// ---- file names
+
+// Whether an argument that begins with "/" is an option rather than a name.
+// "/VU" always is; "/home/op/LOG" and "//LOG" are absolute paths on POSIX.
+bool slash_argument_is_option(const char* arg);
+
+// Where the last component of a path begins: after its last separator, and
+// after a drive prefix where the system has drives.
+std::size_t name_component_start(std::string_view path);
 
 // ---- text conversion
 

@@ -1,12 +1,9 @@
-// Log and report files as DOS text files, and the heap.
+// Log and report files as DOS text files, and the heap, the same on every system.
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 #include "platform.h"
@@ -35,24 +32,12 @@ void log_fail_reads_after(long bytes) { g_read_limit = bytes; }
 
 // ---- LogFile
 
-bool LogFile::open(const char* path) {
-    close();
-    id_ = FileId{};
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f) return false;
-    struct stat info {};
-    if (::fstat(fileno(f), &info) != 0 || S_ISDIR(info.st_mode)) {
-        std::fclose(f);
-        return false;
-    }
-    file_ = f;
-    id_.device = info.st_dev;
-    id_.inode = info.st_ino;
-    id_.known = true;
+void LogFile::start(std::FILE* file, const FileId& id) {
+    file_ = file;
+    id_ = id;
     ended_ = false;
     failed_ = false;
     pos_ = fill_ = 0;
-    return true;
 }
 
 void LogFile::close() {
@@ -106,23 +91,6 @@ bool LogFile::read_line(std::string& line, std::size_t keep, std::size_t& length
 
 // ---- TextFile
 
-bool TextFile::open(const char* path, bool append) {
-    close();
-    failed_ = false;
-    // Opened without blocking, so that a FIFO with no reader fails at once
-    // instead of hanging the run; the writes then block as usual.
-    const int flags = O_WRONLY | O_CREAT | O_NONBLOCK | (append ? O_APPEND : O_TRUNC);
-    const int fd = ::open(path, flags, 0666);
-    if (fd >= 0 && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0)
-        file_ = ::fdopen(fd, append ? "ab" : "wb");
-    if (!file_) {
-        if (fd >= 0) ::close(fd);
-        failed_ = true;
-        return false;
-    }
-    return true;
-}
-
 void TextFile::put(std::string_view text) {
     if (!file_) return;
     std::size_t start = 0;
@@ -144,28 +112,6 @@ bool TextFile::close() {
     if (std::fclose(file_) != 0) failed_ = true;
     file_ = nullptr;
     return !failed_;
-}
-
-bool path_is_file(const char* path, const FileId& id) {
-    struct stat info {};
-    return id.known && ::stat(path, &info) == 0 && info.st_dev == id.device &&
-           info.st_ino == id.inode;
-}
-
-bool path_exists(const char* path) {
-    struct stat info {};
-    return ::lstat(path, &info) == 0;
-}
-
-// ---- process
-
-void open_closed_std_streams() {
-    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-        // The lowest free descriptor is this one: the ones below are open.
-        const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
-        if (opened != fd && opened >= 0) ::close(opened);
-    }
 }
 
 // ---- heap

@@ -68,9 +68,8 @@ namespace {
 // The log name without the extension of its last component.
 std::string_view report_stem(const char* log_name) {
     std::string_view name(log_name);
-    const std::size_t component = name.find_last_of("/\\");
     const std::size_t dot = name.rfind('.');
-    if (dot != std::string_view::npos && (component == std::string_view::npos || dot > component))
+    if (dot != std::string_view::npos && dot >= name_component_start(name))
         name.remove_suffix(name.size() - dot);
     return name;
 }
@@ -88,7 +87,7 @@ ExistingFileAnswer ask_existing_file(const std::string& file_name, bool first) {
     con_write("\n");
     con_write(texts::kChoice.sjis);
     const int key = read_key();
-    if (key < 0) {
+    if (key < 0 || key == kKeyWithoutText) {
         con_write("\n");
         return KEEP;
     }

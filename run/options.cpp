@@ -86,8 +86,7 @@ void apply_option(Settings& settings, const char* arg) {
 
 bool is_option(const char* arg) {
     if (arg[0] == '-') return true;
-    // "/VU" is an option, but "/home/op/LOG" and "//LOG" are absolute paths.
-    return arg[0] == '/' && std::strchr(arg + 1, '/') == nullptr;
+    return arg[0] == '/' && slash_argument_is_option(arg);
 }
 
 int parse_arguments(Settings& settings, int argc, const char* const* argv) {

@@ -40,10 +40,7 @@ struct MultiBlocksDeleter {
 
 // Whether the last component of a path holds a dot.
 bool name_has_extension(const char* name) {
-    const char* last = name;
-    for (const char* p = name; *p; ++p)
-        if (*p == '/' || *p == '\\') last = p + 1;
-    return std::strchr(last, '.') != nullptr;
+    return std::strchr(name + name_component_start(name), '.') != nullptr;
 }
 
 // The name the log is opened under: ".txt" is added to a name without one.

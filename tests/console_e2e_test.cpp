@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -146,7 +147,7 @@ TEST(ConsoleOpen, MissingLogIsNamedAsTried) {
     };
     for (const Case& c : cases) {
         ScratchDir dir;
-        ASSERT_EQ(::mkdir(dir.file("sub.d").c_str(), 0755), 0);
+        ASSERT_TRUE(std::filesystem::create_directory(dir.file("sub.d")));
         if (!c.file.empty()) dir.write(c.file, kOneQsoLog);
         const RunResult run = run_talloga(dir, {c.arg});
         SCOPED_TRACE(c.arg.substr(0, 80));
@@ -165,32 +166,16 @@ TEST(ConsoleOpen, TxtIsAddedOnlyWhenTheLastComponentHasNoDot) {
         {"LOG.DAT", "LOG.DAT"},
         {"LOG.txt", "sub.d/../LOG"},
         {"sub.d/LOG.txt", "sub.d/LOG"},
-        {"a.b\\LOG.txt", "a.b\\LOG"},  // a backslash also ends a component
     };
     for (const Case& c : cases) {
         ScratchDir dir;
-        ASSERT_EQ(::mkdir(dir.file("sub.d").c_str(), 0755), 0);
+        ASSERT_TRUE(std::filesystem::create_directory(dir.file("sub.d")));
         dir.write(c.file, kOneQsoLog);
         const RunResult run = run_talloga(dir, with({c.arg}, kAllReportsOff));
         SCOPED_TRACE(c.arg);
         EXPECT_EQ(run.out, banner() + "     1 Data read\r" + summary(1, 1, 1, 0) + "\n" +
                                early_end(texts::kNoReport));
         EXPECT_EQ(run.status, 255);
-    }
-}
-
-TEST(ConsoleOpen, AbsolutePathIsTheLog) {
-    for (const bool doubled : {false, true}) {
-        ScratchDir dir;
-        ASSERT_EQ(::mkdir(dir.file("sub.d").c_str(), 0755), 0);
-        dir.write("sub.d/LOG.txt", kOneQsoLog);
-        const std::string arg = (doubled ? "/" : "") + dir.file("sub.d/LOG");
-        const RunResult run = run_talloga(dir, {"/!", arg, "/C-", "/M-"});
-        SCOPED_TRACE(arg);
-        EXPECT_EQ(run.out, banner() + summary(1, 1, 1, 0) + "\n" +
-                               reports_written({".ifo", ".tch", ".mls"}));
-        EXPECT_EQ(run.status, 0);
-        EXPECT_TRUE(dir.exists("sub.d/LOG.ifo"));
     }
 }
 

@@ -7,32 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "options_cases.h"
 #include "run.h"
 
 namespace {
-
-// Every field of the record, so that a failure shows which one moved.
-std::string describe(const Settings& s) {
-    std::ostringstream out;
-    out << "band_offset=" << int(s.band_offset) << " flag_column=" << int(s.flag_column)
-        << " log_name=\"" << std::string(s.log_name, strnlen(s.log_name, sizeof s.log_name))
-        << "\" help=" << int(s.help_requested) << " wide=" << int(s.wide_layout)
-        << " min_bands=" << int(s.min_bands) << " band_count=" << int(s.band_count)
-        << " percent=" << int(s.show_percent) << " zero=" << int(s.show_zero)
-        << " band_list=" << int(s.mmp_band_list) << " mbc=" << int(s.write_mbc)
-        << " mbl=" << int(s.write_mbl) << " ifo=" << int(s.write_ifo)
-        << " tch=" << int(s.write_tch) << " mls=" << int(s.write_mls)
-        << " mmp=" << int(s.mmp_mode) << " ahr=" << int(s.ahr_order)
-        << " counter=" << int(s.show_counter) << " format=" << int(s.log_format)
-        << " bom=" << int(s.log_bom) << " jst=" << int(s.cabrillo_jst);
-    return out.str();
-}
-
-Settings defaults() {
-    Settings s;
-    set_defaults(s);
-    return s;
-}
 
 TEST(SetDefaults, GivesEveryFieldItsDefaultWhateverWasThere) {
     Settings s;
@@ -65,17 +43,6 @@ struct OptionCase {
     const char* arg;
     std::function<void(Settings&)> change;  // what the option does to the defaults
 };
-
-void vu(Settings& s) {
-    s.band_offset = 6;
-    s.flag_column = 1;
-    s.band_count = 7;
-}
-void kcwa(Settings& s) {
-    s.band_offset = 1;
-    s.flag_column = 2;
-    s.band_count = 2;
-}
 
 TEST(ApplyOption, EachOptionTextChangesOnlyItsField) {
     const std::vector<OptionCase> cases = {
@@ -140,30 +107,6 @@ TEST(ApplyOption, KcjOptionSetsAllThreeContestFieldsBack) {
     }
 }
 
-struct ParseCase {
-    std::vector<const char*> args;  // after the program's name
-    int result;
-    const char* log_name;
-    std::function<void(Settings&)> change;
-};
-
-// Each case parsed into fresh defaults gives its result and its settings.
-void expect_parses(const std::vector<ParseCase>& cases) {
-    for (const ParseCase& c : cases) {
-        std::vector<const char*> argv = {"talloga"};
-        argv.insert(argv.end(), c.args.begin(), c.args.end());
-        std::string trace;
-        for (const char* a : argv) trace += std::string(a) + " ";
-        SCOPED_TRACE(trace);
-        Settings expected = defaults();
-        c.change(expected);
-        std::strcpy(expected.log_name, c.log_name);
-        Settings s = defaults();
-        EXPECT_EQ(parse_arguments(s, static_cast<int>(argv.size()), argv.data()), c.result);
-        EXPECT_EQ(describe(s), describe(expected));
-    }
-}
-
 TEST(ParseArguments, OptionNearestTheStartWinsAndLastNameIsTaken) {
     const std::vector<ParseCase> cases = {
         {{}, NAME_NONE, "", [](Settings&) {}},
@@ -186,24 +129,6 @@ TEST(ParseArguments, OptionNearestTheStartWinsAndLastNameIsTaken) {
         {{"-O", "-o"}, NAME_NONE, "", [](Settings& s) { s.min_bands = 1; }},
         // A name may itself hold a slash or a dash after its first character.
         {{"a-b/c.txt"}, NAME_TAKEN, "a-b/c.txt", [](Settings&) {}},
-    };
-    expect_parses(cases);
-}
-
-// "/" starts an option only when no further "/" follows; "-" always does.
-TEST(ParseArguments, SlashArgumentIsANameWhenAnotherSlashFollows) {
-    const std::vector<ParseCase> cases = {
-        {{"/VU"}, NAME_NONE, "", vu},
-        {{"/O"}, NAME_NONE, "", [](Settings& s) { s.min_bands = 1; }},
-        {{"/x"}, NAME_NONE, "", [](Settings&) {}},
-        {{"/home/op/kcj.txt"}, NAME_TAKEN, "/home/op/kcj.txt", [](Settings&) {}},
-        {{"//LOG"}, NAME_TAKEN, "//LOG", [](Settings&) {}},
-        {{"/x/LOG"}, NAME_TAKEN, "/x/LOG", [](Settings&) {}},
-        {{"/VU/"}, NAME_TAKEN, "/VU/", [](Settings&) {}},
-        {{"-VU/x"}, NAME_NONE, "", [](Settings&) {}},
-        {{"-/x/LOG"}, NAME_NONE, "", [](Settings&) {}},
-        {{"LOG", "/x/LOG"}, NAME_TAKEN, "/x/LOG", [](Settings&) {}},
-        {{"/x/LOG", "LOG", "/O"}, NAME_TAKEN, "LOG", [](Settings& s) { s.min_bands = 1; }},
     };
     expect_parses(cases);
 }

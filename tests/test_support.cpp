@@ -2,29 +2,36 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <system_error>
 #include <utility>
 
 #include "platform.h"
 #include "run.h"
 
+namespace fs = std::filesystem;
+
 ScratchDir::ScratchDir() {
-    char pattern[] = "/tmp/talloga-test-XXXXXX";
-    const char* made = ::mkdtemp(pattern);
-    if (!made) throw std::runtime_error("mkdtemp failed");
-    path_ = made;
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path path = fs::temp_directory_path() / ("talloga-test-" + std::to_string(random()));
+        std::error_code error;
+        if (fs::create_directory(path, error)) {
+            path_ = path.generic_string();
+            return;
+        }
+    }
+    throw std::runtime_error("no scratch directory");
 }
 
 ScratchDir::~ScratchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    std::error_code error;
+    fs::remove_all(path_, error);
 }
 
 void ScratchDir::write(const std::string& name, const std::string& bytes) const {
@@ -35,8 +42,8 @@ void ScratchDir::write(const std::string& name, const std::string& bytes) const 
 std::string ScratchDir::read(const std::string& name) const { return read_file(file(name)); }
 
 bool ScratchDir::exists(const std::string& name) const {
-    struct stat info {};
-    return ::lstat(file(name).c_str(), &info) == 0;
+    std::error_code error;
+    return fs::symlink_status(file(name), error).type() != fs::file_type::not_found;
 }
 
 std::string read_file(const std::string& path) {
@@ -46,52 +53,10 @@ std::string read_file(const std::string& path) {
     return bytes.str();
 }
 
-RunResult run_talloga(const ScratchDir& dir, const std::vector<std::string>& args,
-                      const std::string& input) {
-    return run_talloga(dir, args, input, [] {});
-}
-
-RunResult run_talloga(const ScratchDir& dir, const std::vector<std::string>& args,
-                      const std::string& input, const std::function<void()>& in_child) {
-    const std::string in_path = dir.path() + "/.stdin";
-    const std::string out_path = dir.path() + "/.stdout";
-    {
-        std::ofstream in(in_path, std::ios::binary);
-        in << input;
-    }
-    RunResult result;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::chdir(dir.path().c_str()) != 0) _exit(127);
-        const int in_fd = ::open(in_path.c_str(), O_RDONLY);
-        const int out_fd = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(in_fd, 0);
-        ::dup2(out_fd, 1);
-        ::close(in_fd);
-        ::close(out_fd);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(TALLOGA_BINARY));
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        in_child();
-        ::execv(TALLOGA_BINARY, argv.data());
-        _exit(127);
-    }
-    int wstatus = 0;
-    ::waitpid(pid, &wstatus, 0);
-    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    result.signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
-    result.out = read_file(out_path);
-    ::unlink(in_path.c_str());
-    ::unlink(out_path.c_str());
-    return result;
-}
-
 RunResult run_in_process(const ScratchDir& dir, const std::vector<std::string>& args,
                          const std::string& input) {
-    char old_cwd[4096];
-    if (!::getcwd(old_cwd, sizeof old_cwd)) throw std::runtime_error("getcwd failed");
-    if (::chdir(dir.path().c_str()) != 0) throw std::runtime_error("chdir failed");
+    const fs::path old_cwd = fs::current_path();
+    fs::current_path(dir.path());
     std::vector<const char*> argv{"talloga"};
     for (const std::string& a : args) argv.push_back(a.c_str());
     RunResult result;
@@ -100,7 +65,7 @@ RunResult run_in_process(const ScratchDir& dir, const std::vector<std::string>& 
         CaptureConsole out(result.out);
         result.status = talloga_main(static_cast<int>(argv.size()), argv.data()) & 0xff;
     }
-    if (::chdir(old_cwd) != 0) throw std::runtime_error("chdir back failed");
+    fs::current_path(old_cwd);
     return result;
 }
 

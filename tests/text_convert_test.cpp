@@ -1,4 +1,5 @@
-// Text conversion between CP932 and UTF-8.
+// Text conversion between CP932 and UTF-8.  The tests run on every system,
+// so they show that each side converts alike.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -47,6 +48,52 @@ TEST(Cp932ToUtf8, InvalidSequencesBecomeReplacementCharacters) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(cp932_to_utf8(c.from), c.to);
     }
+}
+
+// The first four are the characters that a Shift-JIS table of another
+// vendor maps to other code points.
+TEST(TextConversion, CharactersConvertBothWays) {
+    const std::vector<ConvertCase> cases = {
+        {"FULLWIDTH TILDE", "\x81\x60", "\xef\xbd\x9e"},
+        {"FULLWIDTH HYPHEN-MINUS", "\x81\x7c", "\xef\xbc\x8d"},
+        {"FULLWIDTH REVERSE SOLIDUS", "\x81\x5f", "\xef\xbc\xbc"},
+        {"PARALLEL TO", "\x81\x61", "\xe2\x88\xa5"},
+        {"FULLWIDTH NOT SIGN", "\x81\xca", "\xef\xbf\xa2"},
+        {"a kanji whose second byte is 5Ch", "\x95\x5c", "\xe8\xa1\xa8"},
+        {"circled digit one, NEC row 13", "\x87\x40", "\xe2\x91\xa0"},
+        {"an IBM extension kanji", "\xfa\x5c", "\xe7\xba\x8a"},
+        {"half-width katakana and sound mark", "\xb1\xdf", "\xef\xbd\xb1\xef\xbe\x9f"},
+    };
+    for (const ConvertCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(cp932_to_utf8(c.from), c.to);
+        EXPECT_EQ(utf8_to_cp932(c.to), c.from);
+    }
+}
+
+// Other systems write these characters in their JIS forms; they take the
+// CP932 codes of their look-alikes.
+TEST(Utf8ToCp932, JisFormsTakeTheirCp932Codes) {
+    const std::vector<ConvertCase> cases = {
+        {"WAVE DASH", "\xe3\x80\x9c", "\x81\x60"},
+        {"DOUBLE VERTICAL LINE", "\xe2\x80\x96", "\x81\x61"},
+        {"MINUS SIGN", "\xe2\x88\x92", "\x81\x7c"},
+        {"NOT SIGN", "\xc2\xac", "\x81\xca"},
+    };
+    for (const ConvertCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(utf8_to_cp932(c.from), c.to);
+    }
+}
+
+TEST(TextConversion, BrokenSequencesAreReplacedAlikeOnEverySystem) {
+    const std::string replacement = "\xef\xbf\xbd";
+    EXPECT_EQ(cp932_to_utf8("\x85\x40" "A"), replacement + "A") << "an unassigned pair is one character";
+    EXPECT_EQ(cp932_to_utf8("\x80\xa0\xfd\xfe\xff"),
+              replacement + replacement + replacement + replacement + replacement)
+        << "80h, A0h and FDh-FFh are no characters";
+    EXPECT_EQ(utf8_to_cp932("\xc0\xaf"), "??") << "an overlong form is two broken bytes";
+    EXPECT_EQ(utf8_to_cp932("\xed\xa0\x80" "A"), "?A") << "a surrogate is one character without a form";
 }
 
 TEST(TextConversion, ALongTextGoesThroughWhole) {

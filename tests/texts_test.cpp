@@ -1,32 +1,17 @@
 // Every Japanese text's bytes must be the CP932 encoding of its UTF-8 text.
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <set>
 #include <string>
 
+#include "platform.h"
 #include "texts.h"
 
 namespace {
 
-std::string to_cp932(std::string_view utf8) {
-    iconv_t cd = iconv_open("CP932", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return "<no CP932 converter>";
-    std::string in(utf8);
-    std::string out(in.size() * 2 + 8, '\0');
-    char* src = in.data();
-    size_t src_left = in.size();
-    char* dst = out.data();
-    size_t dst_left = out.size();
-    const size_t done = iconv(cd, &src, &src_left, &dst, &dst_left);
-    iconv_close(cd);
-    if (done == static_cast<size_t>(-1)) return "<not convertible>";
-    out.resize(out.size() - dst_left);
-    return out;
-}
-
 void expect_cp932(const JaText& text) {
-    EXPECT_EQ(to_cp932(text.utf8), std::string(text.sjis)) << text.utf8;
+    EXPECT_EQ(utf8_to_cp932(text.utf8), std::string(text.sjis)) << text.utf8;
+    EXPECT_EQ(cp932_to_utf8(text.sjis), std::string(text.utf8)) << text.utf8;
 }
 
 }  // namespace

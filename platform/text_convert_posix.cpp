@@ -1,34 +1,12 @@
-// Text conversion between CP932 and UTF-8 with iconv(3).  "CP932" and never
+// Text conversion between CP932 and UTF-8 on POSIX, with iconv(3).  "CP932" and never
 // "SJIS": the latter maps byte 5Ch to the yen sign.
 #include <cerrno>
 #include <iconv.h>
 
 #include "platform.h"
+#include "system.h"
 
 namespace {
-
-bool is_continuation(unsigned char c) { return (c & 0xc0) == 0x80; }
-
-// Bytes to pass over where a UTF-8 text cannot be converted: a whole
-// character that has no CP932 form, or one byte of a broken sequence.
-std::size_t utf8_skip(const unsigned char* p, std::size_t left) {
-    std::size_t n = 1;
-    if (p[0] >= 0xc2 && p[0] <= 0xdf) n = 2;
-    else if (p[0] >= 0xe0 && p[0] <= 0xef) n = 3;
-    else if (p[0] >= 0xf0 && p[0] <= 0xf4) n = 4;
-    if (n > left) return 1;
-    for (std::size_t i = 1; i < n; ++i)
-        if (!is_continuation(p[i])) return 1;
-    return n;
-}
-
-// Bytes to pass over where a CP932 text cannot be converted: a lead byte
-// with its trail byte, or one stray byte.
-std::size_t cp932_skip(const unsigned char* p, std::size_t left) {
-    const bool lead = (p[0] >= 0x81 && p[0] <= 0x9f) || (p[0] >= 0xe0 && p[0] <= 0xfc);
-    const bool trail = left > 1 && p[1] >= 0x40 && p[1] <= 0xfc && p[1] != 0x7f;
-    return lead && trail ? 2 : 1;
-}
 
 // Converts the text; where iconv stops at a sequence it cannot take, skip
 // tells how many bytes to pass over and `replacement` stands in for them.

@@ -1,0 +1,109 @@
+// The console on POSIX: standard streams as bytes, keys read raw through termios.
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <termios.h>
+#include <unistd.h>
+
+#include "platform.h"
+#include "system.h"
+
+namespace {
+
+// Terminal state to restore after a raw key read, also from a signal, and
+// the raw state to take up again after a stop.
+struct termios g_saved_termios;
+struct termios g_raw_termios;
+volatile std::sig_atomic_t g_raw_active = 0;
+
+void restore_terminal() {
+    if (g_raw_active) {
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_termios);
+        g_raw_active = 0;
+    }
+}
+
+extern "C" void on_signal_in_raw_mode(int signo) {
+    restore_terminal();
+    std::signal(signo, SIG_DFL);
+    std::raise(signo);
+}
+
+// Ctrl-Z at the key prompt: the terminal is in its normal mode while the
+// program is stopped, and raw again once it goes on.
+extern "C" void on_stop_in_raw_mode(int) {
+    const int saved_errno = errno;
+    const bool was_raw = g_raw_active != 0;
+    restore_terminal();
+    struct sigaction stop {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    struct sigaction ours {};
+    ::sigaction(SIGTSTP, &stop, &ours);
+    sigset_t tstp;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    ::sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+    ::raise(SIGTSTP);  // stops here until SIGCONT
+    ::sigaction(SIGTSTP, &ours, nullptr);
+    if (was_raw) {
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &g_raw_termios);
+        g_raw_active = 1;
+    }
+    errno = saved_errno;
+}
+
+const int kRestoreSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
+
+}  // namespace
+
+int sys::read_terminal_key() {
+    if (::tcgetattr(STDIN_FILENO, &g_saved_termios) != 0) return stdin_getc();
+    g_raw_termios = g_saved_termios;
+    g_raw_termios.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    g_raw_termios.c_cc[VMIN] = 1;
+    g_raw_termios.c_cc[VTIME] = 0;
+
+    struct sigaction old_actions[sizeof kRestoreSignals / sizeof kRestoreSignals[0]];
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < sizeof kRestoreSignals / sizeof kRestoreSignals[0]; ++i) {
+        action.sa_handler = kRestoreSignals[i] == SIGTSTP ? on_stop_in_raw_mode : on_signal_in_raw_mode;
+        ::sigaction(kRestoreSignals[i], &action, &old_actions[i]);
+    }
+    g_raw_active = 1;
+    // TCSAFLUSH drops what is left of an earlier typed line.
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_raw_termios);
+    stdin_drop_buffered();
+
+    unsigned char key = 0;
+    int result = -1;
+    for (;;) {
+        ssize_t got = ::read(STDIN_FILENO, &key, 1);
+        if (got == 1) {
+            if (is_enter(key)) continue;  // raw mode stays on for the next key
+            result = key;
+            break;
+        }
+        if (got < 0 && errno == EINTR) continue;
+        break;
+    }
+    restore_terminal();
+    for (std::size_t i = 0; i < sizeof kRestoreSignals / sizeof kRestoreSignals[0]; ++i)
+        ::sigaction(kRestoreSignals[i], &old_actions[i], nullptr);
+    return result;
+}
+
+long sys::read_stdin(unsigned char* buffer, std::size_t size) {
+    for (;;) {
+        const ssize_t got = ::read(STDIN_FILENO, buffer, size);
+        if (got >= 0) return static_cast<long>(got);
+        if (errno != EINTR) return -1;
+    }
+}
+
+void sys::write_stdout(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+void sys::flush_stdout() { std::fflush(stdout); }
+
+bool sys::stdin_is_terminal() { return ::isatty(STDIN_FILENO) != 0; }

@@ -1,0 +1,112 @@
+// The console on Windows: WriteConsoleW on a console, bytes elsewhere, and
+// keys read one at a time with _getch.
+#include <windows.h>
+
+#include <conio.h>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <io.h>
+#include <string>
+
+#include "platform.h"
+#include "system.h"
+
+namespace {
+
+// Binary mode from the start: no CR is dropped from input, no Ctrl-Z ends
+// it, and no CR is added to output, so pipes carry the same bytes as on POSIX.
+struct BinaryStdio {
+    BinaryStdio() {
+        _setmode(_fileno(stdin), _O_BINARY);
+        _setmode(_fileno(stdout), _O_BINARY);
+        _setmode(_fileno(stderr), _O_BINARY);
+    }
+} g_binary_stdio;
+
+bool is_console(DWORD which) {
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(which), &mode) != 0;
+}
+
+bool stdout_is_console() {
+    static const bool console = is_console(STD_OUTPUT_HANDLE);
+    return console;
+}
+
+// Console text waits here until a line is complete, so that no double-byte
+// character is split between two conversions.
+std::string g_pending;
+
+void write_console(HANDLE out, const std::wstring& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        DWORD written = 0;
+        const DWORD count = static_cast<DWORD>(std::min<std::size_t>(text.size() - done, 8192));
+        if (!WriteConsoleW(out, text.data() + done, count, &written, nullptr) || written == 0) return;
+        done += written;
+    }
+}
+
+void flush_pending() {
+    // A lead byte at the end waits for its second byte.
+    std::size_t complete = 0;
+    for (std::size_t i = 0; i < g_pending.size();) {
+        const auto byte = static_cast<BYTE>(g_pending[i]);
+        const std::size_t length = IsDBCSLeadByteEx(932, byte) ? 2 : 1;
+        if (i + length > g_pending.size()) break;
+        i += length;
+        complete = i;
+    }
+    if (complete == 0) return;
+    const int size = static_cast<int>(complete);
+    const int wide_size = MultiByteToWideChar(932, 0, g_pending.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(wide_size), L'\0');
+    MultiByteToWideChar(932, 0, g_pending.data(), size, wide.data(), wide_size);
+    write_console(GetStdHandle(STD_OUTPUT_HANDLE), wide);
+    g_pending.erase(0, complete);
+}
+
+constexpr int kCtrlC = 3;
+
+}  // namespace
+
+long sys::read_stdin(unsigned char* buffer, std::size_t size) {
+    const unsigned int count = size > 0x10000 ? 0x10000u : static_cast<unsigned int>(size);
+    return _read(_fileno(stdin), buffer, count);
+}
+
+void sys::write_stdout(std::string_view text) {
+    if (!stdout_is_console()) {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        return;
+    }
+    g_pending.append(text);
+    if (text.find_first_of("\r\n") != std::string_view::npos || g_pending.size() >= 4096) flush_pending();
+}
+
+void sys::flush_stdout() {
+    if (stdout_is_console()) {
+        flush_pending();
+    } else {
+        std::fflush(stdout);
+    }
+}
+
+bool sys::stdin_is_terminal() { return is_console(STD_INPUT_HANDLE); }
+
+int sys::read_terminal_key() {
+    FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
+    stdin_drop_buffered();
+    int key = _getch();
+    while (is_enter(key)) key = _getch();
+    // An arrow or function key comes as a prefix and its code; a double-byte
+    // character as its two bytes.  Neither is an answer.
+    if (key == 0x00 || key == 0xe0 || IsDBCSLeadByte(static_cast<BYTE>(key))) {
+        _getch();
+        return kKeyWithoutText;
+    }
+    // _getch hands Ctrl-C over as a key; it stops the program as elsewhere.
+    if (key == kCtrlC) std::raise(SIGINT);
+    return key;
+}

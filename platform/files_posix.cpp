@@ -1,0 +1,72 @@
+// Files and names on POSIX.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform.h"
+
+bool LogFile::open(const char* path) {
+    close();
+    id_ = FileId{};
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f) return false;
+    struct stat info {};
+    if (::fstat(fileno(f), &info) != 0 || S_ISDIR(info.st_mode)) {
+        std::fclose(f);
+        return false;
+    }
+    FileId id;
+    id.device = info.st_dev;
+    id.inode = info.st_ino;
+    id.known = true;
+    start(f, id);
+    return true;
+}
+
+bool TextFile::open(const char* path, bool append) {
+    close();
+    failed_ = false;
+    // Opened without blocking, so that a FIFO with no reader fails at once
+    // instead of hanging the run; the writes then block as usual.
+    const int flags = O_WRONLY | O_CREAT | O_NONBLOCK | (append ? O_APPEND : O_TRUNC);
+    const int fd = ::open(path, flags, 0666);
+    if (fd >= 0 && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0)
+        file_ = ::fdopen(fd, append ? "ab" : "wb");
+    if (!file_) {
+        if (fd >= 0) ::close(fd);
+        failed_ = true;
+        return false;
+    }
+    return true;
+}
+
+bool path_is_file(const char* path, const FileId& id) {
+    struct stat info {};
+    return id.known && ::stat(path, &info) == 0 && info.st_dev == id.device &&
+           info.st_ino == id.inode;
+}
+
+bool path_exists(const char* path) {
+    struct stat info {};
+    return ::lstat(path, &info) == 0;
+}
+
+std::size_t name_component_start(std::string_view path) {
+    // Names are UTF-8 here, whose characters never hold a separator byte.
+    const std::size_t separator = path.find_last_of("/\\");
+    return separator == std::string_view::npos ? 0 : separator + 1;
+}
+
+bool slash_argument_is_option(const char* arg) { return std::strchr(arg + 1, '/') == nullptr; }
+
+void open_closed_std_streams() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lowest free descriptor is this one: the ones below are open.
+        const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (opened != fd && opened >= 0) ::close(opened);
+    }
+}

@@ -1,0 +1,113 @@
+// Files and names on Windows.
+#include <windows.h>
+
+#include <cstdio>
+#include <io.h>
+
+#include "platform.h"
+#include "system.h"
+
+namespace {
+
+// A file is told by the serial number of its volume and its index there.
+FileId file_id(const BY_HANDLE_FILE_INFORMATION& info) {
+    FileId id;
+    id.device = info.dwVolumeSerialNumber;
+    id.inode = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    id.known = true;
+    return id;
+}
+
+}  // namespace
+
+bool LogFile::open(const char* path) {
+    close();
+    id_ = FileId{};
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f) return false;
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handle, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        std::fclose(f);
+        return false;
+    }
+    start(f, file_id(info));
+    return true;
+}
+
+bool TextFile::open(const char* path, bool append) {
+    close();
+    failed_ = false;
+    file_ = std::fopen(path, append ? "ab" : "wb");  // binary: each CR LF is written as given
+    if (!file_) {
+        failed_ = true;
+        return false;
+    }
+    return true;
+}
+
+bool path_is_file(const char* path, const FileId& id) {
+    if (!id.known) return false;
+    // Opened with no access, so that a file in use is still told; links are followed.
+    const HANDLE handle = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool got = GetFileInformationByHandle(handle, &info) != 0;
+    CloseHandle(handle);
+    if (!got) return false;
+    const FileId other = file_id(info);
+    return other.device == id.device && other.inode == id.inode;
+}
+
+bool path_exists(const char* path) {
+    if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) return true;
+    // Devices (NUL, COM1) and files held open without sharing have no
+    // attributes to give, but something stands there.
+    const HANDLE handle = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+        CloseHandle(handle);
+        return true;
+    }
+    const DWORD error = GetLastError();
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED;
+}
+
+std::size_t sys::name_component_start(std::string_view path, unsigned code_page) {
+    std::size_t start = 0;
+    std::size_t i = 0;
+    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(path[at]); };
+    if (path.size() >= 2 && path[1] == ':' && ((byte(0) | 0x20) >= 'a' && (byte(0) | 0x20) <= 'z'))
+        start = i = 2;
+    while (i < path.size()) {
+        if (path[i] == '\\' || path[i] == '/') {
+            start = ++i;
+        } else if (IsDBCSLeadByteEx(code_page, byte(i)) && i + 1 < path.size()) {
+            i += 2;  // the second byte of a double-byte character is never a separator
+        } else {
+            ++i;
+        }
+    }
+    return start;
+}
+
+std::size_t name_component_start(std::string_view path) { return sys::name_component_start(path, CP_ACP); }
+
+// A Windows path begins with a drive or a backslash, never with "/".
+bool slash_argument_is_option(const char*) { return true; }
+
+void open_closed_std_streams() {
+    // A stream the program was started without has no handle; it is opened
+    // on NUL, so that no file opened later takes its descriptor.
+    struct Stream {
+        std::FILE* file;
+        const char* mode;
+    };
+    for (const Stream& s : {Stream{stdin, "rb"}, Stream{stdout, "wb"}, Stream{stderr, "wb"}}) {
+        const int fd = _fileno(s.file);
+        if (fd < 0 || _get_osfhandle(fd) < 0) std::freopen("NUL", s.mode, s.file);
+    }
+}

@@ -1,0 +1,72 @@
+// What the tests of the command line share: the settings shown field by
+// field, and a table of argument lists with the settings they give.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run.h"
+
+// Every field of the record, so that a failure shows which one moved.
+inline std::string describe(const Settings& s) {
+    std::ostringstream out;
+    out << "band_offset=" << int(s.band_offset) << " flag_column=" << int(s.flag_column)
+        << " log_name=\"" << std::string(s.log_name, strnlen(s.log_name, sizeof s.log_name))
+        << "\" help=" << int(s.help_requested) << " wide=" << int(s.wide_layout)
+        << " min_bands=" << int(s.min_bands) << " band_count=" << int(s.band_count)
+        << " percent=" << int(s.show_percent) << " zero=" << int(s.show_zero)
+        << " band_list=" << int(s.mmp_band_list) << " mbc=" << int(s.write_mbc)
+        << " mbl=" << int(s.write_mbl) << " ifo=" << int(s.write_ifo)
+        << " tch=" << int(s.write_tch) << " mls=" << int(s.write_mls)
+        << " mmp=" << int(s.mmp_mode) << " ahr=" << int(s.ahr_order)
+        << " counter=" << int(s.show_counter) << " format=" << int(s.log_format)
+        << " bom=" << int(s.log_bom) << " jst=" << int(s.cabrillo_jst);
+    return out.str();
+}
+
+inline Settings defaults() {
+    Settings s;
+    set_defaults(s);
+    return s;
+}
+
+inline void vu(Settings& s) {
+    s.band_offset = 6;
+    s.flag_column = 1;
+    s.band_count = 7;
+}
+inline void kcwa(Settings& s) {
+    s.band_offset = 1;
+    s.flag_column = 2;
+    s.band_count = 2;
+}
+
+struct ParseCase {
+    std::vector<const char*> args;  // after the program's name
+    int result;
+    const char* log_name;
+    std::function<void(Settings&)> change;
+};
+
+// Each case parsed into fresh defaults gives its result and its settings.
+inline void expect_parses(const std::vector<ParseCase>& cases) {
+    for (const ParseCase& c : cases) {
+        std::vector<const char*> argv = {"talloga"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        std::string trace;
+        for (const char* a : argv) trace += std::string(a) + " ";
+        SCOPED_TRACE(trace);
+        Settings expected = defaults();
+        c.change(expected);
+        std::strcpy(expected.log_name, c.log_name);
+        Settings s = defaults();
+        EXPECT_EQ(parse_arguments(s, static_cast<int>(argv.size()), argv.data()), c.result);
+        EXPECT_EQ(describe(s), describe(expected));
+    }
+}
+

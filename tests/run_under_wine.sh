@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Runs the tests of a cross-built Windows build under wine: its unit tests,
+# then the shared acceptance cases against its talloga.exe.
+#   run_under_wine.sh BUILD_DIR [run.py options...]
+# The wine prefix lives in BUILD_DIR and is made once.  One wineserver is kept
+# for the whole run, and wine's own services are started before the cases, so
+# that no case waits for them or finds its output pipes held open by them.
+set -euo pipefail
+build=$(cd "$1" && pwd); shift
+project=$(cd "$(dirname "$0")/.." && pwd)
+
+export WINEPREFIX="$build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+mkdir -p "$WINEPREFIX"
+# When a server runs already, it serves this run.
+wineserver -p 2>/dev/null || true
+trap 'wineserver -k 2>/dev/null || true' EXIT
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  wineboot --init </dev/null >/dev/null 2>&1
+fi
+wine cmd.exe /c exit </dev/null >/dev/null 2>&1
+
+ctest --test-dir "$build" --output-on-failure -j "${TALLOGA_JOBS:-4}"
+
+root=${TALLOGA_ACCEPTANCE:-$project/../shared/acceptance}
+if [ ! -f "$root/run.py" ] || [ ! -d "$root/cases" ]; then
+  echo "acceptance cases not found at $root; skipped"
+  exit 0
+fi
+# The names of these cases mean something else on Windows: a "\" or UTF-8
+# bytes in a name, POSIX absolute paths, and a name ending in a dot (Windows
+# drops that dot, so "LOG." is the file LOG there).
+cd "$project"
+python3 "$root/run.py" --cases "$root/cases" --impl expected=@"$root/expected" \
+  --impl talloga="wine $build/talloga.exe" --jobs "${TALLOGA_JOBS:-4}" \
+  --skip-unsure backslash_name,utf8_name \
+  --skip-variant abs_path,abs_missing,abs_double,trailing_dot "$@" | tail -n 25
