@@ -89,39 +89,83 @@ std::uint64_t order_key(const StationRecord& record) {
     return key;
 }
 
+// Sorts count pairs of words (a key and a record number) by their keys: a
+// radix sort, least significant digit first, through room for as many
+// pairs. The order of equal keys is kept.
+void sort_pairs(std::uint64_t* pairs, std::size_t count, std::uint64_t* room) {
+    constexpr int kBits = 11;
+    constexpr int kDigits = 6;  // 66 bits, the key has 63
+    constexpr std::size_t kValues = std::size_t{1} << kBits;
+    std::uint32_t counts[kDigits * kValues] = {};
+    const auto digit = [](std::uint64_t key, int d) { return key >> (d * kBits) & (kValues - 1); };
+    for (std::size_t n = 0; n < count; ++n)
+        for (int d = 0; d < kDigits; ++d) ++counts[d * kValues + digit(pairs[2 * n], d)];
+
+    std::uint64_t* from = pairs;
+    std::uint64_t* to = room;
+    for (int d = 0; d < kDigits; ++d) {
+        std::uint32_t* at = &counts[d * kValues];
+        if (count == 0 || at[digit(from[0], d)] == count) continue;  // one value: nothing moves
+        std::uint32_t start = 0;
+        for (std::size_t v = 0; v < kValues; ++v) start += std::exchange(at[v], start);
+        for (std::size_t n = 0; n < count; ++n) {
+            const std::size_t place = at[digit(from[2 * n], d)]++;
+            to[2 * place] = from[2 * n];
+            to[2 * place + 1] = from[2 * n + 1];
+        }
+        std::swap(from, to);
+    }
+    if (from != pairs) std::memcpy(pairs, from, 2 * count * sizeof *pairs);
+}
+
 constexpr std::size_t kFirstCapacity = 256;
 
 }  // namespace
 
 StationList& StationList::operator=(StationList&& other) noexcept {
     records_ = std::move(other.records_);
-    slots_ = std::move(other.slots_);
-    entries_ = std::move(other.entries_);
     capacity_ = std::exchange(other.capacity_, 0);
+    slots_ = std::move(other.slots_);
+    indexed_ = std::exchange(other.indexed_, true);
+    order_ = std::move(other.order_);
     sorted_ = std::exchange(other.sorted_, true);
     return *this;
 }
 
 StationList::Range StationList::order() const {
     if (!sorted_) sort();
-    const Entry* first = entries_.get();
-    const Entry* last = first + size();
-    return Range{Iterator(first, last), Iterator(last, last), size()};
+    const std::uint64_t* first = order_.get();
+    const std::uint64_t* last = first + 2 * size();
+    return Range{Iterator(first, last, records_), Iterator(last, last, records_), size()};
 }
 
 // Records are read in the order they were added, which is their order in
-// memory; only the entries move.
+// memory.
 void StationList::sort() const {
-    Entry* first = entries_.get();
+    std::uint64_t* pairs = order_.get();
     const std::size_t count = size();
     for (std::size_t n = 0; n < count; ++n) {
-        StationRecord* r = record(n);
-        first[n] = Entry{order_key(*r), r};
+        pairs[2 * n] = order_key(*record(n));
+        pairs[2 * n + 1] = n;
     }
-    std::sort(first, first + count, [](const Entry& a, const Entry& b) {
-        if (a.key != b.key) return a.key < b.key;
-        return std::memcmp(a.record->base + 6, b.record->base + 6, sizeof a.record->base - 6) < 0;
-    });
+    indexed_ = false;
+    sort_pairs(pairs, count, slots_.get());
+    // Equal keys are rare: calls that agree in their first six bytes. Each
+    // run of them is put in order by the rest of the calls.
+    const auto rest_before = [this](std::uint64_t a, std::uint64_t b) {
+        return std::memcmp(record(a)->base + 6, record(b)->base + 6, sizeof record(a)->base - 6) < 0;
+    };
+    for (std::size_t i = 0; i < count;) {
+        std::size_t end = i + 1;
+        while (end < count && pairs[2 * end] == pairs[2 * i]) ++end;
+        for (std::size_t j = i + 1; j < end; ++j) {
+            const std::uint64_t number = pairs[2 * j + 1];
+            std::size_t k = j;
+            for (; k > i && rest_before(number, pairs[2 * (k - 1) + 1]); --k) pairs[2 * k + 1] = pairs[2 * (k - 1) + 1];
+            pairs[2 * k + 1] = number;
+        }
+        i = end;
+    }
     sorted_ = true;
 }
 
@@ -130,6 +174,7 @@ void StationList::sort() const {
 // leads to the record, whose base call decides.
 StationRecord* StationList::find(const char* base) const {
     if (size() == 0) return nullptr;
+    if (!indexed_) index_again();
     const BaseKey key = base_key(base);
     const std::uint32_t hash = hash_of(key);
     const std::size_t mask = 2 * capacity_ - 1;
@@ -143,6 +188,7 @@ StationRecord* StationList::find(const char* base) const {
 
 StationRecord* StationList::find_or_add(const CheckedQso& qso, bool ahr_order, bool& added) {
     added = false;
+    if (!indexed_) index_again();
     const BaseKey key = base_key(qso.base);
     const std::uint32_t hash = hash_of(key);
     std::size_t mask = 2 * capacity_ - 1;
@@ -172,14 +218,19 @@ StationRecord* StationList::find_or_add(const CheckedQso& qso, bool ahr_order, b
     return r;
 }
 
-// Twice the room in the entries and in the index, which thus stays at most
+// Twice the room in the order and in the index, which thus stays at most
 // half full. The slots move by the hash they hold.
 bool StationList::grow() {
     const std::size_t capacity = capacity_ ? 2 * capacity_ : kFirstCapacity;
-    std::unique_ptr<Entry[], FreeBlock> entries(static_cast<Entry*>(std::malloc(capacity * sizeof(Entry))));
-    std::unique_ptr<std::uint64_t[], FreeBlock> slots(
-        static_cast<std::uint64_t*>(std::calloc(2 * capacity, sizeof(std::uint64_t))));
-    if (!entries || !slots) return false;
+    Words order, slots;
+    try {
+        order.reset(new std::uint64_t[2 * capacity]);
+        // Cleared by writing (not taken zero-filled), since a fresh page that
+        // is read before it is written costs two faults.
+        slots.reset(new std::uint64_t[2 * capacity]());
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     const std::size_t mask = 2 * capacity - 1;
     for (std::size_t old = 0; old < 2 * capacity_; ++old) {
         const std::uint64_t slot = slots_[old];
@@ -188,10 +239,23 @@ bool StationList::grow() {
         while (slots[i]) i = (i + 1) & mask;
         slots[i] = slot;
     }
-    entries_ = std::move(entries);
+    order_ = std::move(order);
     slots_ = std::move(slots);
     capacity_ = capacity;
     return true;
+}
+
+// The index made again from the records, after the sort borrowed its slots.
+void StationList::index_again() const {
+    std::memset(slots_.get(), 0, 2 * capacity_ * sizeof(std::uint64_t));
+    const std::size_t mask = 2 * capacity_ - 1;
+    for (std::size_t n = 0; n < size(); ++n) {
+        const std::uint32_t hash = hash_of(base_key(record(n)->base));
+        std::size_t i = hash & mask;
+        while (slots_[i]) i = (i + 1) & mask;
+        slots_[i] = make_slot(hash, n);
+    }
+    indexed_ = true;
 }
 
 namespace {

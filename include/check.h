@@ -221,21 +221,17 @@ struct StationRecord {
 // after a change.
 class StationList {
 public:
-    // A record in the order, with the number it was sorted by.
-    struct Entry {
-        std::uint64_t key;
-        StationRecord* record;
-    };
-
-    // Walks the order; fetches records a few steps ahead, since the order
-    // visits them far apart in memory.
+    // Walks the order, which is kept as pairs of a sort key and a record
+    // number; fetches records a few steps ahead, since the order visits them
+    // far apart in memory.
     class Iterator {
     public:
-        Iterator(const Entry* at, const Entry* end) : at_(at), end_(end) {}
-        StationRecord* operator*() const { return at_->record; }
+        Iterator(const std::uint64_t* at, const std::uint64_t* end, const RecordStore& records)
+            : at_(at), end_(end), records_(&records) {}
+        StationRecord* operator*() const { return static_cast<StationRecord*>(records_->at(at_[1])); }
         Iterator& operator++() {
-            ++at_;
-            if (end_ - at_ > kAhead) __builtin_prefetch(at_[kAhead].record);
+            at_ += 2;
+            if (end_ - at_ > 2 * kAhead) __builtin_prefetch(records_->at(at_[2 * kAhead + 1]));
             return *this;
         }
         bool operator!=(const Iterator& other) const { return at_ != other.at_; }
@@ -243,8 +239,9 @@ public:
 
     private:
         static constexpr int kAhead = 8;
-        const Entry* at_;
-        const Entry* end_;
+        const std::uint64_t* at_;
+        const std::uint64_t* end_;
+        const RecordStore* records_;
     };
 
     struct Range {
@@ -276,22 +273,23 @@ public:
     void changed() { sorted_ = false; }
 
 private:
-    struct FreeBlock {
-        void operator()(void* block) const { std::free(block); }
-    };
+    using Words = std::unique_ptr<std::uint64_t[]>;
 
     StationRecord* record(std::size_t number) const {
         return static_cast<StationRecord*>(records_.at(number));
     }
     bool grow();
     void sort() const;
+    void index_again() const;
 
     RecordStore records_{sizeof(StationRecord)};
-    // The index by base call, open addressing with twice as many slots as
-    // entries.
-    std::unique_ptr<std::uint64_t[], FreeBlock> slots_;
-    std::unique_ptr<Entry[], FreeBlock> entries_;  // filled by the sort
-    std::size_t capacity_ = 0;                     // of entries
+    std::size_t capacity_ = 0;  // records that the index and the order have room for
+    // The index by base call: 2 * capacity_ slots of open addressing. The
+    // sort borrows them as room for its work, and then they are made again
+    // when next needed.
+    Words slots_;
+    mutable bool indexed_ = true;
+    Words order_;  // 2 * capacity_ words, made by the sort
     mutable bool sorted_ = true;
 };
 

@@ -312,6 +312,8 @@ TEST_F(Stations, ManyStationsAreFoundAndOrderedAsTheRuleSays) {
         ASSERT_EQ(listed[i], expected[i]) << "at " << i << ": " << listed[i]->base << " for "
                                           << expected[i]->base;
 
+    // Found again after the order was made.
+    for (const StationRecord* r : expected) ASSERT_EQ(rig_.stations.find(r->base), r) << r->base;
     EXPECT_EQ(rig_.stations.find("JT1AB"), nullptr);
     EXPECT_EQ(rig_.stations.find("JA1AB\x82"), nullptr);
     EXPECT_EQ(rig_.stations.find("JA1ABZZZ"), nullptr);
