@@ -98,8 +98,14 @@ public:
     bool close();
 
 private:
+    // The bytes go out in large writes.
+    void keep(const char* bytes, std::size_t size);
+    void flush();
+
     std::FILE* file_ = nullptr;
     bool failed_ = false;
+    char buffer_[1 << 15];
+    std::size_t used_ = 0;
 };
 
 // True when anything (a file, a directory, a link, a device) stands at the path.

@@ -93,20 +93,35 @@ bool LogFile::read_line(std::string& line, std::size_t keep, std::size_t& length
 
 void TextFile::put(std::string_view text) {
     if (!file_) return;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t lf = text.find('\n', start);
-        std::size_t end = lf == std::string_view::npos ? text.size() : lf;
-        if (end > start && std::fwrite(text.data() + start, 1, end - start, file_) != end - start)
-            failed_ = true;
+    while (!text.empty()) {
+        const std::size_t lf = text.find('\n');
+        const std::size_t piece = lf == std::string_view::npos ? text.size() : lf;
+        keep(text.data(), piece);
         if (lf == std::string_view::npos) break;
-        if (std::fwrite("\r\n", 1, 2, file_) != 2) failed_ = true;
-        start = lf + 1;
+        keep("\r\n", 2);
+        text.remove_prefix(lf + 1);
     }
+}
+
+void TextFile::keep(const char* bytes, std::size_t size) {
+    while (size > 0) {
+        if (used_ == sizeof buffer_) flush();
+        const std::size_t n = std::min(size, sizeof buffer_ - used_);
+        std::memcpy(buffer_ + used_, bytes, n);
+        used_ += n;
+        bytes += n;
+        size -= n;
+    }
+}
+
+void TextFile::flush() {
+    if (used_ > 0 && std::fwrite(buffer_, 1, used_, file_) != used_) failed_ = true;
+    used_ = 0;
 }
 
 bool TextFile::close() {
     if (!file_) return !failed_;
+    flush();
     if (std::fflush(file_) != 0) failed_ = true;
     if (std::ferror(file_)) failed_ = true;
     if (std::fclose(file_) != 0) failed_ = true;

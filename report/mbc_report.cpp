@@ -22,7 +22,8 @@ void write_mbc_report(TextFile& file, const StationList& stations, const Setting
             file.put("\n            ");
             on_line = 0;
         }
-        file.put(std::string(record->logged_call) + " ");
+        file.put(record->logged_call);
+        file.put(" ");
         ++on_line;
     }
     if (on_line == 6) file.put("\n");

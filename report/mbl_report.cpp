@@ -12,6 +12,7 @@ void write_mbl_report(TextFile& file, const StationList& stations, const Setting
     for (int i = 0; i < 10; ++i) title += texts::kFullWidthSpace.sjis;
     file.put(title + "Multi Band(s) Data List\n");
     int group = -1;
+    std::string line;
     for (const StationRecord* record : stations.order()) {
         if (record->bands < settings.min_bands) continue;
         if (record->bands != group) {
@@ -24,18 +25,23 @@ void write_mbl_report(TextFile& file, const StationList& stations, const Setting
             }
             file.put(header + "|\n" + rule + "+\n");
         }
-        std::string line = std::string(record->logged_call) + "  ";
-        line += right(kAreaTable[record->area].code, 2) + "  ";
+        line.assign(record->logged_call);
+        line += "  ";
+        line += right(kAreaTable[record->area].code, 2);
+        line += "  ";
         for (int b = 0; b < settings.band_count; ++b) {
             if (record->worked[b]) {
                 char label[5];
                 clock_label(record->band_time[b], settings, label);
-                line += "|" + std::string(label) + " ";
+                line += '|';
+                line += label;
+                line += ' ';
             } else {
                 line += "|---- ";
             }
         }
-        file.put(line + "|\n");
+        line += "|\n";
+        file.put(line);
     }
     file.put("\n");
 }
