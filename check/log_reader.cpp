@@ -219,10 +219,9 @@ int read_log(LogFile& log, CheckContext& context) {
     int result = 0;
     if (settings.log_format <= FIXED_WIDE && !settings.log_bom) {
         const LogLayout layout = settings.wide_layout ? WIDE : NARROW;
-        std::string line;
-        std::size_t length = 0;
+        std::string_view line;
         std::uint32_t number = 1;
-        while (result == 0 && log.read_line(line, std::string::npos, length)) {
+        while (result == 0 && log.next_line(line)) {
             context.line_number = ++number;
             context.line_text = line;
             result = read_fixed_line(line, layout, context);

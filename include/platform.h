@@ -62,6 +62,8 @@ public:
     // the end of the file (a Ctrl-Z ends it too) when no byte was left, and
     // when a read failed (then failed() tells it; the line is not used).
     bool read_line(std::string& line, std::size_t keep, std::size_t& length);
+    // The same line as a view, which holds until the next read.
+    bool next_line(std::string_view& line);
     bool failed() const { return failed_; }
 
 private:
@@ -76,6 +78,7 @@ private:
     unsigned char buffer_[1 << 16];
     std::size_t pos_ = 0;
     std::size_t fill_ = 0;
+    std::string spill_;  // a line longer than what is left of the block
 };
 
 // Test seam: makes every log read fail once this many bytes have been read;

@@ -63,30 +63,59 @@ bool LogFile::fill() {
     return true;
 }
 
-bool LogFile::read_line(std::string& line, std::size_t keep, std::size_t& length) {
-    line.clear();
-    length = 0;
+namespace {
+
+// Drops the carriage returns of the n bytes at p, in place; the bytes left.
+std::size_t drop_returns(char* p, std::size_t n) {
+    char* cr = static_cast<char*>(std::memchr(p, '\r', n));
+    if (!cr) return n;
+    char* out = cr;
+    for (const char* in = cr + 1; in < p + n; ++in)
+        if (*in != '\r') *out++ = *in;
+    return static_cast<std::size_t>(out - p);
+}
+
+}  // namespace
+
+bool LogFile::next_line(std::string_view& line) {
+    // Most lines lie whole in the block: they are handed out where they are.
+    if (pos_ < fill_) {
+        char* start = reinterpret_cast<char*>(buffer_ + pos_);
+        if (char* lf = static_cast<char*>(std::memchr(start, '\n', fill_ - pos_))) {
+            const std::size_t n = static_cast<std::size_t>(lf - start);
+            pos_ += n + 1;
+            line = std::string_view(start, drop_returns(start, n));
+            return true;
+        }
+    }
+    // A line that runs on past the block is gathered piece by piece.
+    spill_.clear();
     bool any = false;  // a byte other than a carriage return, or the line feed
     for (;;) {
-        if (pos_ >= fill_ && !fill()) return any && !failed_;
-        const char* start = reinterpret_cast<const char*>(buffer_ + pos_);
-        const std::size_t left = fill_ - pos_;
-        const char* lf = static_cast<const char*>(std::memchr(start, '\n', left));
-        std::size_t n = lf ? static_cast<std::size_t>(lf - start) : left;
-        pos_ += lf ? n + 1 : n;
-        // The piece without its carriage returns.
-        while (n > 0) {
-            const char* cr = static_cast<const char*>(std::memchr(start, '\r', n));
-            const std::size_t run = cr ? static_cast<std::size_t>(cr - start) : n;
-            if (line.size() < keep) line.append(start, std::min(run, keep - line.size()));
-            length += run;
-            any = any || run > 0;
-            if (!cr) break;
-            start += run + 1;
-            n -= run + 1;
+        if (pos_ >= fill_ && !fill()) {
+            line = spill_;
+            return any && !failed_;
         }
-        if (lf) return true;
+        char* start = reinterpret_cast<char*>(buffer_ + pos_);
+        const char* lf = static_cast<const char*>(std::memchr(start, '\n', fill_ - pos_));
+        const std::size_t n = lf ? static_cast<std::size_t>(lf - start) : fill_ - pos_;
+        pos_ += lf ? n + 1 : n;
+        const std::size_t kept = drop_returns(start, n);
+        spill_.append(start, kept);
+        any = any || kept > 0;
+        if (lf) {
+            line = spill_;
+            return true;
+        }
     }
+}
+
+bool LogFile::read_line(std::string& line, std::size_t keep, std::size_t& length) {
+    std::string_view view;
+    const bool read = next_line(view);
+    line.assign(view.substr(0, keep));
+    length = read ? view.size() : 0;
+    return read;
 }
 
 // ---- TextFile
