@@ -100,7 +100,7 @@ void print_reject_line(const char* reason, const QsoFields& fields) {
     line += ',';
     line += right(fields.points, 1);
     line += '\n';
-    con_write(line);
+    con_cp932(line);
 }
 
 CheckResult check_line(const QsoFields& fields, CheckContext& context) {

@@ -265,7 +265,7 @@ enum MismatchKind { MISMATCH_CALL, MISMATCH_AREA };
 void print_mismatch(int band, const char* call, MismatchKind kind, int band_offset) {
     con_write(kind == MISMATCH_CALL ? "check call=>" : "check aja==>");
     con_write(" ");
-    con_write(right(call, 10));
+    con_cp932(right(call, 10));
     con_write(" BAND:");
     print_console_label(band, band_offset);
     con_write("Hz ");
@@ -277,7 +277,7 @@ void register_band(StationRecord& record, const char* call, int band, std::int16
     if (std::strcmp(record.logged_call, call) != 0) {
         print_mismatch(band, call, MISMATCH_CALL, band_offset);
         con_write("        ORG:");
-        con_write(right(record.logged_call, 10));
+        con_cp932(right(record.logged_call, 10));
         con_write("\n");
     }
     if (record.area != area) {

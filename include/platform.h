@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+struct ConsoleText;
+
 // ---- console output (standard output, written as bytes)
 
 void con_write(std::string_view text);
@@ -14,6 +16,19 @@ void con_flush();
 // Test seam: sends console output to a string instead of standard output
 // (nullptr: back).
 void con_capture(std::string* sink);
+
+// Whether standard output is a terminal whose locale (LC_CTYPE from the
+// environment) has the character set UTF-8.  Never on Windows, whose console
+// is given its text as UTF-16 whatever its code page.
+bool terminal_is_utf8();
+// How the console is written from now on: UTF-8 or Shift-JIS, and English
+// or Japanese program texts.
+void con_set_form(bool utf8, bool english);
+// A program text in the console's language and character set.
+void con_text(const ConsoleText& text);
+// Text laid out in CP932 bytes, such as a line with log fields; converted
+// as a whole on a UTF-8 console.
+void con_cp932(std::string_view text);
 
 // ---- console input (standard input)
 
@@ -24,7 +39,9 @@ bool stdin_read_word(char* word, std::size_t max_len);
 // -1 at the end of input, kKeyWithoutText for a key that gives no character
 // (an arrow or function key of a console).  Carriage returns and line feeds
 // are skipped: the Enter pressed after the previous key is never the key.
-int read_key();
+// On a UTF-8 terminal a non-ASCII key is read with all its bytes; `whole`,
+// when given, receives every byte of the key.
+int read_key(std::string* whole = nullptr);
 inline constexpr int kKeyWithoutText = 0x100;
 // Test seam: makes standard input read from memory; nullptr restores the
 // real one.
@@ -94,7 +111,14 @@ public:
     TextFile& operator=(const TextFile&) = delete;
     ~TextFile() { close(); }
 
-    bool open(const char* path, bool append);  // create or truncate, or append
+    enum Mode {
+        MODE_NEW,               // only when nothing stands at the path
+        MODE_REPLACE,           // create or truncate
+        MODE_REPLACE_NOT_LINK,  // the same, but a symbolic link at the path fails
+        MODE_APPEND,
+    };
+    // With utf8 the CP932 text put is written as UTF-8, line by line.
+    bool open(const char* path, Mode mode, bool utf8 = false);
     // Writes the text with every line feed as CR LF.
     void put(std::string_view text);
     // Closes the file; true when every write, the flush and the close worked.
@@ -109,6 +133,8 @@ private:
     bool failed_ = false;
     char buffer_[1 << 15];
     std::size_t used_ = 0;
+    bool utf8_ = false;
+    std::string pending_;  // CP932 text of an unfinished line (utf8_ only)
 };
 
 // True when anything (a file, a directory, a link, a device) stands at the path.

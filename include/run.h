@@ -26,6 +26,14 @@ enum LogFormat : std::uint8_t {
     ZLOG_ALL = 5,
 };
 
+// How the console is written: UTF-8 on a UTF-8 terminal (the default), or as
+// -SJIS or -UTF8 say; -UTF8 also writes the reports in UTF-8.
+enum ConsoleCharset : std::uint8_t {
+    CHARSET_AUTO = 0,
+    CHARSET_SJIS = 1,
+    CHARSET_UTF8 = 2,
+};
+
 struct Settings {
     std::uint8_t band_offset;  // first band of the contest in the band table
     std::uint8_t flag_column;  // which validity flag of an area applies
@@ -48,6 +56,11 @@ struct Settings {
     LogFormat log_format;
     bool log_bom;       // the log began with a UTF-8 byte-order mark
     bool cabrillo_jst;  // a Cabrillo log's times are JST, not UTC
+    ConsoleCharset console_charset;
+    bool english;              // console texts in English (-EN)
+    bool overwrite_all;        // existing reports replaced without asking (-Y)
+    bool full_help_requested;  // --help
+    bool version_requested;    // --version
 };
 
 struct RunCounters {
@@ -74,6 +87,8 @@ void apply_option(Settings& settings, const char* arg);
 // Whether an argument is an option rather than a name.
 bool is_option(const char* arg);
 void print_help();
+// Every option, the ones the short help leaves out included.
+void print_full_help();
 
 struct StationList;
 

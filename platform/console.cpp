@@ -1,10 +1,15 @@
 // Console output and input on the standard streams, the same on every system.
 #include "platform.h"
 #include "system.h"
+#include "texts.h"
 
 namespace {
 
 std::string* g_sink = nullptr;
+
+// How the console is written (con_set_form).
+bool g_utf8 = false;
+bool g_english = false;
 
 // Standard input is read through our own buffer so that the log name prompt
 // and the key prompt take their bytes from one stream.
@@ -48,6 +53,23 @@ void con_flush() {
 void con_capture(std::string* sink) {
     con_flush();
     g_sink = sink;
+}
+
+void con_set_form(bool utf8, bool english) {
+    g_utf8 = utf8;
+    g_english = english;
+}
+
+bool console_is_utf8() { return g_utf8; }
+
+void con_text(const ConsoleText& text) { con_write(g_english ? text.en : g_utf8 ? text.utf8 : text.sjis); }
+
+void con_cp932(std::string_view text) {
+    if (g_utf8) {
+        con_write(cp932_to_utf8(text));
+    } else {
+        con_write(text);
+    }
 }
 
 int stdin_getc() {
@@ -100,10 +122,17 @@ bool stdin_read_word(char* word, std::size_t max_len) {
     return true;
 }
 
-int read_key() {
+int read_key(std::string* whole) {
     con_flush();
-    if (!g_in.memory && sys::stdin_is_terminal()) return sys::read_terminal_key();
-    int c = stdin_getc();
-    while (is_enter(c)) c = stdin_getc();
-    return c;
+    std::string bytes;
+    int key;
+    if (!g_in.memory && sys::stdin_is_terminal()) {
+        key = sys::read_terminal_key(bytes);
+    } else {
+        key = stdin_getc();
+        while (is_enter(key)) key = stdin_getc();
+        if (key >= 0) bytes.assign(1, static_cast<char>(key));
+    }
+    if (whole) *whole = bytes;
+    return key;
 }

@@ -1,7 +1,11 @@
 // The console on POSIX: standard streams as bytes, keys read raw through termios.
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <langinfo.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -55,10 +59,54 @@ extern "C" void on_stop_in_raw_mode(int) {
 
 const int kRestoreSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
 
+// The character set of the locale that the environment names, asked once.
+// LC_CTYPE goes back to "C" afterwards, so that nothing else of the run
+// depends on the environment.
+bool locale_is_utf8() {
+    static const bool utf8 = [] {
+        bool result = false;
+        if (std::setlocale(LC_CTYPE, "")) {
+            const char* codeset = ::nl_langinfo(CODESET);
+            result = codeset && std::strcmp(codeset, "UTF-8") == 0;
+        }
+        std::setlocale(LC_CTYPE, "C");
+        return result;
+    }();
+    return utf8;
+}
+
+// The number of bytes of a UTF-8 character that starts with this byte; 1
+// for ASCII and for a byte that starts none.
+std::size_t utf8_length(unsigned char lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 1;
+}
+
+// The rest of a UTF-8 key; its bytes arrive together, so a byte that is
+// not there within a moment, or is no continuation byte, ends the key.
+void read_key_rest(std::string& whole, std::size_t length) {
+    while (whole.size() < length) {
+        struct pollfd p {STDIN_FILENO, POLLIN, 0};
+        if (::poll(&p, 1, 200) <= 0) return;
+        unsigned char byte = 0;
+        if (::read(STDIN_FILENO, &byte, 1) != 1) return;
+        if ((byte & 0xC0) != 0x80) return;
+        whole.push_back(static_cast<char>(byte));
+    }
+}
+
 }  // namespace
 
-int sys::read_terminal_key() {
-    if (::tcgetattr(STDIN_FILENO, &g_saved_termios) != 0) return stdin_getc();
+bool terminal_is_utf8() { return ::isatty(STDOUT_FILENO) && locale_is_utf8(); }
+
+int sys::read_terminal_key(std::string& whole) {
+    if (::tcgetattr(STDIN_FILENO, &g_saved_termios) != 0) {
+        const int c = stdin_getc();
+        if (c >= 0) whole.assign(1, static_cast<char>(c));
+        return c;
+    }
     g_raw_termios = g_saved_termios;
     g_raw_termios.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
     g_raw_termios.c_cc[VMIN] = 1;
@@ -83,6 +131,8 @@ int sys::read_terminal_key() {
         if (got == 1) {
             if (is_enter(key)) continue;  // raw mode stays on for the next key
             result = key;
+            whole.assign(1, static_cast<char>(key));
+            if (console_is_utf8() || locale_is_utf8()) read_key_rest(whole, utf8_length(key));
             break;
         }
         if (got < 0 && errno == EINTR) continue;

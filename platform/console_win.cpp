@@ -48,21 +48,32 @@ void write_console(HANDLE out, const std::wstring& text) {
     }
 }
 
+// The bytes of a character that starts with this byte, in the console's
+// character set: CP932, or UTF-8 under -UTF8.
+std::size_t character_length(BYTE byte, bool utf8) {
+    if (!utf8) return IsDBCSLeadByteEx(932, byte) ? 2 : 1;
+    if (byte >= 0xc2 && byte <= 0xdf) return 2;
+    if (byte >= 0xe0 && byte <= 0xef) return 3;
+    if (byte >= 0xf0 && byte <= 0xf4) return 4;
+    return 1;
+}
+
 void flush_pending() {
-    // A lead byte at the end waits for its second byte.
+    // A character cut at the end waits for the rest of its bytes.
+    const bool utf8 = console_is_utf8();
     std::size_t complete = 0;
     for (std::size_t i = 0; i < g_pending.size();) {
-        const auto byte = static_cast<BYTE>(g_pending[i]);
-        const std::size_t length = IsDBCSLeadByteEx(932, byte) ? 2 : 1;
+        const std::size_t length = character_length(static_cast<BYTE>(g_pending[i]), utf8);
         if (i + length > g_pending.size()) break;
         i += length;
         complete = i;
     }
     if (complete == 0) return;
+    const UINT code_page = utf8 ? CP_UTF8 : 932;
     const int size = static_cast<int>(complete);
-    const int wide_size = MultiByteToWideChar(932, 0, g_pending.data(), size, nullptr, 0);
+    const int wide_size = MultiByteToWideChar(code_page, 0, g_pending.data(), size, nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(wide_size), L'\0');
-    MultiByteToWideChar(932, 0, g_pending.data(), size, wide.data(), wide_size);
+    MultiByteToWideChar(code_page, 0, g_pending.data(), size, wide.data(), wide_size);
     write_console(GetStdHandle(STD_OUTPUT_HANDLE), wide);
     g_pending.erase(0, complete);
 }
@@ -95,7 +106,9 @@ void sys::flush_stdout() {
 
 bool sys::stdin_is_terminal() { return is_console(STD_INPUT_HANDLE); }
 
-int sys::read_terminal_key() {
+bool terminal_is_utf8() { return false; }
+
+int sys::read_terminal_key(std::string& whole) {
     FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
     stdin_drop_buffered();
     int key = _getch();
@@ -108,5 +121,6 @@ int sys::read_terminal_key() {
     }
     // _getch hands Ctrl-C over as a key; it stops the program as elsewhere.
     if (key == kCtrlC) std::raise(SIGINT);
+    whole.assign(1, static_cast<char>(key));
     return key;
 }

@@ -125,8 +125,18 @@ void TextFile::put(std::string_view text) {
     while (!text.empty()) {
         const std::size_t lf = text.find('\n');
         const std::size_t piece = lf == std::string_view::npos ? text.size() : lf;
-        keep(text.data(), piece);
+        if (utf8_) {
+            // Converted line by line, so that no character is split.
+            pending_.append(text.data(), piece);
+        } else {
+            keep(text.data(), piece);
+        }
         if (lf == std::string_view::npos) break;
+        if (utf8_) {
+            const std::string line = cp932_to_utf8(pending_);
+            keep(line.data(), line.size());
+            pending_.clear();
+        }
         keep("\r\n", 2);
         text.remove_prefix(lf + 1);
     }
@@ -150,6 +160,11 @@ void TextFile::flush() {
 
 bool TextFile::close() {
     if (!file_) return !failed_;
+    if (!pending_.empty()) {
+        const std::string line = cp932_to_utf8(pending_);
+        keep(line.data(), line.size());
+        pending_.clear();
+    }
     flush();
     if (std::fflush(file_) != 0) failed_ = true;
     if (std::ferror(file_)) failed_ = true;

@@ -26,15 +26,23 @@ bool LogFile::open(const char* path) {
     return true;
 }
 
-bool TextFile::open(const char* path, bool append) {
+bool TextFile::open(const char* path, Mode mode, bool utf8) {
     close();
     failed_ = false;
+    utf8_ = utf8;
+    pending_.clear();
     // Opened without blocking, so that a FIFO with no reader fails at once
     // instead of hanging the run; the writes then block as usual.
-    const int flags = O_WRONLY | O_CREAT | O_NONBLOCK | (append ? O_APPEND : O_TRUNC);
+    int flags = O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC;
+    switch (mode) {
+    case MODE_NEW: flags |= O_EXCL; break;
+    case MODE_REPLACE: flags |= O_TRUNC; break;
+    case MODE_REPLACE_NOT_LINK: flags |= O_TRUNC | O_NOFOLLOW; break;
+    case MODE_APPEND: flags |= O_APPEND; break;
+    }
     const int fd = ::open(path, flags, 0666);
     if (fd >= 0 && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0)
-        file_ = ::fdopen(fd, append ? "ab" : "wb");
+        file_ = ::fdopen(fd, mode == MODE_APPEND ? "ab" : "wb");
     if (!file_) {
         if (fd >= 0) ::close(fd);
         failed_ = true;

@@ -2,7 +2,9 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 
 #include "platform.h"
 #include "system.h"
@@ -36,11 +38,32 @@ bool LogFile::open(const char* path) {
     return true;
 }
 
-bool TextFile::open(const char* path, bool append) {
+bool TextFile::open(const char* path, Mode mode, bool utf8) {
     close();
     failed_ = false;
-    file_ = std::fopen(path, append ? "ab" : "wb");  // binary: each CR LF is written as given
+    utf8_ = utf8;
+    pending_.clear();
+    // Binary: each CR LF is written as given.
+    int flags = _O_WRONLY | _O_CREAT | _O_BINARY;
+    switch (mode) {
+    case MODE_NEW: flags |= _O_EXCL; break;
+    case MODE_REPLACE: flags |= _O_TRUNC; break;
+    case MODE_REPLACE_NOT_LINK: {
+        // A symbolic link or junction at the path is not followed.
+        const DWORD attributes = GetFileAttributesA(path);
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+            failed_ = true;
+            return false;
+        }
+        flags |= _O_TRUNC;
+        break;
+    }
+    case MODE_APPEND: flags |= _O_APPEND; break;
+    }
+    const int fd = _open(path, flags, _S_IREAD | _S_IWRITE);
+    if (fd >= 0) file_ = _fdopen(fd, mode == MODE_APPEND ? "ab" : "wb");
     if (!file_) {
+        if (fd >= 0) _close(fd);
         failed_ = true;
         return false;
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace sys {
@@ -17,10 +18,14 @@ void flush_stdout();
 // True when standard input is a terminal or console, so keys are read one by one.
 bool stdin_is_terminal();
 // One key read raw from the terminal, after the keys typed ahead are dropped;
-// Enter is skipped, as at read_key.  -1 at the end of input.
-int read_terminal_key();
+// Enter is skipped, as at read_key.  -1 at the end of input.  `whole` gets
+// the bytes of the key (all of a UTF-8 character on a UTF-8 terminal).
+int read_terminal_key(std::string& whole);
 
 }  // namespace sys
+
+// Whether the console is written in UTF-8 (con_set_form).
+bool console_is_utf8();
 
 // Next byte of standard input, or -1 at its end.
 int stdin_getc();

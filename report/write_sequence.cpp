@@ -46,19 +46,27 @@ void write_report(ReportId id, TextFile& file, const ReportTables& t) {
 enum OpenOutcome { OPENED, KEPT, OPEN_FAILED };
 
 OpenOutcome open_report_file(TextFile& file, const std::string& name, bool first,
-                             const FileId& log_file) {
+                             const FileId& log_file, const Settings& settings) {
     // A name that is the log itself (LOG.mbc read as the log, or a link to
     // it) fails without a prompt: no answer may replace or extend the log.
     if (path_is_file(name.c_str(), log_file)) return OPEN_FAILED;
-    bool append = false;
+    // A report that is not there is created only if nothing appears at its
+    // path before the open; with -Y nobody reads the name, so a link there
+    // is never followed.
+    TextFile::Mode mode = TextFile::MODE_NEW;
     if (path_exists(name.c_str())) {
-        switch (ask_existing_file(name, first)) {
-        case OVERWRITE: break;
-        case APPEND: append = true; break;
-        case KEEP: return KEPT;
+        if (settings.overwrite_all) {
+            mode = TextFile::MODE_REPLACE_NOT_LINK;
+        } else {
+            switch (ask_existing_file(name, first)) {
+            case OVERWRITE: mode = TextFile::MODE_REPLACE; break;
+            case APPEND: mode = TextFile::MODE_APPEND; break;
+            case KEEP: return KEPT;
+            }
         }
     }
-    return file.open(name.c_str(), append) ? OPENED : OPEN_FAILED;
+    const bool utf8 = settings.console_charset == CHARSET_UTF8;
+    return file.open(name.c_str(), mode, utf8) ? OPENED : OPEN_FAILED;
 }
 
 }  // namespace
@@ -83,15 +91,16 @@ std::string report_file_name(const char* log_name, const char* extension) {
 ExistingFileAnswer ask_existing_file(const std::string& file_name, bool first) {
     if (!first) con_write("\n");
     con_write("\"" + file_name + "\"");
-    con_write(texts::kExists.sjis);
+    con_text(texts::kExists);
     con_write("\n");
-    con_write(texts::kChoice.sjis);
-    const int key = read_key();
+    con_text(texts::kChoice);
+    std::string whole;
+    const int key = read_key(&whole);
     if (key < 0 || key == kKeyWithoutText) {
         con_write("\n");
         return KEEP;
     }
-    con_char(static_cast<char>(key));
+    con_write(whole);  // a key of several bytes is echoed whole
     con_write("\n");
     switch (key) {
     case 'U': case 'u': case 'Y': case 'y': return OVERWRITE;
@@ -108,7 +117,8 @@ bool handle_report(const ReportEntry& report, const ReportTables& tables, bool f
     try {
         const std::string name = report_file_name(tables.settings.log_name, report.extension);
         TextFile file;
-        const OpenOutcome outcome = open_report_file(file, name, first, tables.log_file);
+        const OpenOutcome outcome =
+            open_report_file(file, name, first, tables.log_file, tables.settings);
         failed = outcome == OPEN_FAILED;
         if (outcome == OPENED) {
             con_write("Writing ");
@@ -128,7 +138,7 @@ bool handle_report(const ReportEntry& report, const ReportTables& tables, bool f
         con_write(report_stem(tables.settings.log_name));
         con_write(report.extension);
         con_write("\"");
-        con_write(texts::kWriteFailed.sjis);
+        con_text(texts::kWriteFailed);
         con_write("\n");
     }
     return !failed;

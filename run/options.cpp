@@ -5,6 +5,7 @@
 #include "check.h"
 #include "platform.h"
 #include "run.h"
+#include "text_format.h"
 #include "texts.h"
 
 void set_defaults(Settings& settings) {
@@ -26,6 +27,7 @@ namespace {
 enum OptionEffect {
     HELP, CONTEST_VU, CONTEST_KCWA, CONTEST_KCJ, ONE_BAND, NO_MBC, NO_MBL, NO_IFO, NO_TCH,
     NO_MLS, NO_MMP, HOUR_MAPS, BAND_LIST, NO_PERCENT, AHR, NO_COUNTER, SHOW_ZERO, CABRILLO_JST,
+    UTF8, SJIS, ENGLISH, OVERWRITE_ALL, FULL_HELP, VERSION,
 };
 
 struct OptionText {
@@ -52,35 +54,60 @@ constexpr OptionText kOptions[] = {
     {"!", NO_COUNTER},
     {"0", SHOW_ZERO},
     {"jst", CABRILLO_JST}, {"JST", CABRILLO_JST},
+    {"utf8", UTF8}, {"UTF8", UTF8},
+    {"sjis", SJIS}, {"SJIS", SJIS},
+    {"en", ENGLISH}, {"EN", ENGLISH},
+    {"y", OVERWRITE_ALL}, {"Y", OVERWRITE_ALL},
 };
+
+// The two long words, matched as whole arguments: any other doubled prefix
+// (--VU, /-help) stays an unknown option.
+constexpr OptionText kLongOptions[] = {
+    {"--help", FULL_HELP},
+    {"--version", VERSION},
+};
+
+// The option an argument names, or nullptr.
+const OptionText* find_option(const char* arg) {
+    const std::string_view whole(arg);
+    for (const OptionText& option : kLongOptions)
+        if (option.text == whole) return &option;
+    const std::string_view text = whole.substr(1);
+    for (const OptionText& option : kOptions)
+        if (option.text == text) return &option;
+    return nullptr;
+}
 
 }  // namespace
 
 void apply_option(Settings& settings, const char* arg) {
-    const std::string_view text(arg + 1);
-    for (const OptionText& option : kOptions) {
-        if (option.text != text) continue;
-        switch (option.effect) {
-        case HELP: settings.help_requested = true; break;
-        case CONTEST_VU: set_contest(settings, VU); break;
-        case CONTEST_KCWA: set_contest(settings, KCWA); break;
-        case CONTEST_KCJ: set_contest(settings, KCJ); break;
-        case ONE_BAND: settings.min_bands = 1; break;
-        case NO_MBC: settings.write_mbc = false; break;
-        case NO_MBL: settings.write_mbl = false; break;
-        case NO_IFO: settings.write_ifo = false; break;
-        case NO_TCH: settings.write_tch = false; break;
-        case NO_MLS: settings.write_mls = false; break;
-        case NO_MMP: settings.mmp_mode = MMP_NONE; break;
-        case HOUR_MAPS: settings.mmp_mode = MMP_HOUR_MAPS; break;
-        case BAND_LIST: settings.mmp_band_list = true; break;
-        case NO_PERCENT: settings.show_percent = false; break;
-        case AHR: settings.ahr_order = true; break;
-        case NO_COUNTER: settings.show_counter = false; break;
-        case SHOW_ZERO: settings.show_zero = true; break;
-        case CABRILLO_JST: settings.cabrillo_jst = true; break;
-        }
-        return;
+    const OptionText* option = find_option(arg);
+    if (!option) return;
+    switch (option->effect) {
+    case HELP: settings.help_requested = true; break;
+    case CONTEST_VU: set_contest(settings, VU); break;
+    case CONTEST_KCWA: set_contest(settings, KCWA); break;
+    case CONTEST_KCJ: set_contest(settings, KCJ); break;
+    case ONE_BAND: settings.min_bands = 1; break;
+    case NO_MBC: settings.write_mbc = false; break;
+    case NO_MBL: settings.write_mbl = false; break;
+    case NO_IFO: settings.write_ifo = false; break;
+    case NO_TCH: settings.write_tch = false; break;
+    case NO_MLS: settings.write_mls = false; break;
+    case NO_MMP: settings.mmp_mode = MMP_NONE; break;
+    case HOUR_MAPS: settings.mmp_mode = MMP_HOUR_MAPS; break;
+    case BAND_LIST: settings.mmp_band_list = true; break;
+    case NO_PERCENT: settings.show_percent = false; break;
+    case AHR: settings.ahr_order = true; break;
+    case NO_COUNTER: settings.show_counter = false; break;
+    case SHOW_ZERO: settings.show_zero = true; break;
+    case CABRILLO_JST: settings.cabrillo_jst = true; break;
+    case UTF8: settings.console_charset = CHARSET_UTF8; break;
+    case SJIS: settings.console_charset = CHARSET_SJIS; break;
+    case ENGLISH: settings.english = true; break;
+    case OVERWRITE_ALL: settings.overwrite_all = true; break;
+    case FULL_HELP: settings.full_help_requested = true; break;
+    case VERSION: settings.version_requested = true; break;
     }
 }
 
@@ -111,9 +138,9 @@ int parse_arguments(Settings& settings, int argc, const char* const* argv) {
 }
 
 void print_help() {
-    auto line = [](std::string_view head, const JaText& text, std::string_view tail) {
+    auto line = [](std::string_view head, const ConsoleText& text, std::string_view tail) {
         con_write(head);
-        con_write(text.sjis);
+        con_text(text);
         con_write(tail);
     };
     con_write("\n  TALLOGA  HELP\n");
@@ -134,4 +161,56 @@ void print_help() {
     line("  -M+   ", texts::kHelpHourMap, "\n");
     line("  -MC   ", texts::kHelpBandList, "\n\n");
     line("  -?    ", texts::kHelpHelp, "\n");
+}
+
+void print_full_help() {
+    struct HelpLine {
+        std::string_view words;  // empty: an empty line
+        const ConsoleText* text;
+    };
+    static constexpr HelpLine kLines[] = {
+        {"-KCJ", &texts::kHelpKcj},
+        {"-VU -KCJVU", &texts::kHelpVu},
+        {"-KCWA", &texts::kHelpKcwa},
+        {"", nullptr},
+        {"-O", &texts::kHelpOne},
+        {"-P", &texts::kHelpPercent},
+        {"-0", &texts::kHelpZero},
+        {"-AHR", &texts::kHelpAhr},
+        {"-!", &texts::kHelpCounter},
+        {"", nullptr},
+        {"-C-", &texts::kHelpNoMbc},
+        {"-L-", &texts::kHelpNoMbl},
+        {"-I-", &texts::kHelpNoIfo},
+        {"-T-", &texts::kHelpNoTch},
+        {"-S-", &texts::kHelpNoMls},
+        {"-M-", &texts::kHelpNoMmp},
+        {"", nullptr},
+        {"-M+", &texts::kHelpHourMap},
+        {"-MC", &texts::kHelpBandList},
+        {"", nullptr},
+        {"-JST", &texts::kHelpJst},
+        {"", nullptr},
+        {"-UTF8", &texts::kHelpUtf8},
+        {"-SJIS", &texts::kHelpSjis},
+        {"-EN", &texts::kHelpEnglish},
+        {"-Y", &texts::kHelpYes},
+        {"", nullptr},
+        {"-? -h -H", &texts::kHelpShort},
+        {"--help", &texts::kHelpFull},
+        {"--version", &texts::kHelpVersion},
+        {"", nullptr},
+    };
+    con_write("\n  TALLOGA  HELP\n");
+    con_write("  TALLOGA.EXE [filename][options]\n\n");
+    for (const HelpLine& help : kLines) {
+        if (help.text) {
+            con_write("  " + left(help.words, 12));
+            con_text(*help.text);
+        }
+        con_write("\n");
+    }
+    con_write("  ");
+    con_text(texts::kHelpSpelling);
+    con_write("\n");
 }

@@ -18,18 +18,18 @@ namespace {
 constexpr const char* kAuthorNotice = "a contest log checker for Linux";
 
 // Prints an early-end message, which always begins on a fresh line.
-int end_early(const JaText& text) {
+int end_early(const ConsoleText& text) {
     con_write("\n  ");
-    con_write(text.sjis);
+    con_text(text);
     con_write("\n");
     return -1;
 }
 
 // Prints an early-end message that follows the log's name.
-int end_early_with(const std::string& path, const JaText& text) {
+int end_early_with(const std::string& path, const ConsoleText& text) {
     con_write("\n  ");
     con_write(path);
-    con_write(text.sjis);
+    con_text(text);
     con_write("\n");
     return -1;
 }
@@ -54,9 +54,9 @@ std::string log_path(const Settings& settings) {
 
 bool prompt_log_name(Settings& settings) {
     con_write("\n");
-    con_write(texts::kPromptName.sjis);
+    con_text(texts::kPromptName);
     con_write("\n");
-    con_write(texts::kPromptNoExt.sjis);
+    con_text(texts::kPromptNoExt);
     con_write("\n");
     return stdin_read_word(settings.log_name, kTypedNameMax);
 }
@@ -89,6 +89,19 @@ void print_summary(const RunCounters& counters) {
 namespace {
 
 int run(int argc, const char* const* argv) {
+    // The options come first, though nothing of them shows before the banner:
+    // they choose the console's form, and --version prints no banner.
+    Settings settings;
+    set_defaults(settings);
+    const int name = parse_arguments(settings, argc, argv);
+    const bool utf8 = settings.console_charset == CHARSET_UTF8 ||
+                      (settings.console_charset == CHARSET_AUTO && terminal_is_utf8());
+    con_set_form(utf8, settings.english);
+    if (settings.version_requested) {
+        con_write(kVersionLine);
+        return 0;
+    }
+
     con_write("  TALLOGA.EXE  ver ");
     con_write(left(kProgramVersion, 5));
     con_write("   ");
@@ -99,11 +112,12 @@ int run(int argc, const char* const* argv) {
         static_cast<MultiBlock*>(heap_zalloc(sizeof(MultiBlock) * kBandSlots)));
     if (!band_blocks) return end_early(texts::kNoMemory);
 
-    Settings settings;
-    set_defaults(settings);
     StationList stations;
 
-    const int name = parse_arguments(settings, argc, argv);
+    if (settings.full_help_requested) {
+        print_full_help();
+        return 0;
+    }
     if (settings.help_requested) {
         print_help();
         return 0;

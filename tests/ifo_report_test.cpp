@@ -101,7 +101,7 @@ TEST_F(KcjSample, AppendsAtTheCurrentEndOfTheFile) {
     ScratchDir dir;
     dir.write("LOG.ifo", "OLD\r\n");
     TextFile file;
-    ASSERT_TRUE(file.open(dir.file("LOG.ifo").c_str(), true));
+    ASSERT_TRUE(file.open(dir.file("LOG.ifo").c_str(), TextFile::MODE_APPEND));
     write_ifo_report(file, bands, total, contest({}));
     ASSERT_TRUE(file.close());
     const std::string report = dir.read("LOG.ifo");

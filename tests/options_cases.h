@@ -25,7 +25,10 @@ inline std::string describe(const Settings& s) {
         << " tch=" << int(s.write_tch) << " mls=" << int(s.write_mls)
         << " mmp=" << int(s.mmp_mode) << " ahr=" << int(s.ahr_order)
         << " counter=" << int(s.show_counter) << " format=" << int(s.log_format)
-        << " bom=" << int(s.log_bom) << " jst=" << int(s.cabrillo_jst);
+        << " bom=" << int(s.log_bom) << " jst=" << int(s.cabrillo_jst)
+        << " charset=" << int(s.console_charset) << " english=" << int(s.english)
+        << " overwrite_all=" << int(s.overwrite_all) << " full_help=" << int(s.full_help_requested)
+        << " version=" << int(s.version_requested);
     return out.str();
 }
 

@@ -79,6 +79,21 @@ TEST(ApplyOption, EachOptionTextChangesOnlyItsField) {
         {"-jst", [](Settings& s) { s.cabrillo_jst = 1; }},
         {"/JST", [](Settings& s) { s.cabrillo_jst = 1; }},
         {"-Jst", [](Settings&) {}},
+        {"-UTF8", [](Settings& s) { s.console_charset = CHARSET_UTF8; }},
+        {"/utf8", [](Settings& s) { s.console_charset = CHARSET_UTF8; }},
+        {"-SJIS", [](Settings& s) { s.console_charset = CHARSET_SJIS; }},
+        {"-sjis", [](Settings& s) { s.console_charset = CHARSET_SJIS; }},
+        {"-EN", [](Settings& s) { s.english = 1; }},
+        {"/en", [](Settings& s) { s.english = 1; }},
+        {"-Y", [](Settings& s) { s.overwrite_all = 1; }},
+        {"-y", [](Settings& s) { s.overwrite_all = 1; }},
+        {"--help", [](Settings& s) { s.full_help_requested = 1; }},
+        {"--version", [](Settings& s) { s.version_requested = 1; }},
+        // The long words only as whole arguments with two dashes.
+        {"/-help", [](Settings&) {}}, {"-/version", [](Settings&) {}}, {"--HELP", [](Settings&) {}},
+        {"--h", [](Settings&) {}}, {"--Y", [](Settings&) {}}, {"--version=1", [](Settings&) {}},
+        {"-Utf8", [](Settings&) {}}, {"-En", [](Settings&) {}}, {"-UTF-8", [](Settings&) {}},
+        {"-version", [](Settings&) {}},
         // Mixed case, doubled prefixes, bare prefixes and near misses do nothing.
         {"-Vu", [](Settings&) {}}, {"-Kcwa", [](Settings&) {}}, {"-Ahr", [](Settings&) {}},
         {"--VU", [](Settings&) {}}, {"//O", [](Settings&) {}}, {"-/P", [](Settings&) {}},
@@ -127,6 +142,11 @@ TEST(ParseArguments, OptionNearestTheStartWinsAndLastNameIsTaken) {
         {{"-Vu", "LOG"}, NAME_TAKEN, "LOG", [](Settings&) {}},
         {{"--VU", "-", "/", "x"}, NAME_TAKEN, "x", [](Settings&) {}},
         {{"-O", "-o"}, NAME_NONE, "", [](Settings& s) { s.min_bands = 1; }},
+        {{"-UTF8", "-SJIS"}, NAME_NONE, "", [](Settings& s) { s.console_charset = CHARSET_UTF8; }},
+        {{"-sjis", "LOG", "-utf8"}, NAME_TAKEN, "LOG",
+         [](Settings& s) { s.console_charset = CHARSET_SJIS; }},
+        {{"-h", "--help", "-EN"}, NAME_NONE, "",
+         [](Settings& s) { s.help_requested = 1; s.full_help_requested = 1; s.english = 1; }},
         // A name may itself hold a slash or a dash after its first character.
         {{"a-b/c.txt"}, NAME_TAKEN, "a-b/c.txt", [](Settings&) {}},
     };

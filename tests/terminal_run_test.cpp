@@ -137,6 +137,10 @@ private:
             for (int fd = 0; fd <= 2; ++fd) ::dup2(slave, fd);
             ::close(slave);
             if (::chdir(dir.path().c_str()) != 0) _exit(127);
+            // A Shift-JIS terminal, whose bytes the prompts below are.
+            ::unsetenv("LC_ALL");
+            ::unsetenv("LC_CTYPE");
+            ::setenv("LANG", "C", 1);
             std::vector<char*> argv{const_cast<char*>(TALLOGA_BINARY)};
             for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);

@@ -170,7 +170,7 @@ CheckedQso checked_qso(std::string_view call, int band, int area, int minutes, i
 std::string write_to_string(const std::function<void(TextFile&)>& write) {
     ScratchDir dir;
     TextFile file;
-    EXPECT_TRUE(file.open(dir.file("report").c_str(), false));
+    EXPECT_TRUE(file.open(dir.file("report").c_str(), TextFile::MODE_NEW));
     write(file);
     EXPECT_TRUE(file.close());
     return dir.read("report");

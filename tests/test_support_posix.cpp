@@ -1,11 +1,35 @@
 // Running the built program on POSIX.
 #include "test_support.h"
 
+#include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <poll.h>
+#include <pty.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vector>
+
+namespace {
+
+void use_locale(const std::string& locale) {
+    ::unsetenv("LC_ALL");
+    ::unsetenv("LC_CTYPE");
+    ::setenv("LANG", locale.c_str(), 1);
+}
+
+[[noreturn]] void exec_talloga(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(TALLOGA_BINARY));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(TALLOGA_BINARY, argv.data());
+    _exit(127);
+}
+
+}  // namespace
 
 RunResult run_talloga(const ScratchDir& dir, const std::vector<std::string>& args,
                       const std::string& input) {
@@ -30,13 +54,8 @@ RunResult run_talloga(const ScratchDir& dir, const std::vector<std::string>& arg
         ::dup2(out_fd, 1);
         ::close(in_fd);
         ::close(out_fd);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(TALLOGA_BINARY));
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
         in_child();
-        ::execv(TALLOGA_BINARY, argv.data());
-        _exit(127);
+        exec_talloga(args);
     }
     int wstatus = 0;
     ::waitpid(pid, &wstatus, 0);
@@ -45,5 +64,56 @@ RunResult run_talloga(const ScratchDir& dir, const std::vector<std::string>& arg
     result.out = read_file(out_path);
     ::unlink(in_path.c_str());
     ::unlink(out_path.c_str());
+    return result;
+}
+
+RunResult run_talloga_in_locale(const ScratchDir& dir, const std::vector<std::string>& args,
+                                const std::string& input, const std::string& locale) {
+    return run_talloga(dir, args, input, [&locale] { use_locale(locale); });
+}
+
+RunResult run_on_terminal(const ScratchDir& dir, const std::vector<std::string>& args,
+                          const std::string& locale, const std::vector<std::string>& keys) {
+    int master = -1;
+    const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid < 0) throw std::runtime_error("forkpty failed");
+    if (pid == 0) {
+        if (::chdir(dir.path().c_str()) != 0) _exit(127);
+        use_locale(locale);
+        exec_talloga(args);
+    }
+    RunResult result;
+    std::size_t next_key = 0;
+    // The echo of a typed key is the first output after its wait, so a key
+    // is typed at most once between two pieces of output.
+    bool typed_in_this_wait = false;
+    for (int polls = 0; polls < 500; ++polls) {
+        struct pollfd p {master, POLLIN, 0};
+        const int ready = ::poll(&p, 1, 20);
+        if (ready > 0) {
+            char buffer[4096];
+            const ssize_t n = ::read(master, buffer, sizeof buffer);
+            if (n <= 0) break;  // the program has ended and closed the terminal
+            result.out.append(buffer, static_cast<std::size_t>(n));
+            typed_in_this_wait = false;
+            polls = 0;
+            continue;
+        }
+        // Nothing more to show: type the next key when the program waits
+        // for one in raw mode.
+        struct termios modes {};
+        if (::tcgetattr(master, &modes) != 0) break;
+        const bool raw = !(modes.c_lflag & ICANON);
+        if (raw && !typed_in_this_wait && next_key < keys.size()) {
+            const std::string& key = keys[next_key++];
+            if (::write(master, key.data(), key.size()) != static_cast<ssize_t>(key.size())) break;
+            typed_in_this_wait = true;
+        }
+    }
+    ::kill(pid, SIGKILL);  // a run that still waits after ten quiet seconds
+    ::close(master);
+    int wstatus = 0;
+    ::waitpid(pid, &wstatus, 0);
+    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
     return result;
 }

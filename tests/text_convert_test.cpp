@@ -106,4 +106,21 @@ TEST(TextConversion, ALongTextGoesThroughWhole) {
     EXPECT_EQ(cp932_to_utf8(cp932), utf8);
 }
 
+// Characters that CP932 converters are known to map differently from
+// Shift_JIS tables: each must come out as the CP932 (Windows) character.
+TEST(Cp932ToUtf8, CharactersWhereShiftJisTablesDiffer) {
+    const std::vector<ConvertCase> cases = {
+        {"wave dash", "\x81\x60", "\xef\xbd\x9e"},              // ～ U+FF5E
+        {"minus sign", "\x81\x7c", "\xef\xbc\x8d"},             // － U+FF0D
+        {"full-width backslash", "\x81\x5f", "\xef\xbc\xbc"},   // ＼ U+FF3C
+        {"parallel", "\x81\x61", "\xe2\x88\xa5"},               // ∥ U+2225
+        {"circled one of the NEC row", "\x87\x40", "\xe2\x91\xa0"},  // ① U+2460
+    };
+    for (const ConvertCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(cp932_to_utf8(c.from), c.to);
+        EXPECT_EQ(utf8_to_cp932(c.to), c.from);
+    }
+}
+
 }  // namespace

@@ -16,16 +16,38 @@ void expect_cp932(const JaText& text) {
 
 }  // namespace
 
+// Every console text, the ones only the full help shows included.
+const ConsoleText* const kConsoleTexts[] = {
+    &texts::kNotFound, &texts::kReadFailed, &texts::kBadFormat, &texts::kNoMemory, &texts::kNoReport,
+    &texts::kNameTooLong, &texts::kNoName, &texts::kPromptName, &texts::kPromptNoExt,
+    &texts::kExists, &texts::kChoice, &texts::kWriteFailed,
+    &texts::kHelpVu, &texts::kHelpKcwa, &texts::kHelpOne, &texts::kHelpPercent,
+    &texts::kHelpZero, &texts::kHelpAhr, &texts::kHelpCounter, &texts::kHelpNoMbc,
+    &texts::kHelpNoMbl, &texts::kHelpNoIfo, &texts::kHelpNoTch, &texts::kHelpNoMls,
+    &texts::kHelpNoMmp, &texts::kHelpHourMap, &texts::kHelpBandList, &texts::kHelpHelp,
+    &texts::kHelpKcj, &texts::kHelpJst, &texts::kHelpUtf8, &texts::kHelpSjis, &texts::kHelpEnglish,
+    &texts::kHelpYes, &texts::kHelpShort, &texts::kHelpFull, &texts::kHelpVersion,
+    &texts::kHelpSpelling,
+};
+
 TEST(Cp932Texts, MessagesAndHelp) {
-    for (const JaText* text :
-         {&texts::kNotFound, &texts::kReadFailed, &texts::kBadFormat, &texts::kNoMemory, &texts::kNoReport,
-          &texts::kNameTooLong, &texts::kNoName, &texts::kPromptName, &texts::kPromptNoExt,
-          &texts::kExists, &texts::kChoice, &texts::kWriteFailed, &texts::kFullWidthSpace,
-          &texts::kHelpVu, &texts::kHelpKcwa, &texts::kHelpOne, &texts::kHelpPercent,
-          &texts::kHelpZero, &texts::kHelpAhr, &texts::kHelpCounter, &texts::kHelpNoMbc,
-          &texts::kHelpNoMbl, &texts::kHelpNoIfo, &texts::kHelpNoTch, &texts::kHelpNoMls,
-          &texts::kHelpNoMmp, &texts::kHelpHourMap, &texts::kHelpBandList, &texts::kHelpHelp})
-        expect_cp932(*text);
+    for (const ConsoleText* text : kConsoleTexts) expect_cp932(*text);
+    expect_cp932(texts::kFullWidthSpace);
+}
+
+TEST(EnglishTexts, EveryConsoleTextHasAnAsciiForm) {
+    for (const ConsoleText* text : kConsoleTexts) {
+        EXPECT_FALSE(text->en.empty()) << text->utf8;
+        for (char c : text->en) EXPECT_TRUE(c >= 0x20 && c < 0x7f) << text->en;
+    }
+}
+
+TEST(EnglishTexts, SideBySideHelpColumnsStayAligned) {
+    // The short help prints these three before a second option on the line.
+    for (const ConsoleText* text : {&texts::kHelpNoIfo, &texts::kHelpNoMls}) {
+        EXPECT_EQ(text->en.size(), texts::kHelpNoMbc.en.size()) << text->en;
+        EXPECT_EQ(text->sjis.size(), texts::kHelpNoMbc.sjis.size()) << text->utf8;
+    }
 }
 
 TEST(Cp932Texts, AreaNamesFitTheirField) {

@@ -350,13 +350,18 @@ TEST(SequenceFailure, LogIsNeverWrittenAsAReport) {
         } else if (std::string(c.link) == "hard") {
             ASSERT_EQ(::link(dir.file(c.log_file).c_str(), dir.file("LOG.ifo").c_str()), 0);
         }
-        const RunResult r = run_talloga(dir, {c.log_arg, "-!", "-C-", "-L-"}, "uuuu");
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(r.status, 255);
-        EXPECT_EQ(after_summary(r.out), "\nDone.\n\"LOG.ifo\"" + kWriteFailed + "\n" +
-                                            reports_written({".tch", ".mls", ".mmp"}));
-        EXPECT_EQ(dir.read(c.log_file), small_log());
-        EXPECT_TRUE(dir.exists("LOG.mmp"));
+        // -Y, which answers for every report, cannot replace the log either.
+        for (const char* answer : {"-!", "-Y"}) {
+            const RunResult r = run_talloga(dir, {c.log_arg, "-!", "-C-", "-L-", answer}, "uuuu");
+            EXPECT_EQ(r.status, 255) << answer;
+            EXPECT_EQ(after_summary(r.out), "\nDone.\n\"LOG.ifo\"" + kWriteFailed + "\n" +
+                                                reports_written({".tch", ".mls", ".mmp"}))
+                << answer;
+            EXPECT_EQ(dir.read(c.log_file), small_log()) << answer;
+            EXPECT_TRUE(dir.exists("LOG.mmp"));
+            for (const char* ext : {".tch", ".mls", ".mmp"}) ::unlink(dir.file(std::string("LOG") + ext).c_str());
+        }
     }
 }
 

@@ -1,0 +1,79 @@
+// Report files: how each open mode treats what stands at the path, and
+// reports written in UTF-8.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform.h"
+#include "test_support.h"
+
+namespace {
+
+TEST(TextFileUtf8, LinesAreConvertedWholeAndEndInCrLf) {
+    ScratchDir dir;
+    TextFile file;
+    ASSERT_TRUE(file.open(dir.file("r").c_str(), TextFile::MODE_NEW, true));
+    // A character split over two puts is still one character.
+    file.put("A\x83");
+    file.put("\x65\n\x81\x40");
+    file.put("B\n\nend");
+    ASSERT_TRUE(file.close());
+    EXPECT_EQ(dir.read("r"), "A\xe3\x83\x86\r\n\xe3\x80\x80" "B\r\n\r\nend");
+}
+
+TEST(TextFileModes, OnlyTheAskedOpenFollowsALink) {
+    struct Case {
+        TextFile::Mode mode;
+        bool opens;
+        std::string target_after;  // the file the link points to
+    };
+    const std::vector<Case> cases = {
+        {TextFile::MODE_NEW, false, "OLD"},
+        {TextFile::MODE_REPLACE_NOT_LINK, false, "OLD"},
+        {TextFile::MODE_REPLACE, true, "new\r\n"},
+        {TextFile::MODE_APPEND, true, "OLDnew\r\n"},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        dir.write("target", "OLD");
+        ASSERT_EQ(::symlink("target", dir.file("r").c_str()), 0);
+        TextFile file;
+        EXPECT_EQ(file.open(dir.file("r").c_str(), c.mode), c.opens) << c.mode;
+        file.put("new\n");
+        EXPECT_EQ(file.close(), c.opens) << c.mode;
+        EXPECT_EQ(dir.read("target"), c.target_after) << c.mode;
+    }
+}
+
+TEST(TextFileModes, CreateNewNeverTouchesWhatIsThere) {
+    ScratchDir dir;
+    dir.write("r", "OLD");
+    ASSERT_EQ(::symlink("missing", dir.file("dangling").c_str()), 0);
+    for (const char* name : {"r", "dangling"}) {
+        TextFile file;
+        EXPECT_FALSE(file.open(dir.file(name).c_str(), TextFile::MODE_NEW)) << name;
+        EXPECT_FALSE(file.close()) << name;
+    }
+    EXPECT_EQ(dir.read("r"), "OLD");
+    EXPECT_FALSE(dir.exists("missing"));
+
+    TextFile fresh;
+    ASSERT_TRUE(fresh.open(dir.file("new").c_str(), TextFile::MODE_NEW));
+    fresh.put("x\n");
+    EXPECT_TRUE(fresh.close());
+    EXPECT_EQ(dir.read("new"), "x\r\n");
+}
+
+TEST(TextFileModes, ReplaceNotLinkStillReplacesAPlainFile) {
+    ScratchDir dir;
+    dir.write("r", "OLD OLD OLD");
+    TextFile file;
+    ASSERT_TRUE(file.open(dir.file("r").c_str(), TextFile::MODE_REPLACE_NOT_LINK));
+    file.put("new\n");
+    EXPECT_TRUE(file.close());
+    EXPECT_EQ(dir.read("r"), "new\r\n");
+}
+
+}  // namespace
