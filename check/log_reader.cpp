@@ -20,12 +20,18 @@ struct Columns {
 constexpr Columns kNarrow{8, 13, 40, 58, 68};
 constexpr Columns kWide{8, 13, 61, 100, 110};
 
-// Copies what the line holds of its columns [first, first + size).
+// Copies what the line holds of its columns [first, first + N - 1), the
+// field's width.
 template <std::size_t N>
-void take(std::string_view line, std::size_t first, std::size_t size, char (&field)[N]) {
+void take(std::string_view line, std::size_t first, char (&field)[N]) {
     static_assert(N >= 2);
-    std::size_t n = 0;
-    if (first < line.size()) n = std::min({size, line.size() - first, N - 1});
+    constexpr std::size_t kWidth = N - 1;
+    if (first + kWidth <= line.size()) {  // the usual line, long enough
+        std::memcpy(field, line.data() + first, kWidth);
+        field[kWidth] = '\0';
+        return;
+    }
+    const std::size_t n = first < line.size() ? line.size() - first : 0;
     if (n > 0) std::memcpy(field, line.data() + first, n);
     field[n] = '\0';
 }
@@ -34,11 +40,11 @@ void take(std::string_view line, std::size_t first, std::size_t size, char (&fie
 
 void take_fields(std::string_view line, LogLayout layout, QsoFields& fields) {
     const Columns& c = layout == WIDE ? kWide : kNarrow;
-    take(line, c.time, 4, fields.time);
-    take(line, c.call, 10, fields.call);
-    take(line, c.area_code, 2, fields.area_code);
-    take(line, c.band, 4, fields.band);
-    take(line, c.points, 1, fields.points);
+    take(line, c.time, fields.time);
+    take(line, c.call, fields.call);
+    take(line, c.area_code, fields.area_code);
+    take(line, c.band, fields.band);
+    take(line, c.points, fields.points);
 }
 
 int fixed_layout(std::size_t length) {

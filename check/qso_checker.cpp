@@ -8,8 +8,16 @@
 void base_call(const char* call, char* base) {
     char copy[11];
     std::size_t n = 0;
-    for (const char* p = call; *p && n < 10; ++p)
+    bool slash = false;
+    for (const char* p = call; *p && n < 10; ++p) {
         if (*p != ' ') copy[n++] = *p;
+        slash = slash || *p == '/';
+    }
+    if (!slash) {  // the usual call: its own base call
+        std::memcpy(base, copy, n);
+        base[n] = '\0';
+        return;
+    }
     while (n > 0 && copy[n - 1] == '/') --n;
 
     // The longest piece between slashes; the leftmost of equal ones.
