@@ -116,6 +116,8 @@ CheckResult check_line(const QsoFields& fields, CheckContext& context) {
     CheckedQso qso{};
     std::memcpy(qso.call, fields.call, sizeof qso.call);
     base_call(fields.call, qso.base);
+    // The station's index slot comes from memory while the checks run.
+    context.stations.prefetch(qso.base);
 
     const StationClass station = station_class(qso.base);
     if (station == CLUB) {

@@ -186,6 +186,11 @@ StationRecord* StationList::find(const char* base) const {
     return nullptr;
 }
 
+void StationList::prefetch(const char* base) const {
+    if (capacity_ == 0) return;
+    __builtin_prefetch(&slots_[hash_of(base_key(base)) & (2 * capacity_ - 1)]);
+}
+
 StationRecord* StationList::find_or_add(const CheckedQso& qso, bool ahr_order, bool& added) {
     added = false;
     if (!indexed_) index_again();

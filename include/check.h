@@ -265,6 +265,9 @@ public:
     std::size_t size() const { return records_.count(); }
 
     StationRecord* find(const char* base) const;
+    // Starts fetching the index slot of the base call, so that a lookup soon
+    // after finds it at hand.
+    void prefetch(const char* base) const;
     // The record of the QSO's base call, found, or else made new (`added`)
     // from the QSO with the sort key of its base call. nullptr when a new
     // record finds no memory; the list is then as it was.
