@@ -13,7 +13,8 @@ void write_mbc_report(TextFile& file, const StationList& stations, const Setting
     int on_line = 0;
     int group = -1;
     for (const StationRecord* record : stations.order()) {
-        if (record->bands < settings.min_bands) continue;
+        // More bands come first, so every station after this one has too few.
+        if (record->bands < settings.min_bands) break;
         if (record->bands != group) {
             group = record->bands;
             file.put("\n[ " + right(group, 2) + " Band" + (group == 1 ? " ] " : "s] "));

@@ -14,7 +14,8 @@ void write_mbl_report(TextFile& file, const StationList& stations, const Setting
     int group = -1;
     std::string line;
     for (const StationRecord* record : stations.order()) {
-        if (record->bands < settings.min_bands) continue;
+        // More bands come first, so every station after this one has too few.
+        if (record->bands < settings.min_bands) break;
         if (record->bands != group) {
             group = record->bands;
             std::string header = "\n[" + right(group, 1) + " Band" + (group == 1 ? " ]" : "s]") + " Mult. ";
