@@ -10,7 +10,7 @@ build=build-fuzz
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTALLOGA_FUZZ=ON -DTALLOGA_TESTS=OFF -DTALLOGA_BENCH=OFF >/dev/null
-cmake --build "$build" -j2 --target talloga_fuzz
+cmake --build "$build" -j"${TALLOGA_BUILD_JOBS:-$(nproc)}" --target talloga_fuzz
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
