@@ -2,6 +2,7 @@
 // keys read one at a time with _getch.
 #include <windows.h>
 
+#include <algorithm>
 #include <conio.h>
 #include <csignal>
 #include <cstdio>

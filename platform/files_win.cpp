@@ -1,6 +1,7 @@
 // Files and names on Windows.
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <io.h>
@@ -38,6 +39,28 @@ bool LogFile::open(const char* path) {
     return true;
 }
 
+namespace {
+
+// Opens the file for writing and empties it, unless what stands at the path
+// is a symbolic link or junction: the link itself is opened and looked at,
+// so that nothing put there after a check is followed.  -1 when it fails.
+int open_replacing_not_link(const char* path) {
+    const HANDLE handle = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return -1;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handle, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || !SetEndOfFile(handle)) {
+        CloseHandle(handle);
+        return -1;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+    if (fd < 0) CloseHandle(handle);
+    return fd;
+}
+
+}  // namespace
+
 bool TextFile::open(const char* path, Mode mode, bool utf8) {
     close();
     failed_ = false;
@@ -48,19 +71,11 @@ bool TextFile::open(const char* path, Mode mode, bool utf8) {
     switch (mode) {
     case MODE_NEW: flags |= _O_EXCL; break;
     case MODE_REPLACE: flags |= _O_TRUNC; break;
-    case MODE_REPLACE_NOT_LINK: {
-        // A symbolic link or junction at the path is not followed.
-        const DWORD attributes = GetFileAttributesA(path);
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-            failed_ = true;
-            return false;
-        }
-        flags |= _O_TRUNC;
-        break;
-    }
+    case MODE_REPLACE_NOT_LINK: break;
     case MODE_APPEND: flags |= _O_APPEND; break;
     }
-    const int fd = _open(path, flags, _S_IREAD | _S_IWRITE);
+    const int fd = mode == MODE_REPLACE_NOT_LINK ? open_replacing_not_link(path)
+                                                 : _open(path, flags, _S_IREAD | _S_IWRITE);
     if (fd >= 0) file_ = _fdopen(fd, mode == MODE_APPEND ? "ab" : "wb");
     if (!file_) {
         if (fd >= 0) _close(fd);

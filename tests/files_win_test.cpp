@@ -44,4 +44,42 @@ TEST(WindowsFiles, ADirectoryIsNoLog) {
     EXPECT_FALSE(log.open(dir.file("LOG.txt").c_str()));
 }
 
+// The four ways a report is opened, on a file that holds more than the new text.
+TEST(WindowsFiles, ReportModesOnAnExistingFile) {
+    struct Case {
+        TextFile::Mode mode;
+        bool opens;
+        const char* after;
+    };
+    const Case cases[] = {
+        {TextFile::MODE_NEW, false, "old text\r\n"},
+        {TextFile::MODE_REPLACE, true, "A\r\n"},
+        {TextFile::MODE_REPLACE_NOT_LINK, true, "A\r\n"},
+        {TextFile::MODE_APPEND, true, "old text\r\nA\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ScratchDir dir;
+        dir.write("LOG.mbc", "old text\r\n");
+        TextFile file;
+        EXPECT_EQ(file.open(dir.file("LOG.mbc").c_str(), c.mode), c.opens);
+        file.put("A\n");
+        EXPECT_EQ(file.close(), c.opens);
+        EXPECT_EQ(dir.read("LOG.mbc"), c.after);
+    }
+}
+
+TEST(WindowsFiles, ReportModesOnAMissingFile) {
+    for (const TextFile::Mode mode : {TextFile::MODE_NEW, TextFile::MODE_REPLACE,
+                                      TextFile::MODE_REPLACE_NOT_LINK, TextFile::MODE_APPEND}) {
+        SCOPED_TRACE(mode);
+        ScratchDir dir;
+        TextFile file;
+        ASSERT_TRUE(file.open(dir.file("LOG.mbc").c_str(), mode));
+        file.put("A\n");
+        EXPECT_TRUE(file.close());
+        EXPECT_EQ(dir.read("LOG.mbc"), "A\r\n");
+    }
+}
+
 }  // namespace
