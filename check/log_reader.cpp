@@ -131,6 +131,37 @@ int detect_layout(LogFile& log, Settings& settings) {
     return kLogFailed;
 }
 
+bool is_valid_utf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t n = 0;
+        unsigned char low = 0x80, high = 0xbf;  // the second byte's range
+        if (c >= 0xc2 && c <= 0xdf) n = 2;
+        else if (c >= 0xe0 && c <= 0xef) {
+            n = 3;
+            if (c == 0xe0) low = 0xa0;
+            if (c == 0xed) high = 0x9f;
+        } else if (c >= 0xf0 && c <= 0xf4) {
+            n = 4;
+            if (c == 0xf0) low = 0x90;
+            if (c == 0xf4) high = 0x8f;
+        } else {
+            return false;
+        }
+        if (i + n > text.size()) return false;
+        for (std::size_t k = 1; k < n; ++k) {
+            const unsigned char b = static_cast<unsigned char>(text[i + k]);
+            if (b < (k == 1 ? low : 0x80) || b > (k == 1 ? high : 0xbf)) return false;
+        }
+        i += n;
+    }
+    return true;
+}
+
 void count_line(CheckContext& context) {
     RunCounters& counters = context.counters;
     ++counters.lines_read;
@@ -155,36 +186,11 @@ int read_fixed_line(std::string_view line, LogLayout layout, CheckContext& conte
 namespace {
 
 bool is_utf8_with_non_ascii(const LogLines& lines) {
+    const auto is_non_ascii = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
     bool non_ascii = false;
     for (const std::string& line : lines) {
-        for (std::size_t i = 0; i < line.size();) {
-            const unsigned char c = static_cast<unsigned char>(line[i]);
-            if (c < 0x80) {
-                ++i;
-                continue;
-            }
-            non_ascii = true;
-            std::size_t n = 0;
-            unsigned char low = 0x80, high = 0xbf;  // the second byte's range
-            if (c >= 0xc2 && c <= 0xdf) n = 2;
-            else if (c >= 0xe0 && c <= 0xef) {
-                n = 3;
-                if (c == 0xe0) low = 0xa0;
-                if (c == 0xed) high = 0x9f;
-            } else if (c >= 0xf0 && c <= 0xf4) {
-                n = 4;
-                if (c == 0xf0) low = 0x90;
-                if (c == 0xf4) high = 0x8f;
-            } else {
-                return false;
-            }
-            if (i + n > line.size()) return false;
-            for (std::size_t k = 1; k < n; ++k) {
-                const unsigned char b = static_cast<unsigned char>(line[i + k]);
-                if (b < (k == 1 ? low : 0x80) || b > (k == 1 ? high : 0xbf)) return false;
-            }
-            i += n;
-        }
+        if (!is_valid_utf8(line)) return false;
+        non_ascii = non_ascii || std::any_of(line.begin(), line.end(), is_non_ascii);
     }
     return non_ascii;
 }

@@ -111,6 +111,13 @@ void print_reject_line(const char* reason, const QsoFields& fields) {
     con_cp932(line);
 }
 
+namespace {
+CheckResult reject(const char* reason, const QsoFields& fields, CheckContext& context) {
+    print_reject_line(reason, fields);
+    return note_rejection(context, reason) ? REJECTED : OUT_OF_MEMORY;
+}
+}  // namespace
+
 CheckResult check_line(const QsoFields& fields, CheckContext& context) {
     const Settings& settings = context.settings;
     CheckedQso qso{};
@@ -120,38 +127,17 @@ CheckResult check_line(const QsoFields& fields, CheckContext& context) {
     context.stations.prefetch(qso.base);
 
     const StationClass station = station_class(qso.base);
-    if (station == CLUB) {
-        print_reject_line("CLUB??", fields);
-        return REJECTED;
-    }
+    if (station == CLUB) return reject("CLUB??", fields, context);
     const int minutes = contest_minutes(fields.time, contest_variant(settings));
-    if (minutes == kBadTime) {
-        print_reject_line("time??", fields);
-        return REJECTED;
-    }
-    if (minutes == kOutsideWindow) {
-        print_reject_line("T.OVER", fields);
-        return REJECTED;
-    }
+    if (minutes == kBadTime) return reject("time??", fields, context);
+    if (minutes == kOutsideWindow) return reject("T.OVER", fields, context);
     const int area = find_area(fields.area_code, settings.flag_column, station);
-    if (area == kNone) {
-        print_reject_line("kcj ??", fields);
-        return REJECTED;
-    }
+    if (area == kNone) return reject("kcj ??", fields, context);
     const int band = find_band(fields.band, settings.band_offset, settings.band_count);
-    if (band == kNone) {
-        print_reject_line("band??", fields);
-        return REJECTED;
-    }
+    if (band == kNone) return reject("band??", fields, context);
     const int points = check_points(fields.points[0], kAreaTable[area].flags[settings.flag_column]);
-    if (points == kBadPoints) {
-        print_reject_line("pts ??", fields);
-        return REJECTED;
-    }
-    if (points == 0) {
-        print_reject_line("0pts  ", fields);
-        return REJECTED;
-    }
+    if (points == kBadPoints) return reject("pts ??", fields, context);
+    if (points == 0) return reject("0pts  ", fields, context);
 
     qso.band = static_cast<std::int8_t>(band);
     qso.area = static_cast<std::uint8_t>(area);

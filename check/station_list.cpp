@@ -265,8 +265,6 @@ void StationList::index_again() const {
 
 namespace {
 
-enum MismatchKind { MISMATCH_CALL, MISMATCH_AREA };
-
 void print_mismatch(int band, const char* call, MismatchKind kind, int band_offset) {
     con_write(kind == MISMATCH_CALL ? "check call=>" : "check aja==>");
     con_write(" ");
@@ -276,17 +274,21 @@ void print_mismatch(int band, const char* call, MismatchKind kind, int band_offs
     con_write("Hz ");
 }
 
-void register_band(StationRecord& record, const char* call, int band, std::int16_t minutes,
+// False when a warning could not be kept for the JSON result.
+bool register_band(StationRecord& record, const char* call, int band, std::int16_t minutes,
                    int area, CheckContext& context) {
     const int band_offset = context.settings.band_offset;
+    bool kept = true;
     if (std::strcmp(record.logged_call, call) != 0) {
         print_mismatch(band, call, MISMATCH_CALL, band_offset);
+        kept = note_mismatch(context, MISMATCH_CALL, call);
         con_write("        ORG:");
         con_cp932(right(record.logged_call, 10));
         con_write("\n");
     }
     if (record.area != area) {
         print_mismatch(band, call, MISMATCH_AREA, band_offset);
+        kept = note_mismatch(context, MISMATCH_AREA, call) && kept;
         con_write("KCJ:");
         con_write(right(kAreaTable[area].code, 3));
         con_write(" ORG:");
@@ -297,6 +299,7 @@ void register_band(StationRecord& record, const char* call, int band, std::int16
     record.worked[band] = true;
     ++record.bands;
     ++context.counters.qsos_accepted;
+    return kept;
 }
 
 }  // namespace
@@ -307,10 +310,12 @@ CheckResult record_qso(const CheckedQso& qso, const QsoFields& fields, CheckCont
     StationRecord* record = context.stations.find_or_add(qso, settings.ahr_order, added);
     if (!record) return OUT_OF_MEMORY;
     if (added) ++context.counters.stations_confirmed;
+    bool kept = true;
     if (record->worked[qso.band]) {
         print_reject_line("DUPE!!", fields);
+        kept = note_rejection(context, "DUPE!!");
     } else {
-        register_band(*record, qso.call, qso.band, qso.minutes, qso.area, context);
+        kept = register_band(*record, qso.call, qso.band, qso.minutes, qso.area, context);
         context.stations.changed();
         tally_points(static_cast<std::uint8_t>(qso.band), static_cast<std::int8_t>(qso.points),
                      context.band_stats);
@@ -318,5 +323,5 @@ CheckResult record_qso(const CheckedQso& qso, const QsoFields& fields, CheckCont
         tally_area(static_cast<std::uint8_t>(qso.band), qso.area, qso.hour, context.band_blocks);
     }
     if (record->bands >= settings.min_bands) record->hit = true;
-    return DONE;
+    return kept ? DONE : OUT_OF_MEMORY;
 }

@@ -117,6 +117,7 @@ void put_points(QsoFields& fields, std::string_view text, const Settings& settin
 int check_row(bool taken, const QsoFields& fields, CheckContext& context) {
     if (!taken) {
         print_reject_line("form??", fields);
+        if (!note_rejection(context, "form??")) return -1;
     } else if (check_line(fields, context) == OUT_OF_MEMORY) {
         return -1;
     }

@@ -49,6 +49,7 @@ inline constexpr int kContestCount = 3;
 
 // What sets the contests apart besides their area flags.
 struct ContestRecord {
+    const char* short_name;    // as the JSON result names it
     std::uint8_t band_offset;  // its first band in the band table
     std::uint8_t band_count;   // its bands follow on from there
     std::uint8_t first_hour;   // clock hour of contest minute 0
@@ -98,6 +99,8 @@ struct CheckContext;
 int fixed_layout(std::size_t length);
 // The name of a log format as reports write it ("fixed-narrow", ...).
 const char* log_format_name(LogFormat format);
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool is_valid_utf8(std::string_view text);
 
 // Results of detect_layout and read_log besides 0.
 inline constexpr int kLogFailed = -1;      // no format that can be read; memory ran out
@@ -296,6 +299,31 @@ private:
     mutable bool sorted_ = true;
 };
 
+enum MismatchKind { MISMATCH_CALL, MISMATCH_AREA };
+
+// What checking the log found, kept for the JSON result (-JSON): each
+// rejected line and each warning, with its physical line number and the
+// whole line as read.  Only these lines are kept, so that a long log costs
+// nothing more.
+struct RunFindings {
+    struct Rejection {
+        std::size_t line;
+        std::string_view reason;
+        std::string text;
+    };
+    struct Warning {
+        std::size_t line;
+        MismatchKind kind;
+        std::string call;  // the call column, without its blanks
+        std::string text;
+    };
+
+    std::string log_path;  // the name the log was opened by
+    std::size_t log_lines = 0;
+    std::vector<Rejection> rejected;
+    std::vector<Warning> warnings;
+};
+
 // The run objects that checking a line reads and changes.
 struct CheckContext {
     const Settings& settings;
@@ -307,10 +335,18 @@ struct CheckContext {
     // The line being checked: its number in the file, from 1, and its text.
     std::uint32_t line_number = 0;
     std::string_view line_text;
+    RunFindings* findings = nullptr;  // only with -JSON
 };
 
+// Keep the line being checked as a rejection or as a warning (-JSON only);
+// false when memory ran out.
+bool note_rejection(CheckContext& context, const char* reason);
+bool note_mismatch(CheckContext& context, MismatchKind kind, const char* call);
+
 // Finds or makes the station's record, rejects a duplicate, registers the
-// band and tallies the QSO: DONE, or OUT_OF_MEMORY with nothing changed.
+// band and tallies the QSO: DONE, or OUT_OF_MEMORY, with nothing changed when
+// no record could be made (after the QSO when its note for the JSON result
+// could not be kept).
 CheckResult record_qso(const CheckedQso& qso, const QsoFields& fields, CheckContext& context);
 // The key that orders Japanese calls by call area and prefix (its layout is
 // described where it is made).

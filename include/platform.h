@@ -82,6 +82,9 @@ public:
     // The same line as a view, which holds until the next read.
     bool next_line(std::string_view& line);
     bool failed() const { return failed_; }
+    // The physical number (from 1) of the line read last; after the end, the
+    // number of lines the file held.
+    std::size_t line_number() const { return line_number_; }
 
 private:
     // Takes the file that the system's side of open() found to be a log.
@@ -96,6 +99,7 @@ private:
     std::size_t pos_ = 0;
     std::size_t fill_ = 0;
     std::string spill_;  // a line longer than what is left of the block
+    std::size_t line_number_ = 0;
 };
 
 // Test seam: makes every log read fail once this many bytes have been read;
@@ -121,6 +125,8 @@ public:
     bool open(const char* path, Mode mode, bool utf8 = false);
     // Writes the text with every line feed as CR LF.
     void put(std::string_view text);
+    // Writes the bytes as they are, for a file that is not a DOS text.
+    void put_bytes(std::string_view bytes);
     // Closes the file; true when every write, the flush and the close worked.
     bool close();
 

@@ -22,6 +22,8 @@ struct ReportTables {
     const MultiBlock* band_blocks;
     const MultiBlock& total_block;
     const FileId& log_file;  // a report is never written over the log
+    const RunCounters& counters;
+    const RunFindings* findings;  // only with -JSON
 };
 
 // Result of write_reports.
@@ -30,6 +32,17 @@ inline constexpr int kNoReportEnabled = -1;
 inline constexpr int kReportFailed = -2;  // some report could not be written
 
 enum ExistingFileAnswer { OVERWRITE, APPEND, KEEP };
+
+// What became of one report; the JSON result lists it for the six.
+enum ReportResult : std::uint8_t { REPORT_OFF, REPORT_WRITTEN, REPORT_APPENDED, REPORT_KEPT, REPORT_FAILED };
+
+inline constexpr int kTextReportCount = 6;
+
+// What became of each of the six reports, in their order.
+struct ReportOutcome {
+    const char* extension;
+    ReportResult result;
+};
 
 int write_reports(const ReportTables& tables);
 // The report's file name: the log name, cut at the last "." of its last
@@ -47,6 +60,8 @@ void write_mls_report(TextFile& file, const MultiBlock* band_blocks, const Multi
                       const BandStats* band_stats, const Settings& settings);
 void write_mmp_report(TextFile& file, const MultiBlock* band_blocks, const BandStats* band_stats,
                       const Settings& settings);
+// The run's result as one JSON object, with LF line ends.
+void write_json_report(TextFile& file, const ReportTables& tables, const ReportOutcome* outcomes);
 
 // ---- what the reports share
 

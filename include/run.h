@@ -61,6 +61,7 @@ struct Settings {
     bool overwrite_all;        // existing reports replaced without asking (-Y)
     bool full_help_requested;  // --help
     bool version_requested;    // --version
+    bool write_json;           // the JSON result too (-JSON)
 };
 
 struct RunCounters {

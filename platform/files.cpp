@@ -38,6 +38,7 @@ void LogFile::start(std::FILE* file, const FileId& id) {
     ended_ = false;
     failed_ = false;
     pos_ = fill_ = 0;
+    line_number_ = 0;
 }
 
 void LogFile::close() {
@@ -85,6 +86,7 @@ bool LogFile::next_line(std::string_view& line) {
             const std::size_t n = static_cast<std::size_t>(lf - start);
             pos_ += n + 1;
             line = std::string_view(start, drop_returns(start, n));
+            ++line_number_;
             return true;
         }
     }
@@ -94,7 +96,9 @@ bool LogFile::next_line(std::string_view& line) {
     for (;;) {
         if (pos_ >= fill_ && !fill()) {
             line = spill_;
-            return any && !failed_;
+            if (!any || failed_) return false;
+            ++line_number_;
+            return true;
         }
         char* start = reinterpret_cast<char*>(buffer_ + pos_);
         const char* lf = static_cast<const char*>(std::memchr(start, '\n', fill_ - pos_));
@@ -105,6 +109,7 @@ bool LogFile::next_line(std::string_view& line) {
         any = any || kept > 0;
         if (lf) {
             line = spill_;
+            ++line_number_;
             return true;
         }
     }
@@ -140,6 +145,10 @@ void TextFile::put(std::string_view text) {
         keep("\r\n", 2);
         text.remove_prefix(lf + 1);
     }
+}
+
+void TextFile::put_bytes(std::string_view bytes) {
+    if (file_) keep(bytes.data(), bytes.size());
 }
 
 void TextFile::keep(const char* bytes, std::size_t size) {

@@ -9,7 +9,8 @@
 
 namespace {
 
-enum ReportId { MBC, MBL, IFO, TCH, MLS, MMP };
+// The six reports, then the JSON result, which lists what became of them.
+enum ReportId { MBC, MBL, IFO, TCH, MLS, MMP, JSON };
 
 struct ReportEntry {
     ReportId id;
@@ -18,7 +19,9 @@ struct ReportEntry {
 
 constexpr ReportEntry kReports[] = {
     {MBC, ".mbc"}, {MBL, ".mbl"}, {IFO, ".ifo"}, {TCH, ".tch"}, {MLS, ".mls"}, {MMP, ".mmp"},
+    {JSON, ".json"},
 };
+static_assert(JSON == kTextReportCount);
 
 bool switched_on(ReportId id, const Settings& settings) {
     switch (id) {
@@ -28,11 +31,12 @@ bool switched_on(ReportId id, const Settings& settings) {
     case TCH: return settings.write_tch;
     case MLS: return settings.write_mls;
     case MMP: return settings.mmp_mode != MMP_NONE;
+    case JSON: return settings.write_json;
     }
     return false;
 }
 
-void write_report(ReportId id, TextFile& file, const ReportTables& t) {
+void write_report(ReportId id, TextFile& file, const ReportTables& t, const ReportOutcome* outcomes) {
     switch (id) {
     case MBC: write_mbc_report(file, t.stations, t.settings); break;
     case MBL: write_mbl_report(file, t.stations, t.settings); break;
@@ -40,13 +44,16 @@ void write_report(ReportId id, TextFile& file, const ReportTables& t) {
     case TCH: write_tch_report(file, t.band_charts, t.total_chart, t.settings); break;
     case MLS: write_mls_report(file, t.band_blocks, t.total_block, t.band_stats, t.settings); break;
     case MMP: write_mmp_report(file, t.band_blocks, t.band_stats, t.settings); break;
+    case JSON: write_json_report(file, t, outcomes); break;
     }
 }
 
-enum OpenOutcome { OPENED, KEPT, OPEN_FAILED };
+enum OpenOutcome { OPENED, OPENED_TO_APPEND, KEPT, OPEN_FAILED };
 
+// A file that cannot be appended to (the JSON result) is overwritten instead.
 OpenOutcome open_report_file(TextFile& file, const std::string& name, bool first,
-                             const FileId& log_file, const Settings& settings) {
+                             const FileId& log_file, const Settings& settings,
+                             bool appendable) {
     // A name that is the log itself (LOG.mbc read as the log, or a link to
     // it) fails without a prompt: no answer may replace or extend the log.
     if (path_is_file(name.c_str(), log_file)) return OPEN_FAILED;
@@ -60,13 +67,14 @@ OpenOutcome open_report_file(TextFile& file, const std::string& name, bool first
         } else {
             switch (ask_existing_file(name, first)) {
             case OVERWRITE: mode = TextFile::MODE_REPLACE; break;
-            case APPEND: mode = TextFile::MODE_APPEND; break;
+            case APPEND: mode = appendable ? TextFile::MODE_APPEND : TextFile::MODE_REPLACE; break;
             case KEEP: return KEPT;
             }
         }
     }
     const bool utf8 = settings.console_charset == CHARSET_UTF8;
-    return file.open(name.c_str(), mode, utf8) ? OPENED : OPEN_FAILED;
+    if (!file.open(name.c_str(), mode, utf8)) return OPEN_FAILED;
+    return mode == TextFile::MODE_APPEND ? OPENED_TO_APPEND : OPENED;
 }
 
 }  // namespace
@@ -111,20 +119,26 @@ ExistingFileAnswer ask_existing_file(const std::string& file_name, bool first) {
 
 namespace {
 
-// Handles one enabled report; false when it could not be written.
-bool handle_report(const ReportEntry& report, const ReportTables& tables, bool first) {
+// Handles one enabled report and tells what became of it; the JSON result
+// reads what became of the six before it.
+ReportResult handle_report(const ReportEntry& report, const ReportTables& tables, bool first,
+                           const ReportOutcome* outcomes) {
     bool failed = false;
+    ReportResult result = REPORT_WRITTEN;
     try {
         const std::string name = report_file_name(tables.settings.log_name, report.extension);
         TextFile file;
         const OpenOutcome outcome =
-            open_report_file(file, name, first, tables.log_file, tables.settings);
+            open_report_file(file, name, first, tables.log_file, tables.settings,
+                             report.id != JSON);
         failed = outcome == OPEN_FAILED;
-        if (outcome == OPENED) {
+        if (outcome == KEPT) result = REPORT_KEPT;
+        if (outcome == OPENED_TO_APPEND) result = REPORT_APPENDED;
+        if (outcome == OPENED || outcome == OPENED_TO_APPEND) {
             con_write("Writing ");
             con_write(report.extension);
             con_write(" file... ");
-            write_report(report.id, file, tables);
+            write_report(report.id, file, tables, outcomes);
             if (!file.close()) failed = true;
         }
     } catch (const std::bad_alloc&) {
@@ -141,7 +155,7 @@ bool handle_report(const ReportEntry& report, const ReportTables& tables, bool f
         con_text(texts::kWriteFailed);
         con_write("\n");
     }
-    return !failed;
+    return failed ? REPORT_FAILED : result;
 }
 
 }  // namespace
@@ -151,10 +165,15 @@ int write_reports(const ReportTables& tables) {
     bool first = true;
     bool any_on = false;
     bool any_failed = false;
+    ReportOutcome outcomes[kTextReportCount];
     for (const ReportEntry& report : kReports) {
+        ReportOutcome* kept = report.id < kTextReportCount ? &outcomes[report.id] : nullptr;
+        if (kept) *kept = {report.extension, REPORT_OFF};
         if (!switched_on(report.id, tables.settings)) continue;
         any_on = true;
-        if (!handle_report(report, tables, first)) any_failed = true;
+        const ReportResult result = handle_report(report, tables, first, outcomes);
+        if (kept) kept->result = result;
+        if (result == REPORT_FAILED) any_failed = true;
         first = false;
     }
     if (!any_on) return kNoReportEnabled;

@@ -150,8 +150,16 @@ int run(int argc, const char* const* argv) {
         if (layout == kLogReadFailed) return end_early_with(path, texts::kReadFailed);
         return end_early(texts::kBadFormat);
     }
-    CheckContext context{settings, stations, band_stats, band_charts, band_blocks.get(), counters, 0, {}};
+    std::unique_ptr<RunFindings> findings;
+    if (settings.write_json) {
+        findings.reset(new (std::nothrow) RunFindings);
+        if (!findings) return end_early(texts::kNoMemory);
+        findings->log_path = path;
+    }
+    CheckContext context{settings, stations, band_stats, band_charts, band_blocks.get(),
+                         counters, 0,        {},         findings.get()};
     const int read = read_log(*log, context);
+    if (findings) findings->log_lines = log->line_number();
     log->close();
     if (read == kLogReadFailed) return end_early_with(path, texts::kReadFailed);
     if (read == kWrongFormat) return end_early(texts::kBadFormat);
@@ -165,9 +173,9 @@ int run(int argc, const char* const* argv) {
     for (int i = 0; i < settings.band_count; ++i) finish_band_stats(band_stats[i], band_blocks.get()[i]);
     finish_total_stats(band_stats, total_stats, settings);
 
-    const ReportTables tables{stations,    settings,    band_stats,       total_stats,
+    const ReportTables tables{stations,    settings,    band_stats,        total_stats,
                               band_charts, total_chart, band_blocks.get(), total_block,
-                              log->id()};
+                              log->id(),   counters,    findings.get()};
     const int written = write_reports(tables);
     if (written == kNoReportEnabled) return end_early(texts::kNoReport);
     return written == kReportsWritten ? 0 : -1;

@@ -37,6 +37,7 @@ TEST(SetDefaults, GivesEveryFieldItsDefaultWhateverWasThere) {
     EXPECT_EQ(s.log_format, FIXED_NARROW);
     EXPECT_EQ(s.log_bom, 0);
     EXPECT_EQ(s.cabrillo_jst, 0);
+    EXPECT_EQ(s.write_json, 0);
 }
 
 struct OptionCase {
@@ -94,6 +95,9 @@ TEST(ApplyOption, EachOptionTextChangesOnlyItsField) {
         {"--h", [](Settings&) {}}, {"--Y", [](Settings&) {}}, {"--version=1", [](Settings&) {}},
         {"-Utf8", [](Settings&) {}}, {"-En", [](Settings&) {}}, {"-UTF-8", [](Settings&) {}},
         {"-version", [](Settings&) {}},
+        {"-JSON", [](Settings& s) { s.write_json = 1; }},
+        {"-json", [](Settings& s) { s.write_json = 1; }},
+        {"/JSON", [](Settings& s) { s.write_json = 1; }},
         // Mixed case, doubled prefixes, bare prefixes and near misses do nothing.
         {"-Vu", [](Settings&) {}}, {"-Kcwa", [](Settings&) {}}, {"-Ahr", [](Settings&) {}},
         {"--VU", [](Settings&) {}}, {"//O", [](Settings&) {}}, {"-/P", [](Settings&) {}},
@@ -101,6 +105,7 @@ TEST(ApplyOption, EachOptionTextChangesOnlyItsField) {
         {"-VU ", [](Settings&) {}}, {"-M", [](Settings&) {}}, {"-Mc", [](Settings&) {}},
         {"-help", [](Settings&) {}}, {"-C", [](Settings&) {}}, {"-!!", [](Settings&) {}},
         {"-KCJV", [](Settings&) {}}, {"-00", [](Settings&) {}},
+        {"-Json", [](Settings&) {}}, {"-JSO", [](Settings&) {}},
     };
     for (const OptionCase& c : cases) {
         SCOPED_TRACE(c.arg);
