@@ -499,4 +499,15 @@ TEST(JsonFile, WriteFailureEndsWithFailure) {
     }
 }
 
+// The log is never written as a report: a log named X.json fails to be its
+// own result, without a prompt.
+TEST(JsonFile, LogNamedAsItsResultIsLeftAlone) {
+    ScratchDir dir;
+    dir.write("X.json", hit_log());
+    const RunResult r = run_talloga(dir, {"X.json", "-JSON", "-!", "-C-", "-L-", "-T-", "-S-", "-M-"}, "u");
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(after_summary(r.out), "\n" + reports_written({".ifo"}) + "Done.\n" + write_failed("X.json"));
+    EXPECT_EQ(dir.read("X.json"), hit_log());
+}
+
 }  // namespace
