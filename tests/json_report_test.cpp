@@ -22,14 +22,6 @@ std::string qso(const std::string& time, const std::string& call, const std::str
     return qso_line(NARROW, time, call, area, band, std::string(1, points));
 }
 
-// The console output after the summary.
-std::string after_summary(const std::string& out) {
-    const std::string last = " station(s) hit!!\n";
-    const std::size_t at = out.find(last);
-    if (at == std::string::npos) return "<no summary in>\n" + out;
-    return out.substr(at + last.size());
-}
-
 std::size_t count_of(const std::string& text, const std::string& part) {
     std::size_t n = 0;
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
@@ -37,15 +29,6 @@ std::size_t count_of(const std::string& text, const std::string& part) {
 }
 
 const std::string kJsonWritten = "Writing .json file... Done.\n";
-
-std::string prompt_text(const std::string& name, const std::string& echo) {
-    return "\"" + name + "\"" + std::string(texts::kExists.sjis) + "\n" +
-           std::string(texts::kChoice.sjis) + echo;
-}
-
-std::string write_failed(const std::string& name) {
-    return "\"" + name + "\"" + std::string(texts::kWriteFailed.sjis) + "\n";
-}
 
 // ---- the golden result
 
@@ -426,7 +409,7 @@ TEST(JsonReports, AppendedKeptAndFailed) {
     EXPECT_EQ(after_summary(r.out), "\n" + prompt_text("LOG.mbc", "a\n") + reports_written({".mbc"}) +
                                         "\n" + prompt_text("LOG.mbl", "n\n") + "Done.\n" +
                                         "\n" + prompt_text("LOG.ifo", "u\n") + "Done.\n" +
-                                        write_failed("LOG.ifo") +
+                                        write_failed("LOG", ".ifo") +
                                         reports_written({".tch", ".mls", ".mmp"}) + kJsonWritten);
     const json result = json::parse(dir.read("LOG.json"));
     EXPECT_EQ(results_of(result),
@@ -495,7 +478,7 @@ TEST(JsonFile, WriteFailureEndsWithFailure) {
         EXPECT_EQ(after_summary(r.out), "\n" + reports_written({".ifo"}) + "\n" +
                                             prompt_text("LOG.json", "u\n") +
                                             (c.directory ? "Done.\n" : kJsonWritten) +
-                                            write_failed("LOG.json"));
+                                            write_failed("LOG", ".json"));
     }
 }
 
@@ -506,7 +489,7 @@ TEST(JsonFile, LogNamedAsItsResultIsLeftAlone) {
     dir.write("X.json", hit_log());
     const RunResult r = run_talloga(dir, {"X.json", "-JSON", "-!", "-C-", "-L-", "-T-", "-S-", "-M-"}, "u");
     EXPECT_EQ(r.status, 255);
-    EXPECT_EQ(after_summary(r.out), "\n" + reports_written({".ifo"}) + "Done.\n" + write_failed("X.json"));
+    EXPECT_EQ(after_summary(r.out), "\n" + reports_written({".ifo"}) + "Done.\n" + write_failed("X", ".json"));
     EXPECT_EQ(dir.read("X.json"), hit_log());
 }
 

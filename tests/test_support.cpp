@@ -132,6 +132,17 @@ std::string all_reports_written() {
 
 std::string early_end(const JaText& text) { return "\n  " + std::string(text.sjis) + "\n"; }
 
+std::string after_summary(const std::string& out) {
+    const std::string last = " station(s) hit!!\n";
+    const std::size_t at = out.find(last);
+    if (at == std::string::npos) return "<no summary in>\n" + out;
+    return out.substr(at + last.size());
+}
+
+std::string prompt_text(const std::string& name, const std::string& echo) {
+    return "\"" + name + "\"" + std::string(texts::kExists.sjis) + "\n" + std::string(texts::kChoice.sjis) + echo;
+}
+
 RunRig::RunRig() { set_defaults(settings); }
 
 RunRig::RunRig(ContestVariant variant) : RunRig() { set_contest(settings, variant); }

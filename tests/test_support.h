@@ -110,6 +110,12 @@ std::string write_failed(const std::string& stem, const std::string& extension);
 bool reports_failed_cleanly(const std::string& normal, const std::string& out,
                             const std::string& stem, int& failed);
 
+// The console output after the summary: the write sequence and what follows.
+std::string after_summary(const std::string& out);
+
+// The existing-file question for a report, then the echo of the key.
+std::string prompt_text(const std::string& name, const std::string& echo);
+
 // ---- the run objects
 
 // What one run fills while its lines are checked, fresh and with default

@@ -61,14 +61,8 @@ Prompted prompt(const std::string& input, bool first) {
 }
 
 // The console texts as strings, to be joined with others.
-const std::string kExists(texts::kExists.sjis);
-const std::string kChoice(texts::kChoice.sjis);
 const std::string kWriteFailed(texts::kWriteFailed.sjis);
 const std::string kNoReport(texts::kNoReport.sjis);
-
-std::string prompt_text(const std::string& name, const std::string& echo) {
-    return "\"" + name + "\"" + kExists + "\n" + kChoice + echo;
-}
 
 TEST(AskExistingFile, KeysAndTheirAnswers) {
     struct Case {
@@ -161,14 +155,6 @@ const std::string kIfo = crlf(
     "CW Only                     Total score:         4\n"
     "\n");
 
-
-// The console output after the summary: the write sequence and what follows.
-std::string after_summary(const std::string& out) {
-    const std::string last = " station(s) hit!!\n";
-    const std::size_t at = out.find(last);
-    if (at == std::string::npos) return "<no summary in>\n" + out;
-    return out.substr(at + last.size());
-}
 
 RunResult run_on(const ScratchDir& dir, const std::string& input,
                  const std::vector<std::string>& extra) {
