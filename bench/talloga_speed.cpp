@@ -7,11 +7,13 @@
 //   30,000-line log, REPORTS holding the bytes of that log's six reports;
 // - a 30,000-line run as a multiple of that floor;
 // - a 300,000-line run as a multiple of the 30,000-line run;
-// - the peak memory (resident set) of the 300,000-line run.
+// - the peak memory (resident set) of the 300,000-line run;
+// - a 30,000-line run with -JSON, beside the I/O floor with LOG.json added
+//   to REPORTS.
 //
 // A run is `talloga -! LOG` in the log's directory, standard input from
 // /dev/null, standard output to /dev/null, with the reports of the previous
-// run removed first. The three kinds of run take turns, and each figure is
+// run removed first. The kinds of run take turns, and each figure is
 // the median of `runs` (default 7). The logs are KCJ logs of DOS lines with
 // mostly distinct stations (generated_log.h); at 300,000 lines the summary's
 // 16-bit counts wrap, as they do by design.
@@ -35,7 +37,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kExtensions[] = {".mbc", ".mbl", ".ifo", ".tch", ".mls", ".mmp"};
+const char* const kExtensions[] = {".mbc", ".mbl", ".ifo", ".tch", ".mls", ".mmp", ".json"};
 
 struct Child {
     double ms = 0;
@@ -78,9 +80,11 @@ void remove_reports(const fs::path& dir) {
     for (const char* ext : kExtensions) fs::remove(dir / (std::string("LOG") + ext));
 }
 
-Child run_talloga(const std::string& talloga, const fs::path& dir) {
+Child run_talloga(const std::string& talloga, const fs::path& dir, bool json = false) {
     remove_reports(dir);
-    return run_child(dir, {talloga, "-!", "LOG"}, "/dev/null", "/dev/null");
+    std::vector<std::string> args{talloga, "-!", "LOG"};
+    if (json) args.push_back("-JSON");
+    return run_child(dir, args, "/dev/null", "/dev/null");
 }
 
 double median(std::vector<double> values) {
@@ -123,14 +127,23 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    std::uintmax_t json_bytes = 0;
     {
         std::string reports;
         for (const char* ext : kExtensions) reports += read_bytes(small / (std::string("LOG") + ext));
         report_bytes = reports.size();
         std::ofstream(small / "REPORTS", std::ios::binary) << reports;
+        if (run_talloga(talloga, small, true).status != 0) {
+            std::fprintf(stderr, "%s: a run with -JSON failed\n", talloga.c_str());
+            fs::remove_all(root);
+            return 1;
+        }
+        const std::string json = read_bytes(small / "LOG.json");
+        json_bytes = json.size();
+        std::ofstream(small / "REPORTS_JSON", std::ios::binary) << reports << json;
     }
 
-    std::vector<double> floor_ms, small_ms, large_ms;
+    std::vector<double> floor_ms, small_ms, large_ms, json_floor_ms, json_ms;
     long peak_kb = 0;
     for (int r = 0; r < runs; ++r) {
         floor_ms.push_back(run_child(small, {"cat", "LOG.txt", "REPORTS"}, "/dev/null", "OUT").ms);
@@ -138,6 +151,8 @@ int main(int argc, char** argv) {
         const Child big = run_talloga(talloga, large);
         large_ms.push_back(big.ms);
         peak_kb = std::max(peak_kb, big.peak_kb);
+        json_floor_ms.push_back(run_child(small, {"cat", "LOG.txt", "REPORTS_JSON"}, "/dev/null", "OUT").ms);
+        json_ms.push_back(run_talloga(talloga, small, true).ms);
     }
     fs::remove_all(root);
 
@@ -155,5 +170,9 @@ int main(int argc, char** argv) {
                 "run of 300,000 lines", large_run, large_bytes, large_run / small_run, "");
     std::printf("%-34s %10s %10s  %6.1f MiB %18s at most 32 MiB\n", "peak memory at 300,000 lines", "",
                 "", peak_mb, "");
+    std::printf("%-34s %10.2f %10ju\n", "I/O floor with LOG.json", median(json_floor_ms),
+                small_bytes + report_bytes + json_bytes);
+    std::printf("%-34s %10.2f %10ju  %6.2fx that floor %13s at most 2x\n", "run of 30,000 lines, -JSON",
+                median(json_ms), small_bytes, median(json_ms) / median(json_floor_ms), "");
     return 0;
 }
