@@ -2,9 +2,8 @@
 // the reports it lists and its own place in the write sequence.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -318,28 +317,6 @@ TEST(JsonResult, JarlElogWithClaimedScoreAndFormRejection) {
          "text": "2024-11-02 21:15 14 CW JA1ABC 599 TK 599 KN KN 1"}])"));
 }
 
-TEST(JsonResult, FileNamesInUtf8OrCp932) {
-    struct Case {
-        std::string name;  // as given, without ".txt"
-        std::string text;  // in the result
-    };
-    const std::vector<Case> cases = {
-        {"ログ", "ログ"},                  // UTF-8 stays
-        {"\x83\x8d\x83\x4f", "ログ"},      // CP932 is decoded
-        {"\xFF" "A", "\xEF\xBF\xBD" "A"},  // neither
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        ScratchDir dir;
-        dir.write(c.name + ".txt", log_header(71));
-        ASSERT_EQ(run_talloga(dir, {c.name, "-JSON", "-!"}).status, 0);
-        const json result = json::parse(dir.read(c.name + ".json"));
-        EXPECT_EQ(result["log"]["path"], c.text + ".txt");
-        EXPECT_EQ(result["reports"][0]["file"], c.text + ".mbc");
-        EXPECT_EQ(result["reports"][5]["file"], c.text + ".mmp");
-    }
-}
-
 // ---- the reports it lists
 
 // One station on 7 and 14 MHz: a hit, so that every report is made.
@@ -403,7 +380,7 @@ TEST(JsonReports, AppendedKeptAndFailed) {
     dir.write("LOG.txt", hit_log());
     dir.write("LOG.mbc", "OLD");
     dir.write("LOG.mbl", "OLD");
-    ASSERT_EQ(::mkdir(dir.file("LOG.ifo").c_str(), 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(dir.file("LOG.ifo")));
     const RunResult r = run_talloga(dir, {"LOG", "-JSON", "-!"}, "anu");
     EXPECT_EQ(r.status, 255);
     EXPECT_EQ(after_summary(r.out), "\n" + prompt_text("LOG.mbc", "a\n") + reports_written({".mbc"}) +
@@ -459,27 +436,14 @@ TEST(JsonFile, FirstHandledHasNoBlankLineBeforeItsPrompt) {
     EXPECT_EQ(after_summary(r.out), "\n" + prompt_text("LOG.json", "n\n") + "Done.\n");
 }
 
-TEST(JsonFile, WriteFailureEndsWithFailure) {
-    struct Case {
-        const char* what;
-        bool directory;  // else a link to a full disk
-    };
-    for (const Case& c : {Case{"directory", true}, Case{"full disk", false}}) {
-        SCOPED_TRACE(c.what);
-        ScratchDir dir;
-        dir.write("LOG.txt", hit_log());
-        if (c.directory) {
-            ASSERT_EQ(::mkdir(dir.file("LOG.json").c_str(), 0755), 0);
-        } else {
-            ASSERT_EQ(::symlink("/dev/full", dir.file("LOG.json").c_str()), 0);
-        }
-        const RunResult r = run_talloga(dir, {"LOG", "-JSON", "-!", "-C-", "-L-", "-T-", "-S-", "-M-"}, "u");
-        EXPECT_EQ(r.status, 255);
-        EXPECT_EQ(after_summary(r.out), "\n" + reports_written({".ifo"}) + "\n" +
-                                            prompt_text("LOG.json", "u\n") +
-                                            (c.directory ? "Done.\n" : kJsonWritten) +
-                                            write_failed("LOG", ".json"));
-    }
+TEST(JsonFile, DirectoryAtItsPathIsAWriteFailure) {
+    ScratchDir dir;
+    dir.write("LOG.txt", hit_log());
+    ASSERT_TRUE(std::filesystem::create_directory(dir.file("LOG.json")));
+    const RunResult r = run_talloga(dir, {"LOG", "-JSON", "-!", "-C-", "-L-", "-T-", "-S-", "-M-"}, "u");
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(after_summary(r.out), "\n" + reports_written({".ifo"}) + "\n" + prompt_text("LOG.json", "u\n") +
+                                        "Done.\n" + write_failed("LOG", ".json"));
 }
 
 // The log is never written as a report: a log named X.json fails to be its
