@@ -123,6 +123,9 @@ inline constexpr ConsoleText kHelpKcj{{"設定を KCJ Contest にする（既定
 inline constexpr ConsoleText kHelpJst{{"Cabrillo の時刻を JST として読む。",
     "Cabrillo \x82\xcc\x8e\x9e\x8d\x8f\x82\xf0 JST \x82\xc6\x82\xb5\x82\xc4\x93\xc7\x82\xde\x81\x42"},
     "Cabrillo times are JST, not UTC."};
+inline constexpr ConsoleText kHelpJson{{"結果を JSON ファイル (.json) にも書く。",
+    "\x8c\x8b\x89\xca\x82\xf0 JSON \x83\x74\x83\x40\x83\x43\x83\x8b (.json) \x82\xc9\x82\xe0\x8f\x91\x82\xad\x81\x42"},
+    "Also writes the result as a .json file."};
 inline constexpr ConsoleText kHelpUtf8{{"画面とレポートをUTF-8で書く。",
     "\x89\xe6\x96\xca\x82\xc6\x83\x8c\x83\x7c\x81\x5b\x83\x67\x82\xf0UTF-8\x82\xc5\x8f\x91\x82\xad\x81\x42"},
     "Console and reports in UTF-8."};

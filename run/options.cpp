@@ -190,6 +190,7 @@ void print_full_help() {
         {"", nullptr},
         {"-M+", &texts::kHelpHourMap},
         {"-MC", &texts::kHelpBandList},
+        {"-JSON", &texts::kHelpJson},
         {"", nullptr},
         {"-JST", &texts::kHelpJst},
         {"", nullptr},

@@ -304,7 +304,8 @@ std::string full_help_sjis() {
            l("  -C-         ", texts::kHelpNoMbc) + l("  -L-         ", texts::kHelpNoMbl) +
            l("  -I-         ", texts::kHelpNoIfo) + l("  -T-         ", texts::kHelpNoTch) +
            l("  -S-         ", texts::kHelpNoMls) + l("  -M-         ", texts::kHelpNoMmp) + "\n" +
-           l("  -M+         ", texts::kHelpHourMap) + l("  -MC         ", texts::kHelpBandList) + "\n" +
+           l("  -M+         ", texts::kHelpHourMap) + l("  -MC         ", texts::kHelpBandList) +
+           l("  -JSON       ", texts::kHelpJson) + "\n" +
            l("  -JST        ", texts::kHelpJst) + "\n" +
            l("  -UTF8       ", texts::kHelpUtf8) + l("  -SJIS       ", texts::kHelpSjis) +
            l("  -EN         ", texts::kHelpEnglish) + l("  -Y          ", texts::kHelpYes) + "\n" +
