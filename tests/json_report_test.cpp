@@ -427,6 +427,33 @@ TEST(JsonFile, ExistingFileAnsweredWithEachKey) {
     }
 }
 
+// -Y replaces it without a question; -UTF8 leaves its bytes alone, since
+// they are UTF-8 already.
+TEST(JsonFile, ReplacedWithoutAQuestionAndNeverConvertedTwice) {
+    ScratchDir fresh;
+    fresh.write("LOG.txt", golden_log());
+    ASSERT_EQ(run_talloga(fresh, {"LOG", "-KCWA", "-JSON", "-!"}).status, 0);
+    ASSERT_EQ(fresh.read("LOG.json"), kGolden);
+
+    for (const char* option : {"-Y", "-UTF8"}) {
+        SCOPED_TRACE(option);
+        ScratchDir dir;
+        dir.write("LOG.txt", golden_log());
+        dir.write("LOG.json", "OLD\n");
+        const RunResult r = run_talloga(dir, {"LOG", "-KCWA", "-JSON", "-!", "-C-", option}, "u");
+        EXPECT_EQ(r.status, 0);
+        // The question names the file in quotes, in whichever charset.
+        EXPECT_EQ(r.out.find("\"LOG.json\"") == std::string::npos, std::string(option) == "-Y");
+        const std::string made = dir.read("LOG.json");
+        // Only the .mbc entry differs from the golden result: it is off here.
+        const std::string written = "\"file\": \"LOG.mbc\",\n      \"result\": \"written\"";
+        std::string expected = kGolden;
+        expected.replace(expected.find(written), written.size(),
+                         "\"file\": \"LOG.mbc\",\n      \"result\": \"off\"");
+        EXPECT_EQ(made, expected);
+    }
+}
+
 TEST(JsonFile, FirstHandledHasNoBlankLineBeforeItsPrompt) {
     ScratchDir dir;
     dir.write("LOG.txt", hit_log());
