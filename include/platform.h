@@ -11,7 +11,6 @@ struct ConsoleText;
 // ---- console output (standard output, written as bytes)
 
 void con_write(std::string_view text);
-void con_char(char c);
 void con_flush();
 // Test seam: sends console output to a string instead of standard output
 // (nullptr: back).

@@ -44,8 +44,6 @@ void con_write(std::string_view text) {
     sys::write_stdout(text);
 }
 
-void con_char(char c) { con_write(std::string_view(&c, 1)); }
-
 void con_flush() {
     if (!g_sink) sys::flush_stdout();
 }

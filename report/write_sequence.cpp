@@ -77,10 +77,6 @@ OpenOutcome open_report_file(TextFile& file, const std::string& name, bool first
     return mode == TextFile::MODE_APPEND ? OPENED_TO_APPEND : OPENED;
 }
 
-}  // namespace
-
-namespace {
-
 // The log name without the extension of its last component.
 std::string_view report_stem(const char* log_name) {
     std::string_view name(log_name);
