@@ -1,6 +1,7 @@
 // The worked stations: found by base call, put in report order, with
 // duplicate and consistency checks.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -59,7 +60,29 @@ struct BaseKey {
 
 BaseKey base_key(const char* base) {
     BaseKey key{};
-    for (std::size_t i = 0; i < 10 && base[i]; ++i) key.bytes[i] = base[i];
+    std::memcpy(key.bytes, base, strnlen(base, 10));
+    return key;
+}
+
+// The same from a base call field, which always has its eleven bytes: read
+// whole, and cut at the first zero byte.
+BaseKey field_key(const char (&base)[11]) {
+    // Keeps the bytes of word below its first zero byte; false when it has none.
+    const auto cut = [](std::uint64_t& word) {
+        constexpr std::uint64_t kLow = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+        const std::uint64_t zero = (word - kLow) & ~word & kHigh;  // exact for the lowest
+        if (zero == 0) return false;
+        word &= ((zero & (~zero + 1)) >> 7) - 1;
+        return true;
+    };
+    std::uint64_t head = 0, tail = 0;
+    std::memcpy(&head, base, 8);
+    std::memcpy(&tail, base + 8, 2);  // at most ten bytes count
+    if (cut(head)) tail = 0;
+    else cut(tail);
+    BaseKey key;
+    std::memcpy(key.bytes, &head, 8);
+    std::memcpy(key.bytes + 8, &tail, 8);
     return key;
 }
 
@@ -129,24 +152,30 @@ StationList& StationList::operator=(StationList&& other) noexcept {
     indexed_ = std::exchange(other.indexed_, true);
     order_ = std::move(other.order_);
     sorted_ = std::exchange(other.sorted_, true);
+    sorted_from_ = std::exchange(other.sorted_from_, 0);
+    sorted_count_ = std::exchange(other.sorted_count_, 0);
     return *this;
 }
 
-StationList::Range StationList::order() const {
-    if (!sorted_) sort();
+StationList::Range StationList::order(int min_bands) const {
+    if (!sorted_ || sorted_from_ != min_bands) sort(min_bands);
     const std::uint64_t* first = order_.get();
-    const std::uint64_t* last = first + 2 * size();
-    return Range{Iterator(first, last, records_), Iterator(last, last, records_), size()};
+    const std::uint64_t* last = first + 2 * sorted_count_;
+    return Range{Iterator(first, last, records_), Iterator(last, last, records_), sorted_count_};
 }
 
 // Records are read in the order they were added, which is their order in
-// memory.
-void StationList::sort() const {
+// memory. Only those with enough bands are sorted: the rest would all come
+// after them.
+void StationList::sort(int min_bands) const {
     std::uint64_t* pairs = order_.get();
-    const std::size_t count = size();
-    for (std::size_t n = 0; n < count; ++n) {
-        pairs[2 * n] = order_key(*record(n));
-        pairs[2 * n + 1] = n;
+    std::size_t count = 0;
+    for (std::size_t n = 0; n < size(); ++n) {
+        const StationRecord& r = *record(n);
+        if (r.bands < min_bands) continue;
+        pairs[2 * count] = order_key(r);
+        pairs[2 * count + 1] = n;
+        ++count;
     }
     indexed_ = false;
     sort_pairs(pairs, count, slots_.get());
@@ -167,6 +196,8 @@ void StationList::sort() const {
         i = end;
     }
     sorted_ = true;
+    sorted_from_ = min_bands;
+    sorted_count_ = count;
 }
 
 // A slot holds the lower half of the base call's hash, which places it, and
@@ -186,15 +217,15 @@ StationRecord* StationList::find(const char* base) const {
     return nullptr;
 }
 
-void StationList::prefetch(const char* base) const {
+void StationList::prefetch(const char (&base)[11]) const {
     if (capacity_ == 0) return;
-    __builtin_prefetch(&slots_[hash_of(base_key(base)) & (2 * capacity_ - 1)]);
+    __builtin_prefetch(&slots_[hash_of(field_key(base)) & (2 * capacity_ - 1)]);
 }
 
 StationRecord* StationList::find_or_add(const CheckedQso& qso, bool ahr_order, bool& added) {
     added = false;
     if (!indexed_) index_again();
-    const BaseKey key = base_key(qso.base);
+    const BaseKey key = field_key(qso.base);
     const std::uint32_t hash = hash_of(key);
     std::size_t mask = 2 * capacity_ - 1;
     std::size_t i = hash & mask;
@@ -223,29 +254,34 @@ StationRecord* StationList::find_or_add(const CheckedQso& qso, bool ahr_order, b
     return r;
 }
 
+// Resizes the words to count words; they stay as they were when there is no
+// room.
+bool StationList::resize(Words& words, std::size_t count) {
+    void* grown = std::realloc(words.get(), count * sizeof(std::uint64_t));
+    if (!grown) return false;
+    (void)words.release();
+    words.reset(static_cast<std::uint64_t*>(grown));
+    return true;
+}
+
 // Twice the room in the order and in the index, which thus stays at most
-// half full. The slots move by the hash they hold.
+// half full. The old slots wait in the order's words while the index is
+// made anew in place; the sort later fills those same pages.
 bool StationList::grow() {
     const std::size_t capacity = capacity_ ? 2 * capacity_ : kFirstCapacity;
-    Words order, slots;
-    try {
-        order.reset(new std::uint64_t[2 * capacity]);
-        // Cleared by writing (not taken zero-filled), since a fresh page that
-        // is read before it is written costs two faults.
-        slots.reset(new std::uint64_t[2 * capacity]());
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
+    if (!resize(order_, 2 * capacity)) return false;
+    sorted_ = false;  // its words are used now
+    if (capacity_) std::memcpy(order_.get(), slots_.get(), 2 * capacity_ * sizeof(std::uint64_t));
+    if (!resize(slots_, 2 * capacity)) return false;
+    std::memset(slots_.get(), 0, 2 * capacity * sizeof(std::uint64_t));
     const std::size_t mask = 2 * capacity - 1;
     for (std::size_t old = 0; old < 2 * capacity_; ++old) {
-        const std::uint64_t slot = slots_[old];
+        const std::uint64_t slot = order_[old];
         if (slot == 0) continue;
         std::size_t i = slot_hash(slot) & mask;
-        while (slots[i]) i = (i + 1) & mask;
-        slots[i] = slot;
+        while (slots_[i]) i = (i + 1) & mask;
+        slots_[i] = slot;
     }
-    order_ = std::move(order);
-    slots_ = std::move(slots);
     capacity_ = capacity;
     return true;
 }
@@ -255,7 +291,7 @@ void StationList::index_again() const {
     std::memset(slots_.get(), 0, 2 * capacity_ * sizeof(std::uint64_t));
     const std::size_t mask = 2 * capacity_ - 1;
     for (std::size_t n = 0; n < size(); ++n) {
-        const std::uint32_t hash = hash_of(base_key(record(n)->base));
+        const std::uint32_t hash = hash_of(field_key(record(n)->base));
         std::size_t i = hash & mask;
         while (slots_[i]) i = (i + 1) & mask;
         slots_[i] = make_slot(hash, n);
@@ -275,18 +311,19 @@ void print_mismatch(int band, const char* call, MismatchKind kind, int band_offs
 }
 
 // False when a warning could not be kept for the JSON result.
-bool register_band(StationRecord& record, const char* call, int band, std::int16_t minutes,
-                   int area, CheckContext& context) {
+// A record just made holds the QSO's call and area: nothing to compare.
+bool register_band(StationRecord& record, bool added, const char* call, int band,
+                   std::int16_t minutes, int area, CheckContext& context) {
     const int band_offset = context.settings.band_offset;
     bool kept = true;
-    if (std::strcmp(record.logged_call, call) != 0) {
+    if (!added && std::strcmp(record.logged_call, call) != 0) {
         print_mismatch(band, call, MISMATCH_CALL, band_offset);
         kept = note_mismatch(context, MISMATCH_CALL, call);
         con_write("        ORG:");
         con_cp932(right(record.logged_call, 10));
         con_write("\n");
     }
-    if (record.area != area) {
+    if (!added && record.area != area) {
         print_mismatch(band, call, MISMATCH_AREA, band_offset);
         kept = note_mismatch(context, MISMATCH_AREA, call) && kept;
         con_write("KCJ:");
@@ -315,7 +352,7 @@ CheckResult record_qso(const CheckedQso& qso, const QsoFields& fields, CheckCont
         print_reject_line("DUPE!!", fields);
         kept = note_rejection(context, "DUPE!!");
     } else {
-        kept = register_band(*record, qso.call, qso.band, qso.minutes, qso.area, context);
+        kept = register_band(*record, added, qso.call, qso.band, qso.minutes, qso.area, context);
         context.stations.changed();
         tally_points(static_cast<std::uint8_t>(qso.band), static_cast<std::int8_t>(qso.points),
                      context.band_stats);

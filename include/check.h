@@ -263,14 +263,17 @@ public:
     StationList(StationList&& other) noexcept { *this = std::move(other); }
     StationList& operator=(StationList&& other) noexcept;
 
-    // The records in list order.
-    Range order() const;
+    // The records worked on at least min_bands bands, in list order: all of
+    // them, or the head of the whole order that has enough bands.
+    Range order(int min_bands = 0) const;
     std::size_t size() const { return records_.count(); }
+    // A record by its number, in the order the records were made.
+    const StationRecord* at(std::size_t number) const { return record(number); }
 
     StationRecord* find(const char* base) const;
     // Starts fetching the index slot of the base call, so that a lookup soon
     // after finds it at hand.
-    void prefetch(const char* base) const;
+    void prefetch(const char (&base)[11]) const;
     // The record of the QSO's base call, found, or else made new (`added`)
     // from the QSO with the sort key of its base call. nullptr when a new
     // record finds no memory; the list is then as it was.
@@ -279,13 +282,18 @@ public:
     void changed() { sorted_ = false; }
 
 private:
-    using Words = std::unique_ptr<std::uint64_t[]>;
+    struct FreeWords {
+        void operator()(std::uint64_t* words) const { std::free(words); }
+    };
+    // Grown with realloc, so that the pages already in use stay in use.
+    using Words = std::unique_ptr<std::uint64_t[], FreeWords>;
 
     StationRecord* record(std::size_t number) const {
         return static_cast<StationRecord*>(records_.at(number));
     }
+    static bool resize(Words& words, std::size_t count);
     bool grow();
-    void sort() const;
+    void sort(int min_bands) const;
     void index_again() const;
 
     RecordStore records_{sizeof(StationRecord)};
@@ -295,8 +303,12 @@ private:
     // when next needed.
     Words slots_;
     mutable bool indexed_ = true;
-    Words order_;  // 2 * capacity_ words, made by the sort
+    // 2 * capacity_ words, made by the sort; while the index grows, they
+    // hold its old slots.
+    Words order_;
     mutable bool sorted_ = true;
+    mutable int sorted_from_ = 0;         // the min_bands of the order made
+    mutable std::size_t sorted_count_ = 0;  // the records in it
 };
 
 enum MismatchKind { MISMATCH_CALL, MISMATCH_AREA };

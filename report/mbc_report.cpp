@@ -12,7 +12,7 @@ void write_mbc_report(TextFile& file, const StationList& stations, const Setting
     file.put(title + "Multi Band(s) Check List\n");
     int on_line = 0;
     int group = -1;
-    for (const StationRecord* record : stations.order()) {
+    for (const StationRecord* record : stations.order(settings.min_bands)) {
         // More bands come first, so every station after this one has too few.
         if (record->bands < settings.min_bands) break;
         if (record->bands != group) {

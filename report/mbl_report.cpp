@@ -13,7 +13,7 @@ void write_mbl_report(TextFile& file, const StationList& stations, const Setting
     file.put(title + "Multi Band(s) Data List\n");
     int group = -1;
     std::string line;
-    for (const StationRecord* record : stations.order()) {
+    for (const StationRecord* record : stations.order(settings.min_bands)) {
         // More bands come first, so every station after this one has too few.
         if (record->bands < settings.min_bands) break;
         if (record->bands != group) {

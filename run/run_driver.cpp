@@ -62,8 +62,8 @@ bool prompt_log_name(Settings& settings) {
 }
 
 void count_hits(const StationList& stations, RunCounters& counters, Settings& settings) {
-    for (const StationRecord* record : stations.order())
-        if (record->hit) ++counters.stations_hit;
+    for (std::size_t n = 0; n < stations.size(); ++n)
+        if (stations.at(n)->hit) ++counters.stations_hit;
     if (counters.stations_hit == 0) {
         settings.write_mbc = false;
         settings.write_mbl = false;

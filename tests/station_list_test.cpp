@@ -69,10 +69,11 @@ protected:
         return rig_.record(checked_qso(call, band, area, minutes, points), fields);
     }
 
-    // Base calls and band counts in list order.
-    std::string order() const {
+    // Base calls and band counts in list order, of the stations worked on
+    // at least min_bands bands.
+    std::string order(int min_bands = 0) const {
         std::string text;
-        for (const StationRecord* r : rig_.stations.order())
+        for (const StationRecord* r : rig_.stations.order(min_bands))
             text += std::string(r->base) + ":" + std::to_string(r->bands) + " ";
         return text;
     }
@@ -125,6 +126,38 @@ TEST_F(Stations, ListIsSortedAfterEveryQso) {
     }
 }
 
+
+// The .mbc and .mbl read only the stations with enough bands: the head of
+// the whole order, made again when the threshold or a station changes.
+TEST_F(Stations, HeadOfTheOrderHoldsTheStationsWithEnoughBands) {
+    ASSERT_EQ(work("JA1ABC", 0, kTK), DONE);
+    for (int band : {0, 1, 2}) ASSERT_EQ(work("W1AW", band, kNA, 60 * band), DONE);
+    for (int band : {0, 3}) ASSERT_EQ(work("JA9AAA", band, kTK, 60 * band), DONE);
+    ASSERT_EQ(work("JA1AB", 4, kTK), DONE);
+    for (int band : {2, 1}) ASSERT_EQ(work("JA2AA", band, kTK, 60 * band), DONE);
+
+    const std::vector<std::pair<int, std::string>> heads = {
+        {2, "W1AW:3 JA2AA:2 JA9AAA:2 "},
+        {0, "W1AW:3 JA2AA:2 JA9AAA:2 JA1AB:1 JA1ABC:1 "},
+        {3, "W1AW:3 "},
+        {1, "W1AW:3 JA2AA:2 JA9AAA:2 JA1AB:1 JA1ABC:1 "},
+        {4, ""},
+        {2, "W1AW:3 JA2AA:2 JA9AAA:2 "},
+    };
+    for (const auto& [min_bands, head] : heads) {
+        SCOPED_TRACE(min_bands);
+        EXPECT_EQ(order(min_bands), head);
+        EXPECT_EQ(rig_.stations.order(min_bands).size(), static_cast<std::size_t>(std::count(head.begin(), head.end(), ' ')));
+    }
+    // A second band for JA1ABC puts it into the head, first by its key.
+    ASSERT_EQ(work("JA1ABC", 5, kTK, 300), DONE);
+    EXPECT_EQ(order(2), "W1AW:3 JA1ABC:2 JA2AA:2 JA9AAA:2 ");
+    EXPECT_EQ(order(), "W1AW:3 JA1ABC:2 JA2AA:2 JA9AAA:2 JA1AB:1 ");
+    // Records by number are in the order they were made.
+    std::string made;
+    for (std::size_t n = 0; n < rig_.stations.size(); ++n) made += std::string(rig_.stations.at(n)->base) + " ";
+    EXPECT_EQ(made, "JA1ABC W1AW JA9AAA JA1AB JA2AA ");
+}
 TEST_F(Stations, DuplicatePrintsOnlyItsNoticeAndChangesNothing) {
     ASSERT_EQ(work("JA1ABC    ", 2, kTK, 10), DONE);
     const RunCounters counters = rig_.counters;
@@ -294,6 +327,11 @@ TEST_F(Stations, ManyStationsAreFoundAndOrderedAsTheRuleSays) {
         // Some stations on more bands, so that bands lead the order.
         for (int more = 1; more <= static_cast<int>(i % 4 == 0 ? i % 3 : 0); ++more)
             ASSERT_EQ(work(calls[i], static_cast<int>((i + more) % 6), kTK), DONE);
+        // The order read now and then while the list grows: the index grows
+        // after the sort has borrowed its slots and used the order's room.
+        if (n % 1000 == 999) {
+            ASSERT_GT(rig_.stations.order(2).size(), 0u);
+        }
     }
     EXPECT_EQ(rig_.counters.stations_confirmed, static_cast<int>(calls.size()));
     EXPECT_EQ(rig_.console, "");
@@ -311,6 +349,15 @@ TEST_F(Stations, ManyStationsAreFoundAndOrderedAsTheRuleSays) {
     for (std::size_t i = 0; i < listed.size(); ++i)
         ASSERT_EQ(listed[i], expected[i]) << "at " << i << ": " << listed[i]->base << " for "
                                           << expected[i]->base;
+
+    // The head of it with the stations of two bands or more.
+    const auto with_one_band = std::find_if(expected.begin(), expected.end(),
+                                            [](const StationRecord* r) { return r->bands < 2; });
+    ASSERT_NE(with_one_band, expected.begin());
+    const std::vector<const StationRecord*> head(expected.begin(), with_one_band);
+    listed.clear();
+    for (const StationRecord* r : rig_.stations.order(2)) listed.push_back(r);
+    EXPECT_EQ(listed, head);
 
     // Found again after the order was made.
     for (const StationRecord* r : expected) ASSERT_EQ(rig_.stations.find(r->base), r) << r->base;
