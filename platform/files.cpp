@@ -8,6 +8,10 @@
 
 #include "platform.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 constexpr int kCtrlZ = 26;
 long g_heap_limit = -1;
@@ -76,18 +80,48 @@ std::size_t drop_returns(char* p, std::size_t n) {
     return static_cast<std::size_t>(out - p);
 }
 
+// The place of the first LF or CR among the n bytes at p, n if none.
+std::size_t line_break(const char* p, std::size_t n) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr));
+        const int found = _mm_movemask_epi8(hits);
+        if (found != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(found)));
+    }
+#endif
+    for (; i < n; ++i)
+        if (p[i] == '\n' || p[i] == '\r') return i;
+    return n;
+}
+
 }  // namespace
 
 bool LogFile::next_line(std::string_view& line) {
-    // Most lines lie whole in the block: they are handed out where they are.
+    // Most lines lie whole in the block and end in LF or CR LF with no other
+    // CR: they are handed out where they are, after one scan.
     if (pos_ < fill_) {
         char* start = reinterpret_cast<char*>(buffer_ + pos_);
-        if (char* lf = static_cast<char*>(std::memchr(start, '\n', fill_ - pos_))) {
-            const std::size_t n = static_cast<std::size_t>(lf - start);
-            pos_ += n + 1;
-            line = std::string_view(start, drop_returns(start, n));
+        const std::size_t left = fill_ - pos_;
+        const std::size_t at = line_break(start, left);
+        if (at < left && (start[at] == '\n' || (at + 1 < left && start[at + 1] == '\n'))) {
+            pos_ += at + (start[at] == '\n' ? 1 : 2);
+            line = std::string_view(start, at);
             ++line_number_;
             return true;
+        }
+        // A CR that does not end the line: dropped in place.
+        if (at < left) {
+            if (char* lf = static_cast<char*>(std::memchr(start + at, '\n', left - at))) {
+                const std::size_t n = static_cast<std::size_t>(lf - start);
+                pos_ += n + 1;
+                line = std::string_view(start, drop_returns(start, n));
+                ++line_number_;
+                return true;
+            }
         }
     }
     // A line that runs on past the block is gathered piece by piece.

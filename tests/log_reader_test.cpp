@@ -221,6 +221,47 @@ TEST(ReadLine, LinesAcrossManyBlocks) {
     EXPECT_FALSE(log.read_line(got, 128, length));
 }
 
+// Every line end and carriage return at each place around the end of the
+// first block read (64 KiB): a long line fills the block up to a few bytes
+// before or after its end.
+TEST(ReadLine, LineEndsAroundTheEndOfABlock) {
+    struct Case {
+        const char* name;
+        std::string tail;                // after the long line
+        std::vector<std::string> lines;  // read from the tail
+    };
+    const std::vector<Case> cases = {
+        {"LF", "ab\ncd\n", {"ab", "cd"}},
+        {"CR LF", "ab\r\ncd\r\n", {"ab", "cd"}},
+        {"CR CR LF", "ab\r\r\ncd\n", {"ab", "cd"}},
+        {"CR inside", "a\rb\r\ncd\n", {"ab", "cd"}},
+        {"CR before a blank", "ab\r \r\ncd\n", {"ab ", "cd"}},
+        {"empty lines", "\r\n\n\r\r\nab\n", {"", "", "", "ab"}},
+        {"CR ends the file", "ab\r", {"ab"}},
+        {"no LF at the end", "ab\r\ncd", {"ab", "cd"}},
+        {"only CRs after the last LF", "ab\n\r\r", {"ab"}},
+    };
+    constexpr std::size_t kBlock = 1 << 16;
+    ScratchDir dir;
+    for (const Case& c : cases) {
+        for (std::size_t shift = 0; shift < 20; ++shift) {
+            SCOPED_TRACE(std::string(c.name) + ", shift " + std::to_string(shift));
+            const std::string long_line(kBlock - 11 + shift, 'x');
+            dir.write("log.txt", long_line + "\n" + c.tail);
+            LogFile log;
+            ASSERT_TRUE(log.open(dir.file("log.txt").c_str()));
+            std::vector<std::string> lines;
+            std::string_view line;
+            while (log.next_line(line)) lines.emplace_back(line);
+            EXPECT_FALSE(log.failed());
+            ASSERT_FALSE(lines.empty());
+            EXPECT_EQ(lines[0], long_line);
+            EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), c.lines);
+            EXPECT_EQ(log.line_number(), c.lines.size() + 1);
+        }
+    }
+}
+
 // ---- read_log
 
 // QSO lines of 76 and 118 characters, the band at the left of its columns.
