@@ -78,11 +78,17 @@ int find_area(const char* area_code, int flag_column, StationClass station) {
 }
 
 int find_band(const char* band, int band_offset, int band_count) {
-    char copy[5];
+    // The usual column: a log name right-aligned in the four columns.
     std::size_t n = 0;
-    for (const char* p = band; *p && n < 4; ++p)
-        if (*p != ' ') copy[n++] = *p;
-    const int absolute = find_band_name(std::string_view(copy, n));
+    while (n < 4 && band[n]) ++n;
+    int absolute = n == 4 && band[4] == '\0' ? find_band_column(std::string_view(band, 4)) : kNone;
+    if (absolute == kNone) {
+        char copy[5];
+        n = 0;
+        for (const char* p = band; *p && n < 4; ++p)
+            if (*p != ' ') copy[n++] = *p;
+        absolute = find_band_name(std::string_view(copy, n));
+    }
     if (absolute == kNone) return kNone;
     const int index = absolute - band_offset;
     return (index < 0 || index >= band_count) ? kNone : index;

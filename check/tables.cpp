@@ -105,7 +105,7 @@ constexpr AreaRecord kAreaTable[kAreaCount] = {
     area("OC", C, N, N),
 };
 
-const BandRecord kBandTable[kBandCountAll] = {
+constexpr BandRecord kBandTable[kBandCountAll] = {
     {"1.9", " 1.9M", " 1.9", 1800, 2000, ""},
     {"3.5", " 3.5M", " 3.5", 3500, 4000, ""},
     {"7", "   7M", "   7", 7000, 7300, ""},
@@ -128,12 +128,6 @@ const ContestRecord kContestTable[kContestCount] = {
     {"KCWA", 1, 2, 10, 10},
 };
 
-ContestVariant contest_variant(const Settings& settings) {
-    return static_cast<ContestVariant>(settings.flag_column);
-}
-
-const ContestRecord& contest_record(ContestVariant variant) { return kContestTable[variant]; }
-
 void set_contest(Settings& settings, ContestVariant variant) {
     settings.band_offset = kContestTable[variant].band_offset;
     settings.flag_column = static_cast<std::uint8_t>(variant);
@@ -144,44 +138,85 @@ namespace {
 
 constexpr int kLetters = 26;
 
-bool upper_letter(char c) { return c >= 'A' && c <= 'Z'; }
+constexpr bool upper_letter(char c) { return c >= 'A' && c <= 'Z'; }
 
-// Up to four bytes as one number, zero-filled.
-std::uint32_t packed(std::string_view text) {
+// Area index by the two letters of the code.
+constexpr auto kAreaByLetters = [] {
+    std::array<std::int8_t, kLetters * kLetters> by_letters{};
+    for (std::int8_t& a : by_letters) a = kNone;
+    for (int a = 0; a < kAreaCount; ++a) {
+        const char* c = kAreaTable[a].code;
+        by_letters[static_cast<std::size_t>((c[0] - 'A') * kLetters + (c[1] - 'A'))] =
+            static_cast<std::int8_t>(a);
+    }
+    return by_letters;
+}();
+
+// Up to four bytes as one number, the first one lowest, zero-filled.
+constexpr std::uint32_t packed(std::string_view text) {
     std::uint32_t value = 0;
-    std::memcpy(&value, text.data(), std::min(text.size(), sizeof value));
+    for (std::size_t i = std::min<std::size_t>(text.size(), 4); i-- > 0;)
+        value = value << 8 | static_cast<unsigned char>(text[i]);
     return value;
+}
+
+// A log name right-aligned in four columns, as one number.
+constexpr std::uint32_t packed_column(std::string_view name) {
+    std::uint32_t value = 0;
+    const std::size_t blanks = 4 - name.size();
+    for (std::size_t i = 4; i-- > 0;)
+        value = value << 8 | (i < blanks ? ' ' : static_cast<unsigned char>(name[i - blanks]));
+    return value;
+}
+
+// Band numbers by packed name: open addressing in 32 slots, where the
+// multiplier gives every name, in either form, a slot of its own.
+struct BandKeys {
+    std::uint32_t key[32];  // 0 for a free slot: no name packs to 0
+    std::int8_t band[32];
+};
+
+constexpr std::size_t band_slot(std::uint32_t key) { return (key * 0x8c7e134fu) >> 27; }
+
+template <typename Pack>
+constexpr BandKeys band_keys(Pack pack) {
+    BandKeys keys{};
+    for (int b = 0; b < kBandCountAll; ++b) {
+        const std::uint32_t key = pack(kBandTable[b].log_name);
+        std::size_t i = band_slot(key);
+        while (keys.key[i] != 0) i = (i + 1) % 32;
+        keys.key[i] = key;
+        keys.band[i] = static_cast<std::int8_t>(b);
+    }
+    return keys;
+}
+
+constexpr BandKeys kBandsByName = band_keys(packed);
+constexpr BandKeys kBandsByColumn = band_keys(packed_column);
+
+int find_key(const BandKeys& keys, std::uint32_t key) {
+    for (std::size_t i = band_slot(key); keys.key[i] != 0; i = (i + 1) % 32)
+        if (keys.key[i] == key) return keys.band[i];
+    return kNone;
 }
 
 }  // namespace
 
 int find_area_code(const char* code) {
-    // Area index by the two letters of the code.
-    static const auto index = [] {
-        std::array<std::int8_t, kLetters * kLetters> by_letters;
-        by_letters.fill(kNone);
-        for (int a = 0; a < kAreaCount; ++a) {
-            const char* c = kAreaTable[a].code;
-            by_letters[(c[0] - 'A') * kLetters + (c[1] - 'A')] = static_cast<std::int8_t>(a);
-        }
-        return by_letters;
-    }();
     if (!upper_letter(code[0]) || !upper_letter(code[1]) || code[2] != '\0') return kNone;
-    return index[(code[0] - 'A') * kLetters + (code[1] - 'A')];
+    return kAreaByLetters[static_cast<std::size_t>((code[0] - 'A') * kLetters + (code[1] - 'A'))];
 }
 
 int find_band_name(std::string_view band_text) {
-    static const auto names = [] {
-        std::array<std::uint32_t, kBandCountAll> packed_names;
-        for (int i = 0; i < kBandCountAll; ++i) packed_names[i] = packed(kBandTable[i].log_name);
-        return packed_names;
-    }();
     // No log name holds a zero byte or more than four bytes.
-    if (band_text.size() > 4 || band_text.find('\0') != std::string_view::npos) return kNone;
-    const std::uint32_t text = packed(band_text);
-    for (int i = 0; i < kBandCountAll; ++i)
-        if (names[i] == text) return i;
-    return kNone;
+    if (band_text.size() > 4) return kNone;
+    for (char c : band_text)
+        if (c == '\0') return kNone;
+    return find_key(kBandsByName, packed(band_text));
+}
+
+int find_band_column(std::string_view column) {
+    return column.size() == 4 ? find_key(kBandsByColumn, packed(column)) : kNone;
 }
 
 namespace {

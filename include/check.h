@@ -60,8 +60,10 @@ extern const ContestRecord kContestTable[kContestCount];
 inline constexpr int kMinutesPerDay = 24 * 60;
 
 // The running contest, from the settings that the contest options set.
-ContestVariant contest_variant(const Settings& settings);
-const ContestRecord& contest_record(ContestVariant variant);
+inline ContestVariant contest_variant(const Settings& settings) {
+    return static_cast<ContestVariant>(settings.flag_column);
+}
+inline const ContestRecord& contest_record(ContestVariant variant) { return kContestTable[variant]; }
 // Sets the three contest fields of the settings together.
 void set_contest(Settings& settings, ContestVariant variant);
 
@@ -69,6 +71,9 @@ inline constexpr int kNone = -1;  // result of a lookup that found nothing
 
 int find_area_code(const char* code);  // area index by the exact code, or kNone
 int find_band_name(std::string_view band_text);  // absolute band number or kNone
+// The band whose log name the four bytes hold right-aligned, blanks before
+// it: absolute band number, or kNone for any other bytes.
+int find_band_column(std::string_view column);
 // The log name, one of the band's other names, either with "MHz" after it,
 // or a "GHz" written for "G": absolute band number or kNone.
 int find_band_spelling(std::string_view band_text);

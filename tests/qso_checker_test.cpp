@@ -136,6 +136,11 @@ TEST(FindBand, BlanksDroppedAndContestRangeChecked) {
         {"3.5", 1, 2, 0}, {"7", 1, 2, 1}, {"1.9", 1, 2, kNone}, {"14", 1, 2, kNone},
         {"50", 6, 7, 0}, {"5600", 6, 7, 5}, {"10G", 6, 7, 6}, {"1 0G", 6, 7, 6},
         {"10g", 6, 7, kNone}, {"28", 6, 7, kNone}, {"    ", 6, 7, kNone},
+        // Right-aligned, as logs write it, at both ends of a contest's bands.
+        {" 1.9", 0, 6, 0}, {" 3.5", 1, 2, 0}, {"   7", 1, 2, 1}, {" 10G", 6, 7, 6},
+        {"  14", 1, 2, kNone}, {" 430", 0, 6, kNone}, {"  50", 0, 6, kNone},
+        // Past four columns, while fewer than four characters are not blanks.
+        {"  28X", 0, 6, kNone}, {"  28 ", 0, 6, 5}, {"1200M", 6, 7, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.band + "\" offset " + std::to_string(c.band_offset));

@@ -121,6 +121,27 @@ TEST(BandTable, LookupByLogName) {
     }
 }
 
+// The band column as logs write it: the log name right-aligned in four
+// columns. Any other bytes are left to find_band_name.
+TEST(BandTable, LookupByRightAlignedColumn) {
+    struct Lookup {
+        std::string_view column;
+        int band;
+    };
+    const std::vector<Lookup> lookups = {
+        {" 1.9", 0}, {" 3.5", 1}, {"   7", 2}, {"  14", 3}, {"  21", 4}, {"  28", 5}, {"  50", 6},
+        {" 144", 7}, {" 430", 8}, {"1200", 9}, {"2400", 10}, {"5600", 11}, {" 10G", 12},
+        {"1.9 ", kNone}, {"7   ", kNone}, {"  7 ", kNone}, {" 2 8", kNone}, {"  10", kNone},
+        {" 10g", kNone}, {"    ", kNone}, {"0050", kNone}, {"  7M", kNone}, {"   ", kNone},
+        {"    7", kNone}, {"", kNone}, {std::string_view("\0\0\0" "7", 4), kNone},
+        {std::string_view("  7\0", 4), kNone},
+    };
+    for (const Lookup& l : lookups) {
+        SCOPED_TRACE("\"" + std::string(l.column) + "\"");
+        EXPECT_EQ(find_band_column(l.column), l.band);
+    }
+}
+
 TEST(BandTable, ConsoleReportAndTitledLabels) {
     struct Label {
         int band_index, band_offset;
