@@ -1,11 +1,73 @@
 // Checks one QSO line: station class, time, area, band and points.
+#include <cstdint>
 #include <cstring>
 
 #include "check.h"
 #include "platform.h"
 #include "text_format.h"
 
+namespace {
+
+constexpr std::uint64_t kOnes = 0x0101010101010101u;
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+constexpr std::uint64_t kLowBits = 0x7f7f7f7f7f7f7f7fu;
+
+void put_word(std::uint64_t word, unsigned char* p, int count) {
+    for (int i = 0; i < count; ++i) p[i] = static_cast<unsigned char>(word >> (8 * i));
+}
+
+// The high bit of each byte below '0': a blank, a slash, a terminator and
+// the like, but no letter, digit or double-byte character.
+std::uint64_t below_digits(std::uint64_t word) {
+    return ~(((word & kLowBits) + (0x80 - '0') * kOnes) | word) & kHighBits;
+}
+
+// The high bit of each byte that is a blank or a terminator.
+std::uint64_t blank_or_end(std::uint64_t word) {
+    const std::uint64_t x = (word | ' ' * kOnes) ^ (' ' * kOnes);
+    return ~(((x & kLowBits) + kLowBits) | x) & kHighBits;
+}
+
+// The low count bytes of a word (0 to 8).
+std::uint64_t low_bytes(std::size_t count) {
+    return count >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * count)) - 1;
+}
+
+// The usual call column: the call, then blanks only, and no slash. False
+// for any other, base untouched.
+bool plain_call(const char* call, char* base) {
+    std::size_t end = 0;
+    while (end < 10 && call[end]) ++end;
+    // Ten bytes are read where they are, a shorter call from a zero-filled copy.
+    auto* at = reinterpret_cast<const unsigned char*>(call);
+    unsigned char bytes[10] = {};
+    if (end < 10) {
+        std::memcpy(bytes, call, end);
+        at = bytes;
+    }
+    const std::uint64_t head = word_of_bytes(at), tail = at[8] | at[9] << 8;
+    // The call runs up to the first blank, slash or terminator; the tail
+    // always holds one.
+    const std::uint64_t head_stops = below_digits(head);
+    const std::size_t length =
+        static_cast<std::size_t>(head_stops ? __builtin_ctzll(head_stops) / 8
+                                            : 8 + __builtin_ctzll(below_digits(tail)) / 8);
+    const std::size_t tail_length = length > 8 ? length - 8 : 0;
+    // Past it, blanks up to the end; ten bytes without a terminator and a
+    // blank among them would go on into the eleventh.
+    const bool blanks_after = ((blank_or_end(head) | low_bytes(length)) & kHighBits) == kHighBits &&
+                              ((blank_or_end(tail) | low_bytes(tail_length)) & kHighBits) == kHighBits;
+    if (!blanks_after || (end == 10 && length < 10 && call[10] != '\0')) return false;
+    auto* out = reinterpret_cast<unsigned char*>(base);
+    put_word(head & low_bytes(length), out, 8);
+    put_word(tail & low_bytes(tail_length), out + 8, 3);
+    return true;
+}
+
+}  // namespace
+
 void base_call(const char* call, char* base) {
+    if (plain_call(call, base)) return;
     char copy[11];
     std::size_t n = 0;
     bool slash = false;
@@ -13,7 +75,7 @@ void base_call(const char* call, char* base) {
         if (*p != ' ') copy[n++] = *p;
         slash = slash || *p == '/';
     }
-    if (!slash) {  // the usual call: its own base call
+    if (!slash) {  // the call without its blanks
         std::memcpy(base, copy, n);
         base[n] = '\0';
         return;
@@ -42,9 +104,11 @@ StationClass station_class(const char* base) {
     if (first == '8') return (second >= 'J' && second <= 'N') ? CLUB : FOREIGN;
     if ((first == 'J' && second >= 'A' && second <= 'S') ||
         (first == '7' && second >= 'J' && second <= 'N')) {
-        const std::size_t len = std::strlen(base);
-        if (len == 5 && base[3] == 'R' && base[4] == 'L') return CLUB;
-        if (len == 6 && (base[3] == 'Y' || base[3] == 'Z')) return CLUB;
+        // Club shapes: five characters ending RL, six with Y or Z 4th. Each
+        // byte is read only while the call has not ended before it.
+        if (base[2] == '\0' || base[3] == '\0' || base[4] == '\0') return DOMESTIC;
+        if (base[5] == '\0') return base[3] == 'R' && base[4] == 'L' ? CLUB : DOMESTIC;
+        if (base[6] == '\0' && (base[3] == 'Y' || base[3] == 'Z')) return CLUB;
         return DOMESTIC;
     }
     return FOREIGN;

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -167,6 +169,19 @@ std::string utf8_to_cp932(std::string_view text);
 // Opens standard input, output or error on the null device when it is
 // closed, so that no file opened later takes its descriptor.
 void open_closed_std_streams();
+
+// ---- machine words
+
+// Eight bytes as one number, the first byte lowest, whatever the machine's
+// byte order.
+inline std::uint64_t word_of_bytes(const void* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    word = __builtin_bswap64(word);
+#endif
+    return word;
+}
 
 // ---- heap
 

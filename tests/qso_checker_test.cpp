@@ -39,6 +39,16 @@ TEST(BaseCall, DropsBlanksAndPortableDesignators) {
         {"          ", ""},
         {" / //  / ", ""},
         {"", ""},
+        // The call, then blanks only: each length, double-byte characters
+        // and lower case kept as they are.
+        {"JA1", "JA1"}, {"JA1AB     ", "JA1AB"}, {"JA1ABCDE  ", "JA1ABCDE"},
+        {"JA1ABCDEF ", "JA1ABCDEF"}, {"\x82\xa0JA1     ", "\x82\xa0JA1"}, {"ja1abc    ", "ja1abc"},
+        // Blanks do not count towards the ten characters kept.
+        {"JA1AB     X", "JA1ABX"}, {"JA1ABCDEFGH", "JA1ABCDEFG"},
+        // Other bytes below the digits, and calls that go on in the last two
+        // columns.
+        {"JA1-ABC   ", "JA1-ABC"}, {"JA1.AB\t   ", "JA1.AB\t"}, {"        AB", "AB"},
+        {"JA1ABC   /", "JA1ABC"}, {"JA1ABCDE/P", "JA1ABCDE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
@@ -66,6 +76,8 @@ TEST(StationClassOf, PrefixAndClubShapes) {
         {"JA1YA", DOMESTIC}, {"JA1YAAA", DOMESTIC}, {"JA1AYA", DOMESTIC},
         {"W1ARL", FOREIGN}, {"K1YAA", FOREIGN}, {"K1AYAA", FOREIGN},
         {"ja1abc", FOREIGN}, {"J", FOREIGN}, {"", FOREIGN},
+        {"JA", DOMESTIC}, {"7K", DOMESTIC}, {"JA1", DOMESTIC}, {"8J", CLUB},
+        {"JA1ZL", DOMESTIC}, {"JA1RLL", DOMESTIC}, {"7N1ZZZ", CLUB}, {"JA1ZAAA", DOMESTIC},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.base);
