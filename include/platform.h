@@ -126,6 +126,8 @@ public:
     bool open(const char* path, Mode mode, bool utf8 = false);
     // Writes the text with every line feed as CR LF.
     void put(std::string_view text);
+    // Writes a line that holds no line feed, and CR LF after it.
+    void put_line(std::string_view line);
     // Writes the bytes as they are, for a file that is not a DOS text.
     void put_bytes(std::string_view bytes);
     // Closes the file; true when every write, the flush and the close worked.
@@ -134,6 +136,7 @@ public:
 private:
     // The bytes go out in large writes.
     void keep(const char* bytes, std::size_t size);
+    void keep_pending();  // converts the gathered CP932 text and keeps it
     void flush();
 
     std::FILE* file_ = nullptr;

@@ -162,30 +162,53 @@ bool LogFile::read_line(std::string& line, std::size_t keep, std::size_t& length
 void TextFile::put(std::string_view text) {
     if (!file_) return;
     while (!text.empty()) {
-        const std::size_t lf = text.find('\n');
-        const std::size_t piece = lf == std::string_view::npos ? text.size() : lf;
-        if (utf8_) {
-            // Converted line by line, so that no character is split.
-            pending_.append(text.data(), piece);
-        } else {
-            keep(text.data(), piece);
+        const void* lf = std::memchr(text.data(), '\n', text.size());
+        if (!lf) {
+            // The start of a line; it is converted once it is whole.
+            if (utf8_) {
+                pending_.append(text);
+            } else {
+                keep(text.data(), text.size());
+            }
+            return;
         }
-        if (lf == std::string_view::npos) break;
-        if (utf8_) {
-            const std::string line = cp932_to_utf8(pending_);
-            keep(line.data(), line.size());
-            pending_.clear();
-        }
-        keep("\r\n", 2);
-        text.remove_prefix(lf + 1);
+        const std::size_t n = static_cast<std::size_t>(static_cast<const char*>(lf) - text.data());
+        put_line(text.substr(0, n));
+        text.remove_prefix(n + 1);
     }
+}
+
+void TextFile::put_line(std::string_view line) {
+    if (!file_) return;
+    if (utf8_) {
+        // Converted line by line, so that no character is split.
+        pending_.append(line);
+        keep_pending();
+    } else {
+        keep(line.data(), line.size());
+    }
+    keep("\r\n", 2);
 }
 
 void TextFile::put_bytes(std::string_view bytes) {
     if (file_) keep(bytes.data(), bytes.size());
 }
 
+void TextFile::keep_pending() {
+    const std::string line = cp932_to_utf8(pending_);
+    keep(line.data(), line.size());
+    pending_.clear();
+}
+
 void TextFile::keep(const char* bytes, std::size_t size) {
+    // Most pieces fit in what is left of the buffer; an empty one may have
+    // no bytes at all.
+    if (size == 0) return;
+    if (size <= sizeof buffer_ - used_) {
+        std::memcpy(buffer_ + used_, bytes, size);
+        used_ += size;
+        return;
+    }
     while (size > 0) {
         if (used_ == sizeof buffer_) flush();
         const std::size_t n = std::min(size, sizeof buffer_ - used_);
@@ -203,11 +226,7 @@ void TextFile::flush() {
 
 bool TextFile::close() {
     if (!file_) return !failed_;
-    if (!pending_.empty()) {
-        const std::string line = cp932_to_utf8(pending_);
-        keep(line.data(), line.size());
-        pending_.clear();
-    }
+    if (!pending_.empty()) keep_pending();
     flush();
     if (std::fflush(file_) != 0) failed_ = true;
     if (std::ferror(file_)) failed_ = true;

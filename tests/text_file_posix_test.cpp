@@ -23,6 +23,49 @@ TEST(TextFileUtf8, LinesAreConvertedWholeAndEndInCrLf) {
     EXPECT_EQ(dir.read("r"), "A\xe3\x83\x86\r\n\xe3\x80\x80" "B\r\n\r\nend");
 }
 
+// A whole line ends in CR LF and finishes what put began; in UTF-8 the
+// finished line is converted as one.
+TEST(TextFilePutLine, EndsTheLineAndFinishesAnUnfinishedOne) {
+    struct Case {
+        bool utf8;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {false, "A\x83\x65\r\n\x81\x40\r\n\r\nB\r\nend"},
+        {true, "A\xe3\x83\x86\r\n\xe3\x80\x80\r\n\r\nB\r\nend"},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        TextFile file;
+        ASSERT_TRUE(file.open(dir.file("r").c_str(), TextFile::MODE_NEW, c.utf8));
+        file.put("A\x83");
+        file.put_line("\x65");
+        file.put_line("\x81\x40");
+        file.put_line("");
+        file.put("B\nend");
+        ASSERT_TRUE(file.close());
+        EXPECT_EQ(dir.read("r"), c.expected) << c.utf8;
+    }
+}
+
+// Lines that do not fit in what is left of the buffer are still written
+// whole and in order.
+TEST(TextFilePutLine, ManyLinesPassTheBufferWhole) {
+    ScratchDir dir;
+    TextFile file;
+    ASSERT_TRUE(file.open(dir.file("r").c_str(), TextFile::MODE_NEW));
+    std::string expected;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string line(static_cast<std::size_t>(1 + i % 97), static_cast<char>('a' + i % 26));
+        file.put_line(line);
+        expected += line + "\r\n";
+    }
+    file.put(std::string(70000, 'z') + "\n");
+    expected += std::string(70000, 'z') + "\r\n";
+    ASSERT_TRUE(file.close());
+    EXPECT_EQ(dir.read("r"), expected);
+}
+
 TEST(TextFileModes, OnlyTheAskedOpenFollowsALink) {
     struct Case {
         TextFile::Mode mode;
