@@ -80,4 +80,17 @@ bool area_shown(int area, const Settings& settings);
 // terminator (5 bytes).
 void clock_label(std::int16_t minutes, const Settings& settings, char* label);
 // A value below 100 as two digits, without a terminator.
-void two_digits(std::int16_t value, char* out);
+inline void two_digits(std::int16_t value, char* out) {
+    out[0] = static_cast<char>('0' + value / 10);
+    out[1] = static_cast<char>('0' + value % 10);
+}
+// The clock minute of the day at which the running contest starts, and the
+// HHMM of minutes since such a start, without a terminator (4 bytes); the
+// .mbl writes one for every band of every station listed.
+int contest_start_minute(const Settings& settings);
+inline void clock_digits(std::int16_t minutes, int start_minute, char* out) {
+    int t = minutes + start_minute;
+    if (t >= kMinutesPerDay) t -= kMinutesPerDay;
+    two_digits(static_cast<std::int16_t>(t / 60), out);
+    two_digits(static_cast<std::int16_t>(t % 60), out + 2);
+}

@@ -1,5 +1,6 @@
 // Field formatting shared by the console and the reports: right- and
-// left-aligned text, integers and fixed-point numbers at a minimum width.
+// left-aligned text, integers and fixed-point numbers at a minimum width;
+// and the same for lines built in a buffer of known size.
 #pragma once
 
 #include <cstdio>
@@ -39,4 +40,36 @@ inline std::string fixed(double value, int decimals, std::size_t width) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
     return right(std::string_view(buffer), width);
+}
+
+// The text of a field of size bytes that a NUL ends when it is shorter.
+inline std::string_view field_text(const char* field, std::size_t size) {
+    const void* nul = std::memchr(field, '\0', size);
+    return std::string_view(field, nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - field) : size);
+}
+
+// ---- into a buffer: each copies to out and returns the end of what it wrote
+
+inline char* copy_text(char* out, std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
+
+// A field of N bytes that a NUL ends when it is shorter, for a buffer with
+// room for all N: a copy of known size is cheaper than finding the end first.
+template <std::size_t N>
+inline char* copy_field(char* out, const char (&field)[N]) {
+    std::memcpy(out, field, N);
+    std::size_t n = 0;
+    while (n < N && out[n] != '\0') ++n;
+    return out + n;
+}
+
+// Text right-aligned in at least width bytes.
+inline char* copy_right(char* out, std::string_view text, std::size_t width) {
+    if (text.size() < width) {
+        std::memset(out, ' ', width - text.size());
+        out += width - text.size();
+    }
+    return copy_text(out, text);
 }

@@ -11,8 +11,14 @@ void write_mbl_report(TextFile& file, const StationList& stations, const Setting
     std::string title;
     for (int i = 0; i < 10; ++i) title += texts::kFullWidthSpace.sjis;
     file.put(title + "Multi Band(s) Data List\n");
+    const int start_minute = contest_start_minute(settings);
+    // The area codes right-aligned in two bytes: a code has at most two.
+    char area_codes[kAreaCount][2];
+    for (int a = 0; a < kAreaCount; ++a)
+        copy_right(area_codes[a], field_text(kAreaTable[a].code, sizeof kAreaTable[a].code), 2);
     int group = -1;
-    std::string line;
+    // A station's line: call, area, and six bytes per band.
+    char line[sizeof StationRecord::logged_call + 6 + 6 * kBandSlots + 1];
     for (const StationRecord* record : stations.order(settings.min_bands)) {
         // More bands come first, so every station after this one has too few.
         if (record->bands < settings.min_bands) break;
@@ -26,23 +32,22 @@ void write_mbl_report(TextFile& file, const StationList& stations, const Setting
             }
             file.put(header + "|\n" + rule + "+\n");
         }
-        line.assign(record->logged_call);
-        line += "  ";
-        line += right(kAreaTable[record->area].code, 2);
-        line += "  ";
+        char* end = copy_field(line, record->logged_call);
+        end = copy_text(end, "  ");
+        end = copy_text(end, std::string_view(area_codes[record->area], 2));
+        end = copy_text(end, "  ");
         for (int b = 0; b < settings.band_count; ++b) {
             if (record->worked[b]) {
-                char label[5];
-                clock_label(record->band_time[b], settings, label);
-                line += '|';
-                line += label;
-                line += ' ';
+                *end = '|';
+                clock_digits(record->band_time[b], start_minute, end + 1);
+                end[5] = ' ';
+                end += 6;
             } else {
-                line += "|---- ";
+                end = copy_text(end, "|---- ");
             }
         }
-        line += "|\n";
-        file.put(line);
+        *end++ = '|';
+        file.put_line(std::string_view(line, static_cast<std::size_t>(end - line)));
     }
     file.put("\n");
 }

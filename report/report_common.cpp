@@ -29,15 +29,11 @@ bool area_shown(int area, const Settings& settings) {
     return kAreaTable[area].flags[settings.flag_column] != AREA_INVALID;
 }
 
-void two_digits(std::int16_t value, char* out) {
-    out[0] = static_cast<char>('0' + value / 10);
-    out[1] = static_cast<char>('0' + value % 10);
+int contest_start_minute(const Settings& settings) {
+    return 60 * contest_record(contest_variant(settings)).first_hour;
 }
 
 void clock_label(std::int16_t minutes, const Settings& settings, char* label) {
-    int t = minutes + 60 * contest_record(contest_variant(settings)).first_hour;
-    if (t >= kMinutesPerDay) t -= kMinutesPerDay;
-    two_digits(static_cast<std::int16_t>(t / 60), label);
-    two_digits(static_cast<std::int16_t>(t % 60), label + 2);
+    clock_digits(minutes, contest_start_minute(settings), label);
     label[4] = '\0';
 }
