@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "check.h"
@@ -88,9 +89,19 @@ inline void two_digits(std::int16_t value, char* out) {
 // HHMM of minutes since such a start, without a terminator (4 bytes); the
 // .mbl writes one for every band of every station listed.
 int contest_start_minute(const Settings& settings);
+// The HHMM of every minute of the day, looked up rather than worked out.
+struct ClockTexts {
+    char text[kMinutesPerDay][4];
+};
+extern const ClockTexts kClockTexts;
 inline void clock_digits(std::int16_t minutes, int start_minute, char* out) {
     int t = minutes + start_minute;
     if (t >= kMinutesPerDay) t -= kMinutesPerDay;
+    // The log gives only minutes within the day; others are worked out the same way.
+    if (t >= 0 && t < kMinutesPerDay) {
+        std::memcpy(out, kClockTexts.text[t], 4);
+        return;
+    }
     two_digits(static_cast<std::int16_t>(t / 60), out);
     two_digits(static_cast<std::int16_t>(t % 60), out + 2);
 }

@@ -29,6 +29,21 @@ bool area_shown(int area, const Settings& settings) {
     return kAreaTable[area].flags[settings.flag_column] != AREA_INVALID;
 }
 
+namespace {
+constexpr ClockTexts make_clock_texts() {
+    ClockTexts table{};
+    for (int t = 0; t < kMinutesPerDay; ++t) {
+        table.text[t][0] = static_cast<char>('0' + t / 600);
+        table.text[t][1] = static_cast<char>('0' + t / 60 % 10);
+        table.text[t][2] = static_cast<char>('0' + t % 60 / 10);
+        table.text[t][3] = static_cast<char>('0' + t % 10);
+    }
+    return table;
+}
+}  // namespace
+
+const ClockTexts kClockTexts = make_clock_texts();
+
 int contest_start_minute(const Settings& settings) {
     return 60 * contest_record(contest_variant(settings)).first_hour;
 }
