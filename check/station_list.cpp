@@ -151,6 +151,7 @@ StationList& StationList::operator=(StationList&& other) noexcept {
     slots_ = std::move(other.slots_);
     indexed_ = std::exchange(other.indexed_, true);
     order_ = std::move(other.order_);
+    order_words_ = std::exchange(other.order_words_, 0);
     sorted_ = std::exchange(other.sorted_, true);
     sorted_from_ = std::exchange(other.sorted_from_, 0);
     sorted_count_ = std::exchange(other.sorted_count_, 0);
@@ -168,8 +169,14 @@ StationList::Range StationList::order(int min_bands) const {
 // memory. Only those with enough bands are sorted: the rest would all come
 // after them.
 void StationList::sort(int min_bands) const {
-    std::uint64_t* pairs = order_.get();
     std::size_t count = 0;
+    for (std::size_t n = 0; n < size(); ++n) count += record(n)->bands >= min_bands;
+    if (2 * count > order_words_) {
+        if (!resize(order_, 2 * count)) throw std::bad_alloc();
+        order_words_ = 2 * count;
+    }
+    std::uint64_t* pairs = order_.get();
+    count = 0;
     for (std::size_t n = 0; n < size(); ++n) {
         const StationRecord& r = *record(n);
         if (r.bands < min_bands) continue;
@@ -264,29 +271,19 @@ bool StationList::resize(Words& words, std::size_t count) {
     return true;
 }
 
-// Twice the room in the order and in the index, which thus stays at most
-// half full. The old slots wait in the order's words while the index is
-// made anew in place; the sort later fills those same pages.
+// Twice the room in the index, which thus stays at most half full. It is
+// made anew in place from the records: its pages stay in use, and no room is
+// needed for the old slots.
 bool StationList::grow() {
     const std::size_t capacity = capacity_ ? 2 * capacity_ : kFirstCapacity;
-    if (!resize(order_, 2 * capacity)) return false;
-    sorted_ = false;  // its words are used now
-    if (capacity_) std::memcpy(order_.get(), slots_.get(), 2 * capacity_ * sizeof(std::uint64_t));
     if (!resize(slots_, 2 * capacity)) return false;
-    std::memset(slots_.get(), 0, 2 * capacity * sizeof(std::uint64_t));
-    const std::size_t mask = 2 * capacity - 1;
-    for (std::size_t old = 0; old < 2 * capacity_; ++old) {
-        const std::uint64_t slot = order_[old];
-        if (slot == 0) continue;
-        std::size_t i = slot_hash(slot) & mask;
-        while (slots_[i]) i = (i + 1) & mask;
-        slots_[i] = slot;
-    }
     capacity_ = capacity;
+    index_again();
     return true;
 }
 
-// The index made again from the records, after the sort borrowed its slots.
+// The index made again from the records: after it grew, or after the sort
+// borrowed its slots.
 void StationList::index_again() const {
     std::memset(slots_.get(), 0, 2 * capacity_ * sizeof(std::uint64_t));
     const std::size_t mask = 2 * capacity_ - 1;

@@ -269,7 +269,8 @@ public:
     StationList& operator=(StationList&& other) noexcept;
 
     // The records worked on at least min_bands bands, in list order: all of
-    // them, or the head of the whole order that has enough bands.
+    // them, or the head of the whole order that has enough bands. Throws
+    // std::bad_alloc when there is no room to make the order.
     Range order(int min_bands = 0) const;
     std::size_t size() const { return records_.count(); }
     // A record by its number, in the order the records were made.
@@ -296,21 +297,22 @@ private:
     StationRecord* record(std::size_t number) const {
         return static_cast<StationRecord*>(records_.at(number));
     }
-    static bool resize(Words& words, std::size_t count);
+    static bool resize(Words& words, std::size_t count);  // false: no room, words kept
     bool grow();
     void sort(int min_bands) const;
     void index_again() const;
 
     RecordStore records_{sizeof(StationRecord)};
-    std::size_t capacity_ = 0;  // records that the index and the order have room for
+    std::size_t capacity_ = 0;  // records that the index has room for
     // The index by base call: 2 * capacity_ slots of open addressing. The
     // sort borrows them as room for its work, and then they are made again
     // when next needed.
     Words slots_;
     mutable bool indexed_ = true;
-    // 2 * capacity_ words, made by the sort; while the index grows, they
-    // hold its old slots.
-    Words order_;
+    // The order made by the sort: a key and a record number for each record
+    // in it, in order_words_ words of room.
+    mutable Words order_;
+    mutable std::size_t order_words_ = 0;
     mutable bool sorted_ = true;
     mutable int sorted_from_ = 0;         // the min_bands of the order made
     mutable std::size_t sorted_count_ = 0;  // the records in it
