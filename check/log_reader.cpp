@@ -20,31 +20,55 @@ struct Columns {
 constexpr Columns kNarrow{8, 13, 40, 58, 68};
 constexpr Columns kWide{8, 13, 61, 100, 110};
 
-// Copies what the line holds of its columns [first, first + N - 1), the
-// field's width.
+// The points come last in both layouts: a line that holds them holds every
+// field whole.
+constexpr bool points_last(const Columns& c) {
+    return c.time + sizeof QsoFields::time <= c.points + 1 && c.call + sizeof QsoFields::call <= c.points + 1 &&
+           c.area_code + sizeof QsoFields::area_code <= c.points + 1 &&
+           c.band + sizeof QsoFields::band <= c.points + 1;
+}
+static_assert(points_last(kNarrow) && points_last(kWide));
+
+// Copies the field's width, columns [first, first + N - 1), from a line that
+// holds it whole.
+template <std::size_t N>
+void take_whole(const char* line, std::size_t first, char (&field)[N]) {
+    std::memcpy(field, line + first, N - 1);
+    field[N - 1] = '\0';
+}
+
+// Copies what the line holds of the field's columns.
 template <std::size_t N>
 void take(std::string_view line, std::size_t first, char (&field)[N]) {
     static_assert(N >= 2);
-    constexpr std::size_t kWidth = N - 1;
-    if (first + kWidth <= line.size()) {  // the usual line, long enough
-        std::memcpy(field, line.data() + first, kWidth);
-        field[kWidth] = '\0';
-        return;
-    }
+    if (first + N - 1 <= line.size()) return take_whole(line.data(), first, field);
     const std::size_t n = first < line.size() ? line.size() - first : 0;
     if (n > 0) std::memcpy(field, line.data() + first, n);
     field[n] = '\0';
 }
 
-}  // namespace
-
-void take_fields(std::string_view line, LogLayout layout, QsoFields& fields) {
-    const Columns& c = layout == WIDE ? kWide : kNarrow;
+void take_columns(std::string_view line, const Columns& c, QsoFields& fields) {
+    if (line.size() > c.points) {  // the usual line
+        take_whole(line.data(), c.time, fields.time);
+        take_whole(line.data(), c.call, fields.call);
+        take_whole(line.data(), c.area_code, fields.area_code);
+        take_whole(line.data(), c.band, fields.band);
+        take_whole(line.data(), c.points, fields.points);
+        return;
+    }
     take(line, c.time, fields.time);
     take(line, c.call, fields.call);
     take(line, c.area_code, fields.area_code);
     take(line, c.band, fields.band);
     take(line, c.points, fields.points);
+}
+
+}  // namespace
+
+void take_fields(std::string_view line, LogLayout layout, QsoFields& fields) {
+    // Each layout with its columns as constants.
+    if (layout == WIDE) take_columns(line, kWide, fields);
+    else take_columns(line, kNarrow, fields);
 }
 
 int fixed_layout(std::size_t length) {
