@@ -101,6 +101,7 @@ private:
     std::size_t fill_ = 0;
     std::string spill_;  // a line longer than what is left of the block
     std::size_t line_number_ = 0;
+    std::size_t last_break_ = 0;  // where the last line whole in the block ended
 };
 
 // Test seam: makes every log read fail once this many bytes have been read;

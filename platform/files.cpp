@@ -43,6 +43,7 @@ void LogFile::start(std::FILE* file, const FileId& id) {
     failed_ = false;
     pos_ = fill_ = 0;
     line_number_ = 0;
+    last_break_ = 0;
 }
 
 void LogFile::close() {
@@ -80,21 +81,33 @@ std::size_t drop_returns(char* p, std::size_t n) {
     return static_cast<std::size_t>(out - p);
 }
 
-// The place of the first LF or CR among the n bytes at p, n if none.
-std::size_t line_break(const char* p, std::size_t n) {
+// The place of the first LF or CR among the n bytes at p, n if none. The
+// lines of a log mostly have one length: the place of the last line's break,
+// hint, is tried first, with a scan whose length does not hang on the bytes.
+std::size_t line_break(const char* p, std::size_t n, std::size_t hint) {
+    const auto is_break = [](char c) { return c == '\n' || c == '\r'; };
     std::size_t i = 0;
 #if defined(__SSE2__)
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r');
+    const auto breaks = [&](std::size_t at) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+        return _mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr));
+    };
+    if (hint >= 16 && hint < n && is_break(p[hint])) {
+        __m128i any = breaks(hint - 16);
+        for (std::size_t at = 0; at + 16 < hint; at += 16) any = _mm_or_si128(any, breaks(at));
+        if (_mm_movemask_epi8(any) == 0) return hint;
+    }
     for (; i + 16 <= n; i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr));
-        const int found = _mm_movemask_epi8(hits);
+        const int found = _mm_movemask_epi8(breaks(i));
         if (found != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(found)));
     }
+#else
+    (void)hint;
 #endif
     for (; i < n; ++i)
-        if (p[i] == '\n' || p[i] == '\r') return i;
+        if (is_break(p[i])) return i;
     return n;
 }
 
@@ -106,8 +119,9 @@ bool LogFile::next_line(std::string_view& line) {
     if (pos_ < fill_) {
         char* start = reinterpret_cast<char*>(buffer_ + pos_);
         const std::size_t left = fill_ - pos_;
-        const std::size_t at = line_break(start, left);
+        const std::size_t at = line_break(start, left, last_break_);
         if (at < left && (start[at] == '\n' || (at + 1 < left && start[at + 1] == '\n'))) {
+            last_break_ = at;
             pos_ += at + (start[at] == '\n' ? 1 : 2);
             line = std::string_view(start, at);
             ++line_number_;

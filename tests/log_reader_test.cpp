@@ -221,6 +221,19 @@ TEST(ReadLine, LinesAcrossManyBlocks) {
     EXPECT_FALSE(log.read_line(got, 128, length));
 }
 
+// Reads the bytes back as a log, line by line, to the end.
+void expect_lines(const ScratchDir& dir, const std::string& bytes, const std::vector<std::string>& expected) {
+    dir.write("log.txt", bytes);
+    LogFile log;
+    ASSERT_TRUE(log.open(dir.file("log.txt").c_str()));
+    std::vector<std::string> lines;
+    std::string_view line;
+    while (log.next_line(line)) lines.emplace_back(line);
+    EXPECT_FALSE(log.failed());
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(log.line_number(), expected.size());
+}
+
 // Every line end and carriage return at each place around the end of the
 // first block read (64 KiB): a long line fills the block up to a few bytes
 // before or after its end.
@@ -247,18 +260,44 @@ TEST(ReadLine, LineEndsAroundTheEndOfABlock) {
         for (std::size_t shift = 0; shift < 20; ++shift) {
             SCOPED_TRACE(std::string(c.name) + ", shift " + std::to_string(shift));
             const std::string long_line(kBlock - 11 + shift, 'x');
-            dir.write("log.txt", long_line + "\n" + c.tail);
-            LogFile log;
-            ASSERT_TRUE(log.open(dir.file("log.txt").c_str()));
-            std::vector<std::string> lines;
-            std::string_view line;
-            while (log.next_line(line)) lines.emplace_back(line);
-            EXPECT_FALSE(log.failed());
-            ASSERT_FALSE(lines.empty());
-            EXPECT_EQ(lines[0], long_line);
-            EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), c.lines);
-            EXPECT_EQ(log.line_number(), c.lines.size() + 1);
+            std::vector<std::string> lines = {long_line};
+            lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+            expect_lines(dir, long_line + "\n" + c.tail, lines);
         }
+    }
+}
+
+// Lines mostly of one length, as logs are, and the lines that break the
+// pattern: every line ends where its own first LF is.
+TEST(ReadLine, LinesOfOneLengthAndTheOnesThatDiffer) {
+    struct Case {
+        const char* name;
+        std::string tail;                // after three lines of twenty a's
+        std::vector<std::string> lines;  // read from the tail
+    };
+    const std::string a20(20, 'a');
+    const std::vector<Case> cases = {
+        {"the same length", a20 + "\r\n" + a20 + "\n", {a20, a20}},
+        {"shorter, a CR where the line before ended", "abc\r\n" + std::string(15, 'y') + "\r\n",
+         {"abc", std::string(15, 'y')}},
+        {"shorter, an LF where the line before ended", "abc\n" + std::string(16, 'y') + "\n",
+         {"abc", std::string(16, 'y')}},
+        {"longer", std::string(30, 'b') + "\r\n", {std::string(30, 'b')}},
+        {"a CR inside", std::string(10, 'c') + "\r" + std::string(9, 'c') + "\r\n",
+         {std::string(19, 'c')}},
+        {"a CR first", "\r" + std::string(19, 'c') + "\r\n", {std::string(19, 'c')}},
+        {"an empty line", "\r\n" + std::string(17, 'd') + "\r\n", {"", std::string(17, 'd')}},
+        {"LF LF at the same place", a20 + "\n\n", {a20, ""}},
+        {"sixteen, then seventeen", std::string(16, 'e') + "\r\n" + std::string(17, 'e') + "\r\n",
+         {std::string(16, 'e'), std::string(17, 'e')}},
+        {"no LF at the end", std::string(20, 'f'), {std::string(20, 'f')}},
+    };
+    ScratchDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> lines = {a20, a20, a20};
+        lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+        expect_lines(dir, a20 + "\r\n" + a20 + "\r\n" + a20 + "\r\n" + c.tail, lines);
     }
 }
 
