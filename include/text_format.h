@@ -3,6 +3,7 @@
 // and the same for lines built in a buffer of known size.
 #pragma once
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -72,4 +73,21 @@ inline char* copy_right(char* out, std::string_view text, std::size_t width) {
         out += width - text.size();
     }
     return copy_text(out, text);
+}
+
+// Text left-aligned in at least width bytes.
+inline char* copy_left(char* out, std::string_view text, std::size_t width) {
+    out = copy_text(out, text);
+    if (text.size() < width) {
+        std::memset(out, ' ', width - text.size());
+        out += width - text.size();
+    }
+    return out;
+}
+
+// A decimal integer right-aligned in at least width characters.
+inline char* copy_right(char* out, long value, std::size_t width) {
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    return copy_right(out, std::string_view(digits, static_cast<std::size_t>(end - digits)), width);
 }

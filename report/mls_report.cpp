@@ -1,4 +1,5 @@
 // Multi list (.mls): QSOs per area and band, with the area names.
+#include <algorithm>
 #include <string>
 
 #include "platform.h"
@@ -7,9 +8,12 @@
 
 namespace {
 
-std::string count_cell(int count, const Settings& settings) {
-    if (count == 0 && !settings.show_zero) return "   -- ";
-    return "  " + right(count, 4);
+// The most a count cell takes: two blanks and the digits of any count.
+constexpr std::size_t kCellRoom = 2 + 20;
+
+char* copy_count_cell(char* out, int count, const Settings& settings) {
+    if (count == 0 && !settings.show_zero) return copy_text(out, "   -- ");
+    return copy_right(copy_text(out, "  "), count, 4);
 }
 
 // Completes a name that the table holds cut; else four blanks.
@@ -28,15 +32,23 @@ void write_mls_report(TextFile& file, const MultiBlock* band_blocks, const Multi
     file.put("Multi list\n\n");
     file.put(head + "     Sum\n");
     file.put(rule + "\n");
+    std::string line;  // one buffer for every area's line
     for (int a = 0; a < kAreaCount; ++a) {
         if (!area_shown(a, settings)) continue;
-        std::string line = std::string("  ") + kAreaTable[a].code + "  ";
-        line += left(kAreaTable[a].name, 6);
-        line += name_end(a);
+        const AreaRecord& area = kAreaTable[a];
+        const std::string_view rest = name_end(a);
+        line.resize(2 + sizeof area.code + 2 + std::max<std::size_t>(area.name.size(), 6) + rest.size() +
+                    kCellRoom * (settings.band_count + 1) + 2);
+        char* end = copy_text(line.data(), "  ");
+        end = copy_text(end, field_text(area.code, sizeof area.code));
+        end = copy_text(end, "  ");
+        end = copy_left(end, area.name, 6);
+        end = copy_text(end, rest);
         for (int b = 0; b < settings.band_count; ++b)
-            line += count_cell(band_blocks[b].qsos_per_area[a], settings);
-        line += "  " + count_cell(total_block.qsos_per_area[a], settings);
-        file.put(line + "\n");
+            end = copy_count_cell(end, band_blocks[b].qsos_per_area[a], settings);
+        end = copy_text(end, "  ");
+        end = copy_count_cell(end, total_block.qsos_per_area[a], settings);
+        file.put_line(std::string_view(line.data(), static_cast<std::size_t>(end - line.data())));
     }
     file.put(rule + "\n");
     std::string total = "Total           ";

@@ -14,11 +14,14 @@ char slot_char(unsigned count) {
 
 namespace {
 
-std::string slot_row(const std::string& head, const TimeChart& chart, int first, int last) {
-    std::string line = head;
+// One row: the head, then a character per ten-minute slot; line is the
+// buffer every row of the chart reuses.
+void put_slot_row(TextFile& file, std::string& line, std::string_view head, const TimeChart& chart,
+                  int first, int last) {
+    line.assign(head);
     for (int h = first; h < last; ++h)
         for (int s = 0; s < kTenMinuteSlots; ++s) line += slot_char(chart.cells[h * kTenMinuteSlots + s]);
-    return line + "\n";
+    file.put_line(line);
 }
 
 void write_block(TextFile& file, const TimeChart* band_charts, const TimeChart& total_chart,
@@ -34,10 +37,11 @@ void write_block(TextFile& file, const TimeChart* band_charts, const TimeChart& 
         totals += "  " + right(sum, 4);
     }
     file.put("\n" + labels + "\n" + rule + "\n");
+    std::string line;
     for (int b = 0; b < settings.band_count; ++b)
-        file.put(slot_row(" " + report_label(b, settings) + " ", band_charts[b], first, last));
+        put_slot_row(file, line, " " + report_label(b, settings) + " ", band_charts[b], first, last);
     file.put(rule + "\n");
-    file.put(slot_row("  Sum ", total_chart, first, last));
+    put_slot_row(file, line, "  Sum ", total_chart, first, last);
     file.put(totals + "\n");
 }
 

@@ -1,5 +1,5 @@
 // Fields written into a line buffer: where a field's text ends, and the
-// blanks before a right-aligned one.
+// blanks beside an aligned one.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -42,6 +42,31 @@ TEST(CopyRight, PadsShortTextAndNeverCutsLongText) {
         char* end = copy_right(out, c.text, c.width);
         EXPECT_EQ(std::string(out, end), c.written) << c.text;
     }
+}
+
+TEST(CopyAligned, LeftTextAndRightNumbersAsTheStringFormsGiveThem) {
+    struct Case {
+        std::string written;
+        std::string expected;
+    };
+    const auto left_of = [](std::string_view text, std::size_t width) {
+        char out[16];
+        return std::string(out, copy_left(out, text, width));
+    };
+    const auto right_of = [](long value, std::size_t width) {
+        char out[32];
+        return std::string(out, copy_right(out, value, width));
+    };
+    const std::vector<Case> cases = {
+        {left_of("TK", 6), "TK    "},
+        {left_of("\x93\x8c\x8b\x9e", 6), "\x93\x8c\x8b\x9e  "},  // bytes, not characters
+        {left_of("ABCDEFG", 6), "ABCDEFG"},
+        {right_of(0, 4), "   0"},
+        {right_of(-12, 4), " -12"},
+        {right_of(123456, 4), "123456"},
+        {right_of(-2147483647L - 1, 1), "-2147483648"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.written, c.expected);
 }
 
 }  // namespace
