@@ -43,6 +43,8 @@ bool TextFile::open(const char* path, Mode mode, bool utf8) {
     const int fd = ::open(path, flags, 0666);
     if (fd >= 0 && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0)
         file_ = ::fdopen(fd, mode == MODE_APPEND ? "ab" : "wb");
+    // TextFile keeps the bytes in its own buffer: each flush is one write.
+    if (file_) std::setvbuf(file_, nullptr, _IONBF, 0);
     if (!file_) {
         if (fd >= 0) ::close(fd);
         failed_ = true;

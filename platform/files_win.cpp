@@ -77,6 +77,8 @@ bool TextFile::open(const char* path, Mode mode, bool utf8) {
     const int fd = mode == MODE_REPLACE_NOT_LINK ? open_replacing_not_link(path)
                                                  : _open(path, flags, _S_IREAD | _S_IWRITE);
     if (fd >= 0) file_ = _fdopen(fd, mode == MODE_APPEND ? "ab" : "wb");
+    // TextFile keeps the bytes in its own buffer: each flush is one write.
+    if (file_) std::setvbuf(file_, nullptr, _IONBF, 0);
     if (!file_) {
         if (fd >= 0) _close(fd);
         failed_ = true;
