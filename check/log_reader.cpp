@@ -47,7 +47,9 @@ void take(std::string_view line, std::size_t first, char (&field)[N]) {
     field[n] = '\0';
 }
 
-void take_columns(std::string_view line, const Columns& c, QsoFields& fields) {
+template <LogLayout kLayout>
+void take_columns(std::string_view line, QsoFields& fields) {
+    constexpr const Columns& c = kLayout == WIDE ? kWide : kNarrow;
     if (line.size() > c.points) {  // the usual line
         take_whole(line.data(), c.time, fields.time);
         take_whole(line.data(), c.call, fields.call);
@@ -67,8 +69,8 @@ void take_columns(std::string_view line, const Columns& c, QsoFields& fields) {
 
 void take_fields(std::string_view line, LogLayout layout, QsoFields& fields) {
     // Each layout with its columns as constants.
-    if (layout == WIDE) take_columns(line, kWide, fields);
-    else take_columns(line, kNarrow, fields);
+    if (layout == WIDE) take_columns<WIDE>(line, fields);
+    else take_columns<NARROW>(line, fields);
 }
 
 int fixed_layout(std::size_t length) {
