@@ -142,12 +142,14 @@ void sort_pairs(std::uint64_t* pairs, std::size_t count, std::uint64_t* room) {
 }
 
 constexpr std::size_t kFirstCapacity = 256;
+constexpr std::size_t kLargestGuess = std::size_t{1} << 20;  // an index of 16 MiB
 
 }  // namespace
 
 StationList& StationList::operator=(StationList&& other) noexcept {
     records_ = std::move(other.records_);
     capacity_ = std::exchange(other.capacity_, 0);
+    expected_ = std::exchange(other.expected_, 0);
     slots_ = std::move(other.slots_);
     indexed_ = std::exchange(other.indexed_, true);
     order_ = std::move(other.order_);
@@ -271,12 +273,25 @@ bool StationList::resize(Words& words, std::size_t count) {
     return true;
 }
 
-// Twice the room in the index, which thus stays at most half full. It is
-// made anew in place from the records: its pages stay in use, and no room is
-// needed for the old slots.
+// Twice the room in the index, which thus stays at most half full; the
+// first index as large as the guess, within reason. The new index is made
+// from the records, so the old one can go at once. False, the index as it
+// was, when there is no room.
 bool StationList::grow() {
-    const std::size_t capacity = capacity_ ? 2 * capacity_ : kFirstCapacity;
-    if (!resize(slots_, 2 * capacity)) return false;
+    std::size_t capacity = capacity_ ? 2 * capacity_ : kFirstCapacity;
+    if (capacity_ == 0)
+        while (capacity < expected_ && capacity < kLargestGuess) capacity *= 2;
+    const auto new_slots = [](std::size_t slots) {
+        const std::size_t bytes = slots * sizeof(std::uint64_t);
+        return PageWords(static_cast<std::uint64_t*>(pages_alloc(bytes)), FreePages{bytes});
+    };
+    PageWords slots = new_slots(2 * capacity);
+    if (!slots && capacity_ == 0 && capacity > kFirstCapacity) {
+        capacity = kFirstCapacity;  // a guess that finds no room is dropped
+        slots = new_slots(2 * capacity);
+    }
+    if (!slots) return false;
+    slots_ = std::move(slots);
     capacity_ = capacity;
     index_again();
     return true;

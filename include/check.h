@@ -223,6 +223,12 @@ struct StationRecord {
     bool hit;  // worked on min_bands bands at least
 };
 
+// Gives back words that pages_alloc gave.
+struct FreePages {
+    std::size_t bytes = 0;
+    void operator()(std::uint64_t* words) const { pages_free(words, bytes); }
+};
+
 // The worked stations. While the log is read a station is found by its
 // base call through an index; the list order (more bands first, then sort
 // key, then base call) is made by one sort, the first time the order is read
@@ -286,6 +292,9 @@ public:
     StationRecord* find_or_add(const CheckedQso& qso, bool ahr_order, bool& added);
     // A record's bands changed: the order is made again when next read.
     void changed() { sorted_ = false; }
+    // A guess of how many stations the list will hold: the index is made
+    // that large at once, instead of growing there step by step.
+    void expect(std::size_t stations) { expected_ = stations; }
 
 private:
     struct FreeWords {
@@ -293,6 +302,8 @@ private:
     };
     // Grown with realloc, so that the pages already in use stay in use.
     using Words = std::unique_ptr<std::uint64_t[], FreeWords>;
+    // In pages of their own, large pages for a large index.
+    using PageWords = std::unique_ptr<std::uint64_t[], FreePages>;
 
     StationRecord* record(std::size_t number) const {
         return static_cast<StationRecord*>(records_.at(number));
@@ -304,10 +315,11 @@ private:
 
     RecordStore records_{sizeof(StationRecord)};
     std::size_t capacity_ = 0;  // records that the index has room for
+    std::size_t expected_ = 0;
     // The index by base call: 2 * capacity_ slots of open addressing. The
     // sort borrows them as room for its work, and then they are made again
     // when next needed.
-    Words slots_;
+    PageWords slots_;
     mutable bool indexed_ = true;
     // The order made by the sort: a key and a record number for each record
     // in it, in order_words_ words of room.

@@ -74,6 +74,8 @@ public:
     void close();
     // The open log's identity, kept after it is closed.
     const FileId& id() const { return id_; }
+    // The log's size in bytes when it was opened.
+    unsigned long long size() const { return size_; }
 
     // The next line without its line feed, carriage returns dropped; at most
     // keep bytes of it are stored in line, length tells all it held.  False at
@@ -89,11 +91,12 @@ public:
 
 private:
     // Takes the file that the system's side of open() found to be a log.
-    void start(std::FILE* file, const FileId& id);
+    void start(std::FILE* file, const FileId& id, unsigned long long size);
     bool fill();
 
     std::FILE* file_ = nullptr;
     FileId id_;
+    unsigned long long size_ = 0;
     bool ended_ = false;
     bool failed_ = false;
     unsigned char buffer_[1 << 16];
@@ -195,6 +198,13 @@ void heap_free(void* block);
 // Test seam: lets only the next count allocations succeed; -1 lifts the cap.
 void heap_set_limit(long count);
 
+// Zero-filled memory in pages of its own, for the large blocks that grow
+// with the log. A block of a megabyte or more is laid out for the system's
+// large pages where it has them: a large page costs far less to bring in
+// than the small pages it stands for. nullptr when there is no room.
+void* pages_alloc(std::size_t bytes);
+void pages_free(void* block, std::size_t bytes);  // the bytes asked for
+
 // Records of one size in large zero-filled blocks, numbered from 0 in the
 // order they are taken. They stay until the store goes, which frees its few
 // blocks at once. Taking a record counts as one allocation for
@@ -216,7 +226,7 @@ public:
     std::size_t count() const { return count_; }
 
 private:
-    static constexpr int kBlockShift = 14;
+    static constexpr int kBlockShift = 15;  // 1.6 MB of station records
     static constexpr std::size_t kBlockRecords = std::size_t{1} << kBlockShift;
 
     void release();

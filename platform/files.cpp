@@ -36,9 +36,10 @@ void log_fail_reads_after(long bytes) { g_read_limit = bytes; }
 
 // ---- LogFile
 
-void LogFile::start(std::FILE* file, const FileId& id) {
+void LogFile::start(std::FILE* file, const FileId& id, unsigned long long size) {
     file_ = file;
     id_ = id;
+    size_ = size;
     ended_ = false;
     failed_ = false;
     pos_ = fill_ = 0;
@@ -278,7 +279,7 @@ RecordStore::~RecordStore() { release(); }
 
 void RecordStore::release() {
     const std::size_t blocks = (count_ + kBlockRecords - 1) >> kBlockShift;
-    for (std::size_t i = 0; i < blocks; ++i) std::free(blocks_[i]);
+    for (std::size_t i = 0; i < blocks; ++i) pages_free(blocks_[i], kBlockRecords * size_);
     std::free(blocks_);
     blocks_ = nullptr;
     block_capacity_ = count_ = 0;
@@ -295,8 +296,7 @@ void* RecordStore::take() {
             blocks_ = blocks;
             block_capacity_ = capacity;
         }
-        // Large enough to be mapped fresh, so that only the pages in use count.
-        blocks_[block] = static_cast<char*>(std::calloc(kBlockRecords, size_));
+        blocks_[block] = static_cast<char*>(pages_alloc(kBlockRecords * size_));
         if (!blocks_[block]) return nullptr;
     }
     if (g_heap_limit > 0) --g_heap_limit;

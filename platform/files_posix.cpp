@@ -22,7 +22,7 @@ bool LogFile::open(const char* path) {
     id.device = info.st_dev;
     id.inode = info.st_ino;
     id.known = true;
-    start(f, id);
+    start(f, id, static_cast<unsigned long long>(info.st_size));
     return true;
 }
 

@@ -35,7 +35,8 @@ bool LogFile::open(const char* path) {
         std::fclose(f);
         return false;
     }
-    start(f, file_id(info));
+    start(f, file_id(info),
+          static_cast<unsigned long long>(info.nFileSizeHigh) << 32 | info.nFileSizeLow);
     return true;
 }
 

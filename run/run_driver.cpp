@@ -158,6 +158,9 @@ int run(int argc, const char* const* argv) {
     }
     CheckContext context{settings, stations, band_stats, band_charts, band_blocks.get(),
                          counters, 0,        {},         findings.get()};
+    // Most lines of a contest log work a station not worked before, and a
+    // QSO line is some 78 bytes; a guess too small costs only some growing.
+    stations.expect(static_cast<std::size_t>(log->size() / 78 * 3 / 4));
     const int read = read_log(*log, context);
     if (findings) findings->log_lines = log->line_number();
     log->close();

@@ -25,7 +25,7 @@ TEST_F(Records, ZeroFilledNumberedAndKeptAcrossBlocks) {
     RecordStore store(sizeof(Sample));
     std::vector<Sample*> taken;
     // Enough records for a few blocks.
-    for (int i = 0; i < 40000; ++i) {
+    for (int i = 0; i < 70000; ++i) {
         auto* s = static_cast<Sample*>(store.take());
         ASSERT_NE(s, nullptr);
         const Sample zero{};
@@ -34,8 +34,8 @@ TEST_F(Records, ZeroFilledNumberedAndKeptAcrossBlocks) {
         s->flag = static_cast<std::uint8_t>(i);
         taken.push_back(s);
     }
-    EXPECT_EQ(store.count(), 40000u);
-    for (int i = 0; i < 40000; ++i) {
+    EXPECT_EQ(store.count(), 70000u);
+    for (int i = 0; i < 70000; ++i) {
         ASSERT_EQ(store.at(static_cast<std::size_t>(i)), taken[static_cast<std::size_t>(i)]);
         EXPECT_EQ(taken[static_cast<std::size_t>(i)]->number, static_cast<std::int16_t>(i));
     }
@@ -73,6 +73,29 @@ TEST_F(Records, AMovedStoreKeepsItsRecords) {
     // The emptied store starts again at record 0.
     ASSERT_NE(store.take(), nullptr);
     EXPECT_EQ(store.count(), 1u);
+}
+
+// Small blocks, blocks just short of and at the size that is laid out for
+// large pages, and one past a large page.
+TEST(Pages, ZeroFilledWritableAndApartAtEverySize) {
+    const std::size_t sizes[] = {1, 4095, 4096, 100000, (std::size_t{1} << 20) - 1,
+                                 std::size_t{1} << 20, (std::size_t{3} << 20) + 5};
+    for (const std::size_t size : sizes) {
+        SCOPED_TRACE(size);
+        auto* first = static_cast<unsigned char*>(pages_alloc(size));
+        auto* second = static_cast<unsigned char*>(pages_alloc(size));
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        const std::vector<unsigned char> zero(size, 0);
+        EXPECT_EQ(std::memcmp(first, zero.data(), size), 0);
+        EXPECT_EQ(std::memcmp(second, zero.data(), size), 0);
+        std::memset(first, 0xa5, size);
+        EXPECT_EQ(std::memcmp(second, zero.data(), size), 0);
+        EXPECT_EQ(first[0], 0xa5);
+        EXPECT_EQ(first[size - 1], 0xa5);
+        pages_free(first, size);
+        pages_free(second, size);
+    }
 }
 
 }  // namespace

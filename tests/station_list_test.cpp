@@ -366,6 +366,34 @@ TEST_F(Stations, ManyStationsAreFoundAndOrderedAsTheRuleSays) {
     EXPECT_EQ(rig_.stations.find("JA1ABZZZ"), nullptr);
 }
 
+// A guess of the list's size, small, about right or far too large, makes
+// the index large at once but changes nothing else.
+TEST_F(Stations, AGuessOfTheSizeChangesNothing) {
+    const auto fill = [this] {
+        for (int i = 0; i < 3000; ++i) {
+            std::string call = i % 7 ? "JA" : "W";
+            call += static_cast<char>('0' + i % 10);
+            call += static_cast<char>('A' + i / 10 % 26);
+            call += static_cast<char>('A' + i / 260 % 26);
+            const int area = i % 7 ? kTK : kNA;
+            if (work(call, i % 6, area) != DONE) return std::string("no room for ") + call;
+            if (i % 3 == 0 && work(call, (i + 1) % 6, area) != DONE) return std::string("no room again");
+        }
+        return order();
+    };
+    const std::string unguessed = fill();
+    ASSERT_EQ(rig_.stations.size(), 3000u);
+    for (const std::size_t guess : {std::size_t{1}, std::size_t{3000}, std::size_t{1} << 40}) {
+        SCOPED_TRACE(guess);
+        rig_.forget_stations();
+        rig_.stations.expect(guess);
+        EXPECT_EQ(fill(), unguessed);
+        EXPECT_EQ(rig_.stations.size(), 3000u);
+        EXPECT_NE(rig_.stations.find("JA9ZD"), nullptr);
+        EXPECT_EQ(rig_.stations.find("JA9ZM"), nullptr);
+    }
+}
+
 TEST_F(Stations, AMovedListLeavesAnEmptyOne) {
     ASSERT_EQ(work("JA1ABC", 0, kTK), DONE);
     ASSERT_EQ(work("JA2ABC", 0, kTK), DONE);
