@@ -241,7 +241,16 @@ void TextFile::flush() {
 
 bool TextFile::close() {
     if (!file_) return !failed_;
-    if (!pending_.empty()) keep_pending();
+    if (!pending_.empty()) {
+        // Also called while a report is given up for want of storage: a
+        // conversion that finds none loses the text like a failed write.
+        try {
+            keep_pending();
+        } catch (const std::bad_alloc&) {
+            failed_ = true;
+        }
+        pending_.clear();
+    }
     flush();
     if (std::fflush(file_) != 0) failed_ = true;
     if (std::ferror(file_)) failed_ = true;

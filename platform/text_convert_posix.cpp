@@ -14,7 +14,7 @@ std::string convert(const char* to, const char* from, std::string_view text,
                     std::string_view replacement,
                     std::size_t (*skip)(const unsigned char*, std::size_t)) {
     std::string out;
-    iconv_t cd = iconv_open(to, from);
+    const iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         // No converter at all: ASCII stays, every other byte is replaced.
         for (char c : text) {
@@ -23,6 +23,11 @@ std::string convert(const char* to, const char* from, std::string_view text,
         }
         return out;
     }
+    // Closed also when storage for the text runs out.
+    struct Closer {
+        iconv_t cd;
+        ~Closer() { iconv_close(cd); }
+    } closer{cd};
     out.reserve(text.size() + 16);
     char* src = const_cast<char*>(text.data());  // iconv does not write to it
     std::size_t src_left = text.size();
@@ -41,7 +46,6 @@ std::string convert(const char* to, const char* from, std::string_view text,
         src_left -= n;
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
-    iconv_close(cd);
     return out;
 }
 

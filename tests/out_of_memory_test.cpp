@@ -54,8 +54,8 @@ struct FailingRun {
 // One run of the program in dir; its allocations fail from fail_at on (once,
 // or all of them).  The console goes to a string with room enough, so that
 // capturing it takes no storage.
-FailingRun run_failing(const ScratchDir& dir, long fail_at, bool fail_all) {
-    static const char* const argv[] = {"talloga", "LOG"};
+FailingRun run_failing(const ScratchDir& dir, long fail_at, bool fail_all, bool utf8 = false) {
+    static const char* const argv[] = {"talloga", "LOG", "-UTF8"};
     FailingRun run;
     run.out.reserve(1 << 16);
     const std::string input;
@@ -67,7 +67,7 @@ FailingRun run_failing(const ScratchDir& dir, long fail_at, bool fail_all) {
         g_allocations = 0;
         g_fail_all = fail_all;
         g_fail_at = fail_at;
-        run.status = talloga_main(2, argv) & 0xff;
+        run.status = talloga_main(utf8 ? 3 : 2, argv) & 0xff;
         g_fail_at = -1;
         run.allocations = g_allocations;
     }
@@ -139,5 +139,32 @@ TEST_P(OutOfMemory, EveryAllocationThatFailsEndsTheRunCleanly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OnceOrFromThenOn, OutOfMemory, ::testing::Values(false, true));
+
+// In UTF-8 the report text waits unconverted for a while, also when storage
+// runs out in the middle of a report: the run still ends cleanly, and every
+// report is whole or the start of itself.
+TEST(OutOfMemoryUtf8, ReportsAreWholeOrCutAndTheRunEndsCleanly) {
+    ScratchDir dir;
+    dir.write("LOG.txt", kLog);
+    const FailingRun normal = run_failing(dir, -1, false, true);
+    ASSERT_EQ(normal.status, 0);
+    std::vector<std::string> normal_reports;
+    for (const char* ext : kReportExtensions) normal_reports.push_back(dir.read(std::string("LOG") + ext));
+    ASSERT_EQ(normal_reports[0].substr(0, 3), "\xe3\x80\x80");  // the title's full-width space
+    for (const bool fail_all : {false, true}) {
+        for (long fail_at = 0; fail_at < normal.allocations; ++fail_at) {
+            remove_reports(dir);
+            const FailingRun run = run_failing(dir, fail_at, fail_all, true);
+            SCOPED_TRACE("allocation " + std::to_string(fail_at) + (fail_all ? " and on" : ""));
+            EXPECT_EQ(run.status, 255);
+            for (std::size_t i = 0; i < normal_reports.size(); ++i) {
+                const std::string name = std::string("LOG") + kReportExtensions[i];
+                if (!dir.exists(name)) continue;
+                const std::string got = dir.read(name);
+                EXPECT_EQ(normal_reports[i].compare(0, got.size(), got), 0) << name;
+            }
+        }
+    }
+}
 
 }  // namespace
