@@ -140,7 +140,7 @@ public:
 private:
     // The bytes go out in large writes.
     void keep(const char* bytes, std::size_t size);
-    void keep_pending();  // converts the gathered CP932 text and keeps it
+    void keep_whole_lines();  // converts the whole lines of pending_ and keeps them
     void flush();
 
     std::FILE* file_ = nullptr;
@@ -148,7 +148,10 @@ private:
     char buffer_[1 << 15];
     std::size_t used_ = 0;
     bool utf8_ = false;
-    std::string pending_;  // CP932 text of an unfinished line (utf8_ only)
+    // CP932 text not yet converted (utf8_ only): whole lines with their CR LF,
+    // the first whole_ bytes, then the start of an unfinished line.
+    std::string pending_;
+    std::size_t whole_ = 0;
 };
 
 // True when anything (a file, a directory, a link, a device) stands at the path.

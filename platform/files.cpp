@@ -1,6 +1,7 @@
 // Log and report files as DOS text files, and the heap, the same on every system.
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -174,6 +175,27 @@ bool LogFile::read_line(std::string& line, std::size_t keep, std::size_t& length
 
 // ---- TextFile
 
+namespace {
+// With UTF-8, whole lines wait until about this much CP932 text is there, or
+// until an ASCII line comes, and are then converted in one go: converting
+// lines together with their CR LF gives the bytes that converting each alone
+// gives, since neither CR nor LF can be part of a double-byte character.
+constexpr std::size_t kConvertBatch = 4096;
+
+// Whether the text is ASCII, which is the same in CP932 and UTF-8.
+bool is_ascii(std::string_view text) {
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        if (word & 0x8080808080808080u) return false;
+    }
+    for (; i < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+    return true;
+}
+}  // namespace
+
 void TextFile::put(std::string_view text) {
     if (!file_) return;
     while (!text.empty()) {
@@ -196,23 +218,36 @@ void TextFile::put(std::string_view text) {
 void TextFile::put_line(std::string_view line) {
     if (!file_) return;
     if (utf8_) {
-        // Converted line by line, so that no character is split.
+        if (pending_.size() == whole_ && is_ascii(line)) {
+            // Nothing to convert: the lines before it go first.
+            if (whole_ > 0) keep_whole_lines();
+            keep(line.data(), line.size());
+            keep("\r\n", 2);
+            return;
+        }
+        // Converted whole, so that no character is split.
         pending_.append(line);
-        keep_pending();
-    } else {
-        keep(line.data(), line.size());
+        pending_.append("\r\n", 2);
+        whole_ = pending_.size();
+        if (whole_ >= kConvertBatch) keep_whole_lines();
+        return;
     }
+    keep(line.data(), line.size());
     keep("\r\n", 2);
 }
 
 void TextFile::put_bytes(std::string_view bytes) {
-    if (file_) keep(bytes.data(), bytes.size());
+    if (!file_) return;
+    // After the whole lines put before them; an unfinished line waits.
+    if (whole_ > 0) keep_whole_lines();
+    keep(bytes.data(), bytes.size());
 }
 
-void TextFile::keep_pending() {
-    const std::string line = cp932_to_utf8(pending_);
-    keep(line.data(), line.size());
-    pending_.clear();
+void TextFile::keep_whole_lines() {
+    const std::string text = cp932_to_utf8(std::string_view(pending_).substr(0, whole_));
+    keep(text.data(), text.size());
+    pending_.erase(0, whole_);
+    whole_ = 0;
 }
 
 void TextFile::keep(const char* bytes, std::size_t size) {
@@ -245,11 +280,13 @@ bool TextFile::close() {
         // Also called while a report is given up for want of storage: a
         // conversion that finds none loses the text like a failed write.
         try {
-            keep_pending();
+            whole_ = pending_.size();
+            keep_whole_lines();
         } catch (const std::bad_alloc&) {
             failed_ = true;
         }
         pending_.clear();
+        whole_ = 0;
     }
     flush();
     if (std::fflush(file_) != 0) failed_ = true;

@@ -31,6 +31,7 @@ bool TextFile::open(const char* path, Mode mode, bool utf8) {
     failed_ = false;
     utf8_ = utf8;
     pending_.clear();
+    whole_ = 0;
     // Opened without blocking, so that a FIFO with no reader fails at once
     // instead of hanging the run; the writes then block as usual.
     int flags = O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC;

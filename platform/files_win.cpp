@@ -67,6 +67,7 @@ bool TextFile::open(const char* path, Mode mode, bool utf8) {
     failed_ = false;
     utf8_ = utf8;
     pending_.clear();
+    whole_ = 0;
     // Binary: each CR LF is written as given.
     int flags = _O_WRONLY | _O_CREAT | _O_BINARY;
     switch (mode) {
