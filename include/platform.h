@@ -202,7 +202,7 @@ void heap_free(void* block);
 void heap_set_limit(long count);
 
 // Zero-filled memory in pages of its own, for the large blocks that grow
-// with the log. A block of a megabyte or more is laid out for the system's
+// with the log. A block of half a megabyte or more is laid out for the system's
 // large pages where it has them: a large page costs far less to bring in
 // than the small pages it stands for. nullptr when there is no room.
 void* pages_alloc(std::size_t bytes);

@@ -9,7 +9,7 @@
 namespace {
 
 constexpr std::size_t kLargePage = std::size_t{2} << 20;
-constexpr std::size_t kLargeFrom = std::size_t{1} << 20;
+constexpr std::size_t kLargeFrom = std::size_t{512} << 10;
 
 std::size_t mapped_bytes(std::size_t bytes) {
     const std::size_t unit = bytes >= kLargeFrom ? kLargePage : 4096;

@@ -78,8 +78,8 @@ TEST_F(Records, AMovedStoreKeepsItsRecords) {
 // Small blocks, blocks just short of and at the size that is laid out for
 // large pages, and one past a large page.
 TEST(Pages, ZeroFilledWritableAndApartAtEverySize) {
-    const std::size_t sizes[] = {1, 4095, 4096, 100000, (std::size_t{1} << 20) - 1,
-                                 std::size_t{1} << 20, (std::size_t{3} << 20) + 5};
+    const std::size_t sizes[] = {1, 4095, 4096, 100000, (std::size_t{512} << 10) - 1,
+                                 std::size_t{512} << 10, (std::size_t{3} << 20) + 5};
     for (const std::size_t size : sizes) {
         SCOPED_TRACE(size);
         auto* first = static_cast<unsigned char*>(pages_alloc(size));
