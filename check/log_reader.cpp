@@ -252,18 +252,70 @@ int read_lines_in_memory(LogFile& log, CheckContext& context) {
 
 }  // namespace
 
+namespace {
+
+// A line whose checks are done and whose turn to count has not come yet.
+struct PendingLine {
+    std::uint32_t number;
+    bool comment;
+    const char* reason;
+    QsoFields fields;
+    CheckedQso qso;
+    std::string text;  // the line as read, kept for the JSON result only
+};
+
+int act_on_pending(const PendingLine& line, bool keep_text, CheckContext& context) {
+    context.line_number = line.number;
+    context.line_text = keep_text ? std::string_view(line.text) : std::string_view();
+    if (!line.comment && act_on_line(line.reason, line.qso, line.fields, context) == OUT_OF_MEMORY)
+        return -1;
+    count_line(context);
+    return 0;
+}
+
+}  // namespace
+
+// Every line is checked one line ahead of its turn: the index slot of its
+// station is fetched while the line before it is recorded, printed and
+// counted. What is printed, kept and counted comes in the order of the lines.
+int read_fixed_lines(LogFile& log, LogLayout layout, CheckContext& context) {
+    const bool keep_text = context.findings != nullptr;
+    PendingLine lines[2];
+    bool waiting = false;  // lines[1 - next] waits for its turn
+    int next = 0;
+    std::uint32_t number = 1;
+    std::string_view text;
+    for (;;) {
+        try {
+            if (!log.next_line(text)) break;
+            PendingLine& line = lines[next];
+            line.number = ++number;
+            line.comment = !text.empty() && (text[0] == 'm' || text[0] == ';');
+            if (!line.comment) {
+                line.fields = QsoFields{};
+                take_fields(text, layout, line.fields);
+                line.reason = assess_line(line.fields, context.settings, line.qso);
+                if (!line.reason) context.stations.prefetch(line.qso.base);
+            }
+            if (keep_text) line.text.assign(text);
+        } catch (const std::bad_alloc&) {
+            // The line before has its turn first, as when lines are read one
+            // by one.
+            if (waiting && act_on_pending(lines[1 - next], keep_text, context) != 0) return -1;
+            throw;
+        }
+        if (waiting && act_on_pending(lines[1 - next], keep_text, context) != 0) return -1;
+        waiting = true;
+        next = 1 - next;
+    }
+    return waiting ? act_on_pending(lines[1 - next], keep_text, context) : 0;
+}
+
 int read_log(LogFile& log, CheckContext& context) {
     const Settings& settings = context.settings;
     int result = 0;
     if (settings.log_format <= FIXED_WIDE && !settings.log_bom) {
-        const LogLayout layout = settings.wide_layout ? WIDE : NARROW;
-        std::string_view line;
-        std::uint32_t number = 1;
-        while (result == 0 && log.next_line(line)) {
-            context.line_number = ++number;
-            context.line_text = line;
-            result = read_fixed_line(line, layout, context);
-        }
+        result = read_fixed_lines(log, settings.wide_layout ? WIDE : NARROW, context);
     } else {
         // A text-format log is read whole: whether it is UTF-8 is known only
         // once every line has been seen.

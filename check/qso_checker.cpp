@@ -188,26 +188,23 @@ CheckResult reject(const char* reason, const QsoFields& fields, CheckContext& co
 }
 }  // namespace
 
-CheckResult check_line(const QsoFields& fields, CheckContext& context) {
-    const Settings& settings = context.settings;
-    CheckedQso qso{};
+const char* assess_line(const QsoFields& fields, const Settings& settings, CheckedQso& qso) {
+    qso = CheckedQso{};
     std::memcpy(qso.call, fields.call, sizeof qso.call);
     base_call(fields.call, qso.base);
-    // The station's index slot comes from memory while the checks run.
-    context.stations.prefetch(qso.base);
 
     const StationClass station = station_class(qso.base);
-    if (station == CLUB) return reject("CLUB??", fields, context);
+    if (station == CLUB) return "CLUB??";
     const int minutes = contest_minutes(fields.time, contest_variant(settings));
-    if (minutes == kBadTime) return reject("time??", fields, context);
-    if (minutes == kOutsideWindow) return reject("T.OVER", fields, context);
+    if (minutes == kBadTime) return "time??";
+    if (minutes == kOutsideWindow) return "T.OVER";
     const int area = find_area(fields.area_code, settings.flag_column, station);
-    if (area == kNone) return reject("kcj ??", fields, context);
+    if (area == kNone) return "kcj ??";
     const int band = find_band(fields.band, settings.band_offset, settings.band_count);
-    if (band == kNone) return reject("band??", fields, context);
+    if (band == kNone) return "band??";
     const int points = check_points(fields.points[0], kAreaTable[area].flags[settings.flag_column]);
-    if (points == kBadPoints) return reject("pts ??", fields, context);
-    if (points == 0) return reject("0pts  ", fields, context);
+    if (points == kBadPoints) return "pts ??";
+    if (points == 0) return "0pts  ";
 
     qso.band = static_cast<std::int8_t>(band);
     qso.area = static_cast<std::uint8_t>(area);
@@ -215,5 +212,20 @@ CheckResult check_line(const QsoFields& fields, CheckContext& context) {
     qso.minutes = static_cast<std::int16_t>(minutes);
     qso.hour = static_cast<std::int16_t>(minutes / 60);
     qso.slot = static_cast<std::int16_t>((minutes % 60) / 10);
+    return nullptr;
+}
+
+CheckResult act_on_line(const char* reason, const CheckedQso& qso, const QsoFields& fields,
+                        CheckContext& context) {
+    if (reason) return reject(reason, fields, context);
     return record_qso(qso, fields, context);
+}
+
+CheckResult check_line(const QsoFields& fields, CheckContext& context) {
+    CheckedQso qso;
+    const char* reason = assess_line(fields, context.settings, qso);
+    // The station's index slot comes from memory while the line is printed
+    // or its tallies are found.
+    if (!reason) context.stations.prefetch(qso.base);
+    return act_on_line(reason, qso, fields, context);
 }

@@ -121,6 +121,9 @@ int read_log(LogFile& log, CheckContext& context);
 // One line of a fixed-column log: a comment, or a QSO checked at the columns
 // of the layout; counted either way.  -1 when memory ran out.
 int read_fixed_line(std::string_view line, LogLayout layout, CheckContext& context);
+// Reads every further line of a fixed-column log: 0, or -1 when memory ran
+// out.
+int read_fixed_lines(LogFile& log, LogLayout layout, CheckContext& context);
 // Counts a line in lines_read and shows the running counter.
 void count_line(CheckContext& context);
 
@@ -209,6 +212,12 @@ void print_reject_line(const char* reason, const QsoFields& fields);
 // DONE for a line that was accepted or was a duplicate, REJECTED after its
 // notice, OUT_OF_MEMORY when no station record could be made.
 CheckResult check_line(const QsoFields& fields, CheckContext& context);
+// The two halves of check_line. assess_line runs the checks, which need no
+// run state: the reason word of the first that fails, or nullptr with the
+// qso made. act_on_line prints and keeps the rejection, or records the QSO.
+const char* assess_line(const QsoFields& fields, const Settings& settings, CheckedQso& qso);
+CheckResult act_on_line(const char* reason, const CheckedQso& qso, const QsoFields& fields,
+                        CheckContext& context);
 
 // ---- station list
 

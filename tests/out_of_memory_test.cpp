@@ -138,6 +138,32 @@ TEST_P(OutOfMemory, EveryAllocationThatFailsEndsTheRunCleanly) {
     EXPECT_GT(report_failures, 0);
 }
 
+// Lines are checked one ahead of their turn. When reading a line takes
+// storage that is not there, the line before it has had its turn first:
+// its notice and its count come before the memory message, as when the
+// lines are read one by one.
+TEST(OutOfMemoryWhileReading, TheLineBeforeHasItsTurnFirst) {
+    ScratchDir dir;
+    // A rejected line, then a comment line longer than a few read blocks,
+    // gathered in storage that grows as it is read.
+    dir.write("LOG.txt", log_header(71) + qso_line(NARROW, "2500", "JA1ABC", "TK", "7", "1") + "\n;" +
+                             std::string(300000, 'x') + "\n");
+    const std::string notice = "time?? ====> 2500,JA1ABC    ,TK,   7,1\n";
+    const FailingRun normal = run_failing(dir, -1, false);
+    ASSERT_EQ(normal.out.compare(0, banner().size() + notice.size() + 17,
+                                 banner() + notice + "     1 Data read\r"),
+              0);
+    const std::string memory = "\n  " + std::string(texts::kNoMemory.sjis) + "\n";
+    int after_the_notice = 0;
+    for (long fail_at = 0; fail_at < normal.allocations; ++fail_at) {
+        SCOPED_TRACE("allocation " + std::to_string(fail_at));
+        const FailingRun run = run_failing(dir, fail_at, false);
+        if (run.out == banner() + notice + "     1 Data read\r" + memory) ++after_the_notice;
+    }
+    // The long line takes several steps of storage; each failing one ends so.
+    EXPECT_GE(after_the_notice, 3);
+}
+
 INSTANTIATE_TEST_SUITE_P(OnceOrFromThenOn, OutOfMemory, ::testing::Values(false, true));
 
 // In UTF-8 the report text waits unconverted for a while, also when storage
