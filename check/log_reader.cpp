@@ -198,9 +198,14 @@ void count_line(CheckContext& context) {
     }
 }
 
+namespace {
+bool is_comment_line(std::string_view line) {
+    return !line.empty() && (line[0] == 'm' || line[0] == ';');
+}
+}  // namespace
+
 int read_fixed_line(std::string_view line, LogLayout layout, CheckContext& context) {
-    const bool comment = !line.empty() && (line[0] == 'm' || line[0] == ';');
-    if (!comment) {
+    if (!is_comment_line(line)) {
         QsoFields fields{};
         take_fields(line, layout, fields);
         if (check_line(fields, context) == OUT_OF_MEMORY) return -1;
@@ -250,10 +255,6 @@ int read_lines_in_memory(LogFile& log, CheckContext& context) {
     return 0;
 }
 
-}  // namespace
-
-namespace {
-
 // A line whose checks are done and whose turn to count has not come yet.
 struct PendingLine {
     std::uint32_t number;
@@ -290,7 +291,7 @@ int read_fixed_lines(LogFile& log, LogLayout layout, CheckContext& context) {
             if (!log.next_line(text)) break;
             PendingLine& line = lines[next];
             line.number = ++number;
-            line.comment = !text.empty() && (text[0] == 'm' || text[0] == ';');
+            line.comment = is_comment_line(text);
             if (!line.comment) {
                 line.fields = QsoFields{};
                 take_fields(text, layout, line.fields);
