@@ -142,6 +142,8 @@ private:
     void keep(const char* bytes, std::size_t size);
     void keep_whole_lines();  // converts the whole lines of pending_ and keeps them
     void flush();
+    // The first step of each system's open(): the file as new, nothing open.
+    void restart(bool utf8);
 
     std::FILE* file_ = nullptr;
     bool failed_ = false;

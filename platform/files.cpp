@@ -215,6 +215,14 @@ void TextFile::put(std::string_view text) {
     }
 }
 
+void TextFile::restart(bool utf8) {
+    close();
+    failed_ = false;
+    utf8_ = utf8;
+    pending_.clear();
+    whole_ = 0;
+}
+
 void TextFile::put_line(std::string_view line) {
     if (!file_) return;
     if (utf8_) {

@@ -27,11 +27,7 @@ bool LogFile::open(const char* path) {
 }
 
 bool TextFile::open(const char* path, Mode mode, bool utf8) {
-    close();
-    failed_ = false;
-    utf8_ = utf8;
-    pending_.clear();
-    whole_ = 0;
+    restart(utf8);
     // Opened without blocking, so that a FIFO with no reader fails at once
     // instead of hanging the run; the writes then block as usual.
     int flags = O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC;

@@ -63,11 +63,7 @@ int open_replacing_not_link(const char* path) {
 }  // namespace
 
 bool TextFile::open(const char* path, Mode mode, bool utf8) {
-    close();
-    failed_ = false;
-    utf8_ = utf8;
-    pending_.clear();
-    whole_ = 0;
+    restart(utf8);
     // Binary: each CR LF is written as given.
     int flags = _O_WRONLY | _O_CREAT | _O_BINARY;
     switch (mode) {
