@@ -205,6 +205,8 @@ const char* assess_line(const QsoFields& fields, const Settings& settings, Check
     const int points = check_points(fields.points[0], kAreaTable[area].flags[settings.flag_column]);
     if (points == kBadPoints) return "pts ??";
     if (points == 0) return "0pts  ";
+    // A call field of blanks and slashes names no station at all.
+    if (qso.base[0] == '\0') return "call??";
 
     qso.band = static_cast<std::int8_t>(band);
     qso.area = static_cast<std::uint8_t>(area);

@@ -21,7 +21,7 @@ struct BandStats {
 };
 
 struct TimeChart {
-    std::uint8_t cells[kHourSlots * kTenMinuteSlots];  // hour-major
+    std::uint32_t cells[kHourSlots * kTenMinuteSlots];  // hour-major; never wraps
 };
 
 struct MultiBlock {

@@ -27,6 +27,7 @@ constexpr ReasonText kReasons[] = {
     {"band??", "the band is not a band of this contest"},
     {"pts ??", "the points do not fit the area: 1 for a domestic area, 5 for a continent"},
     {"0pts  ", "the QSO is logged with 0 points"},
+    {"call??", "the call field holds no call"},
     {"DUPE!!", "this station was worked on this band before"},
     {"form??", "the line does not have the fields of its log format"},
 };

@@ -8,8 +8,8 @@ void clear_band_stats(BandStats& stats) { stats = BandStats{}; }
 void clear_time_chart(TimeChart& chart) { std::memset(chart.cells, 0, sizeof chart.cells); }
 void clear_multi_block(MultiBlock& block) { block = MultiBlock{}; }
 
-// The tables keep their fixed widths: counts wrap as 16-bit (8-bit for a
-// time chart cell) values.
+// Counts wrap as 16-bit values; a time chart cell is wide enough for any
+// log.
 template <typename T>
 static void add_to(T& field, int amount) {
     field = static_cast<T>(field + amount);

@@ -175,11 +175,16 @@ TEST_F(TallyRun, TotalsCoverOnlyTheContestsBands) {
     EXPECT_EQ(band_stats[2].mults, 0);  // not completed
 }
 
-TEST_F(TallyRun, TotalTimeChartCellAddsAsEightBits) {
+TEST_F(TallyRun, TotalTimeChartCellNeverWraps) {
     band_charts[0].cells[10] = 200;
     band_charts[1].cells[10] = 100;
     complete();
-    EXPECT_EQ(total_chart.cells[10], 44);
+    EXPECT_EQ(total_chart.cells[10], 300u);
+}
+
+TEST_F(TallyRun, TimeChartCellCountsPastEightBits) {
+    for (int i = 0; i < 300; ++i) tally_time(1, 2, 3, band_charts);
+    EXPECT_EQ(band_charts[1].cells[2 * kTenMinuteSlots + 3], 300u);
 }
 
 TEST(TallyClear, ClearsEveryField) {

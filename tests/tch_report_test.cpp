@@ -37,14 +37,14 @@ protected:
     // The counts of one hour's six slots on a band.
     void hour(int band, int hour_index, const std::vector<int>& slots) {
         for (std::size_t s = 0; s < slots.size(); ++s)
-            charts_[band].cells[hour_index * kTenMinuteSlots + s] = static_cast<std::uint8_t>(slots[s]);
+            charts_[band].cells[hour_index * kTenMinuteSlots + s] = slots[s];
     }
 
     std::string report() {
         TimeChart total{};
         for (int b = 0; b < settings_.band_count; ++b)
             for (int c = 0; c < kHourSlots * kTenMinuteSlots; ++c)
-                total.cells[c] = static_cast<std::uint8_t>(total.cells[c] + charts_[b].cells[c]);
+                total.cells[c] += charts_[b].cells[c];
         return write_to_string(
             [&](TextFile& file) { write_tch_report(file, charts_, total, settings_); });
     }
