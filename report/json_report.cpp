@@ -6,6 +6,7 @@
 
 #include "check.h"
 #include "platform.h"
+#include "read.h"
 #include "report.h"
 #include "version.h"
 

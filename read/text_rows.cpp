@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "check.h"
+#include "read.h"
 #include "text_format.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // fixed-column table, zLog ALL rows or R2.x rows.
 #include <cstdlib>
 
-#include "check.h"
+#include "read.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <new>
 #include <string>
 
-#include "check.h"
+#include "read.h"
 #include "platform.h"
 #include "text_format.h"
 

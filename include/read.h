@@ -1,0 +1,96 @@
+// Reading the log formats: the fixed-column log, the JARL e-log, zLog ALL
+// and Cabrillo. Each QSO read goes to the checker.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check.h"
+#include "platform.h"
+#include "run.h"
+
+// ---- the log reader
+
+enum LogLayout : std::uint8_t { NARROW = 0, WIDE = 1 };
+
+// Takes the five fields of one log line at the columns of the layout.
+void take_fields(std::string_view line, LogLayout layout, QsoFields& fields);
+
+// The layout a first line of this length chooses, or kNone.
+int fixed_layout(std::size_t length);
+// The name of a log format as reports write it ("fixed-narrow", ...).
+const char* log_format_name(LogFormat format);
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool is_valid_utf8(std::string_view text);
+
+// Results of detect_layout and read_log besides 0.
+inline constexpr int kLogFailed = -1;      // no format that can be read; memory ran out
+inline constexpr int kWrongFormat = -2;    // read_log: a JARL e-log holds no log sheet
+inline constexpr int kLogReadFailed = -3;  // a read of the log failed
+
+// Recognises the log's format from its first line and consumes that line:
+// 0, kLogFailed when the format is none that can be read, or kLogReadFailed.
+int detect_layout(LogFile& log, Settings& settings);
+// Reads every further line: 0, kLogFailed when memory ran out (the log is
+// closed then), kWrongFormat or kLogReadFailed.
+int read_log(LogFile& log, CheckContext& context);
+// One line of a fixed-column log: a comment, or a QSO checked at the columns
+// of the layout; counted either way.  -1 when memory ran out.
+int read_fixed_line(std::string_view line, LogLayout layout, CheckContext& context);
+// Reads every further line of a fixed-column log: 0, or -1 when memory ran
+// out.
+int read_fixed_lines(LogFile& log, LogLayout layout, CheckContext& context);
+// Counts a line in lines_read and shows the running counter.
+void count_line(CheckContext& context);
+
+// ---- the text formats: JARL e-log, zLog ALL, Cabrillo
+
+// The lines of a text-format log after its first line, CP932.
+using LogLines = std::vector<std::string>;
+
+std::vector<std::string_view> split_words(std::string_view row);  // at blanks and tabs
+bool starts_with_nocase(std::string_view text, std::string_view head);  // head in upper case
+// A row that holds nothing but blanks and tabs, or begins with "#" or ";".
+bool is_comment_row(std::string_view row);
+// Every field blank-padded to its width: what a row that gives nothing shows.
+void blank_fields(QsoFields& fields);
+// The text left-aligned in the field, blank-padded to its width, cut where
+// longer (width: the field's size less its terminator).
+void put_field(char* field, std::size_t width, std::string_view text);
+// The band's log name right-aligned in four columns, or the text itself, cut
+// to four, when no band is written so.
+void put_band(QsoFields& fields, int band, std::string_view text);
+// "yyyy-mm-dd" or "yyyy/mm/dd".
+bool is_log_date(std::string_view text);
+// Takes "hh:mm" (colon) or "hhmm" into the time field as JST HHMM, nine
+// hours on when utc; false, the field left alone, for another shape.  A
+// clock time that is not valid is taken as it is, for check_line to reject.
+bool put_clock(QsoFields& fields, std::string_view text, bool colon, bool utc);
+// The points column, blanks removed, its first character; where it is empty,
+// the points the area code (already in the fields) needs, blank for an
+// unknown area.
+void put_points(QsoFields& fields, std::string_view text, const Settings& settings);
+// Checks a row whose fields could be taken; a row that could not is
+// rejected as "form??".  Counted either way; -1 when memory ran out.
+int check_row(bool taken, const QsoFields& fields, CheckContext& context);
+
+// The rows of a JARL e-log body or of a zLog ALL file from lines[begin] up
+// to lines[end]: comments and "DATE" headers are skipped, every other row
+// is checked.  zlog_only: every row is a zLog ALL row.
+int read_rows(const LogLines& lines, std::size_t begin, std::size_t end, bool zlog_only,
+              CheckContext& context);
+
+bool take_r2_row(std::string_view row, bool utc, const Settings& settings, QsoFields& fields);
+bool take_zlog_row(std::string_view row, bool utc, const Settings& settings, QsoFields& fields);
+// Whether a row of a JARL body is a zLog ALL row rather than an R2.x row.
+bool is_zlog_row(std::string_view row);
+// The words after "QSO:".
+bool take_cabrillo_row(std::string_view row, bool jst, const Settings& settings, QsoFields& fields);
+
+int read_jarl_log(const LogLines& lines, CheckContext& context);
+int read_zlog_log(const LogLines& lines, CheckContext& context);
+int read_cabrillo_log(const LogLines& lines, CheckContext& context);
+
