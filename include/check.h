@@ -283,6 +283,14 @@ struct RunFindings {
     std::vector<Warning> warnings;
 };
 
+// What a log states of its entrant, where its format says it: empty
+// otherwise. The readers fill it; LOG.json and the cross-check read it.
+struct LogEntrant {
+    std::string call;      // own call as stated (summary sheet, Cabrillo or ADIF header)
+    std::string category;  // the category code or name, Cabrillo's CATEGORY-* lines joined
+    std::string sent;      // the sent exchange (area code) of the rows, where they give one
+};
+
 // The run objects that checking a line reads and changes.
 struct CheckContext {
     const Settings& settings;
@@ -295,6 +303,7 @@ struct CheckContext {
     std::uint32_t line_number = 0;
     std::string_view line_text;
     RunFindings* findings = nullptr;  // only with -JSON
+    LogEntrant* entrant = nullptr;    // filled where the format states it
 };
 
 // Keep the line being checked as a rejection or as a warning (-JSON only);
