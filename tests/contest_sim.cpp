@@ -1,0 +1,541 @@
+// A whole contest with known truth, for measuring the cross-check.
+//
+//   contest_sim write DIR TRUTH [--seed N] [--stations N]
+//       writes every log that the entrants send into DIR, and what really
+//       happened into the JSON file TRUTH (keep it outside DIR);
+//   contest_sim score TRUTH RESULTS [--check]
+//       compares a cross-check's results.json with the truth and prints the
+//       figures; --check makes a figure below its goal fail the run.
+//
+// The contest is the KCJ contest. Stations, their areas, calls, clocks and
+// mistakes all come from the seed, so a seed always gives the same contest.
+// The areas, bands and the contest's window come from the program's own
+// tables.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <nlohmann/json.hpp>
+
+#include "check.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// splitmix64: the same numbers from a seed on every system and library.
+struct Random {
+    std::uint64_t state;
+    std::uint64_t next() {
+        std::uint64_t z = (state += 0x9e3779b97f4a7c15u);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+        return z ^ (z >> 31);
+    }
+    int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
+    double unit() { return static_cast<double>(next() >> 11) / 9007199254740992.0; }
+    bool chance(double p) { return unit() < p; }
+    template <typename T>
+    const T& pick(const std::vector<T>& items) { return items[static_cast<std::size_t>(below(static_cast<int>(items.size())))]; }
+};
+
+// How often each mistake is made, per logged QSO.
+constexpr double kBustRate = 0.015;      // the other's call copied wrong
+constexpr double kBadAreaRate = 0.010;   // the other's area copied wrong
+constexpr double kMissedRate = 0.025;    // not logged at all: a NIL for the other side
+constexpr double kDupeRate = 0.005;      // a second line for the same QSO, later
+constexpr double kWorkedAgainRate = 0.003;  // the pair works again on the band: two dupes
+
+enum Format { FIXED_NARROW, FIXED_WIDE, JARL_R2, JARL_R2_UTC, ZLOG_ALL, CABRILLO };
+const char* const kFormatName[] = {"fixed-narrow", "fixed-wide", "jarl-r2", "jarl-r2", "zlog-all", "cabrillo"};
+const char* const kExtension[] = {".txt", ".txt", ".log", ".log", ".all", ".cbr"};
+
+struct Station {
+    std::string call;  // as it signs, portable designator included
+    std::string base;
+    std::string area;
+    bool foreign = false;
+    bool sends_log = false;
+    bool two_files = false;  // sends an early version first, then the final log
+    Format format = FIXED_NARROW;
+    int clock = 0;      // minutes its clock is ahead
+    double activity = 1;
+    std::string category;
+};
+
+// One line of a log as the entrant wrote it.
+struct Record {
+    int minute;  // contest minute on the entrant's clock
+    int band;    // index within the contest
+    std::string call;
+    std::string area;
+    std::string truth;  // good, nil, busted_call, bad_exchange, dupe
+    std::string right;  // the call or area that was meant, for a mistake
+    bool worked_sent_log;
+};
+
+const ContestRecord& kcj() { return contest_record(KCJ); }
+
+std::vector<std::string> area_codes(AreaFlag flag) {
+    std::vector<std::string> codes;
+    for (const AreaRecord& area : kAreaTable)
+        if (area.flags[KCJ] == flag) codes.push_back(area.code);
+    return codes;
+}
+
+// A call one edit from the call: a letter or digit changed, two neighbours
+// swapped, one dropped or one added; never a real station, never a club.
+std::string bust(Random& random, const std::string& call, const std::set<std::string>& bases) {
+    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string out = call;
+        const std::size_t slash = call.find('/');
+        const int length = static_cast<int>(slash == std::string::npos ? call.size() : slash);
+        const int at = 2 + random.below(length - 2);  // the prefix letters stay
+        switch (random.below(4)) {
+        case 0: out[at] = alphabet[random.below(26)]; break;
+        case 1:
+            if (at + 1 >= length) continue;
+            std::swap(out[at], out[at + 1]);
+            break;
+        case 2:
+            if (length <= 4) continue;
+            out.erase(at, 1);
+            break;
+        default:
+            if (length >= 7) continue;
+            out.insert(at, 1, alphabet[random.below(26)]);
+        }
+        char base[11];
+        base_call(out.c_str(), base);
+        if (out == call || out.size() > 10 || bases.count(base) || station_class(base) == CLUB) continue;
+        return out;
+    }
+    return call + "X";
+}
+
+std::string clock_text(int contest_minute, bool utc, bool colon) {
+    int clock = (contest_minute + 60 * kcj().first_hour + (utc ? -9 * 60 : 0)) % kMinutesPerDay;
+    if (clock < 0) clock += kMinutesPerDay;
+    char text[8];
+    std::snprintf(text, sizeof text, colon ? "%02d:%02d" : "%02d%02d", clock / 60, clock % 60);
+    return text;
+}
+
+// The calendar day of a contest minute: the contest starts on 2026-08-15.
+std::string date_text(int contest_minute, bool utc, char separator) {
+    const int from_midnight = contest_minute + 60 * kcj().first_hour + (utc ? -9 * 60 : 0);
+    const int day = 15 + (from_midnight >= kMinutesPerDay ? 1 : 0) - (from_midnight < 0 ? 1 : 0);
+    char text[12];
+    std::snprintf(text, sizeof text, "2026%c08%c%02d", separator, separator, day);
+    return text;
+}
+
+std::string pad(std::string text, std::size_t width) {
+    text.resize(std::max(width, text.size()), ' ');
+    return text;
+}
+std::string right_aligned(const std::string& text, std::size_t width) {
+    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+const char* band_name(int band) { return kBandTable[kcj().band_offset + band].log_name; }
+long band_khz(int band) { return kBandTable[kcj().band_offset + band].low_khz + 25; }
+const char* points_of(const std::string& area) {
+    return kAreaTable[find_area_code(area.c_str())].flags[KCJ] == AREA_CONTINENT ? "5" : "1";
+}
+
+// A log's text, and the line on which each record stands.
+struct LogText {
+    std::string text;
+    std::vector<int> lines;
+};
+
+LogText write_log(const Station& s, const std::vector<Record>& records) {
+    LogText out;
+    int line = 0;
+    auto put = [&](const std::string& text) {
+        out.text += text + "\r\n";
+        ++line;
+    };
+    switch (s.format) {
+    case FIXED_NARROW:
+    case FIXED_WIDE: {
+        const bool wide = s.format == FIXED_WIDE;
+        put(pad("DATE    TIME CALLSIGN   SENT     RCVD", wide ? 118 : 76));
+        const std::size_t wider = wide ? 21 : 0;
+        for (const Record& r : records) {
+            put(" " + date_text(r.minute, false, '/').substr(5) + "  " + clock_text(r.minute, false, false) + " " +
+                pad(r.call, 10) + pad(" 599 " + s.area, 17 + wider) + pad(r.area, 2) + std::string(16 + wider, ' ') +
+                right_aligned(band_name(r.band), 4) + "  CW  " + points_of(r.area));
+            out.lines.push_back(line);
+        }
+        break;
+    }
+    case JARL_R2:
+    case JARL_R2_UTC: {
+        const bool utc = s.format == JARL_R2_UTC;
+        put("<SUMMARYSHEET VERSION=R2.0>");
+        put("<CONTESTNAME>KCJ</CONTESTNAME>");
+        put("<CATEGORYCODE>" + s.category + "</CATEGORYCODE>");
+        put("<CALLSIGN>" + s.call + "</CALLSIGN>");
+        put("</SUMMARYSHEET>");
+        put("<LOGSHEET TYPE=R2.0>");
+        put(std::string("DATE ") + (utc ? "(UTC)" : "(JST)") + " TIME BAND MODE CALLSIGN SENTRST SENTNo RCVRST RCVNo MULTI PTS");
+        for (const Record& r : records) {
+            put(date_text(r.minute, utc, '-') + " " + clock_text(r.minute, utc, true) + " " + band_name(r.band) +
+                " CW " + r.call + " 599 " + s.area + " 599 " + r.area + " " + r.area + " " + points_of(r.area));
+            out.lines.push_back(line);
+        }
+        put("</LOGSHEET>");
+        break;
+    }
+    case ZLOG_ALL:
+        put("zLog for Windows Version 2.8");
+        put("Date       Time  Callsign    RSTs ExSent RSTr ExRcvd  Mult  Mult2 Band  Mode Pt Memo");
+        for (const Record& r : records) {
+            put(date_text(r.minute, false, '/') + " " + clock_text(r.minute, false, true) + " " + pad(r.call, 12) +
+                " 599 " + pad(s.area, 7) + " 599 " + pad(r.area, 7) + " " + pad(r.area, 6) + pad("", 6) +
+                pad(band_name(r.band), 5) + "CW   " + pad(points_of(r.area), 3));
+            out.lines.push_back(line);
+        }
+        break;
+    case CABRILLO:
+        put("START-OF-LOG: 3.0");
+        put("CONTEST: KCJ");
+        put("CALLSIGN: " + s.call);
+        put("CATEGORY-OPERATOR: SINGLE-OP");
+        put("CATEGORY-BAND: ALL");
+        for (const Record& r : records) {
+            put("QSO: " + pad(std::to_string(band_khz(r.band)), 6) + " CW " + date_text(r.minute, true, '-') + " " +
+                clock_text(r.minute, true, false) + " " + pad(s.call, 13) + " 599 " + pad(s.area, 6) + " " +
+                pad(r.call, 13) + " 599 " + r.area);
+            out.lines.push_back(line);
+        }
+        put("END-OF-LOG:");
+        break;
+    }
+    return out;
+}
+
+std::string file_stem(const std::string& call) {
+    std::string stem = call;
+    std::replace(stem.begin(), stem.end(), '/', '_');
+    return stem;
+}
+
+void set_mtime(const std::string& path, long seconds) {
+    utimbuf times{seconds, seconds};
+    utime(path.c_str(), &times);
+}
+
+void write_file(const std::string& path, const std::string& text) {
+    std::ofstream file(path, std::ios::binary);
+    file << text;
+}
+
+// Japanese calls of the usual shapes, none of them a club's; foreign calls
+// with the continent they send.
+std::vector<Station> make_stations(Random& random, int count) {
+    const std::vector<std::string> prefixes = {"JA", "JE", "JF", "JG", "JH", "JI", "JJ", "JK", "JL", "JM",
+                                               "JN", "JO", "JP", "JQ", "JR", "JS", "7K", "7L", "7M", "7N"};
+    struct Foreign {
+        const char* prefix;
+        const char* continent;
+    };
+    const std::vector<Foreign> foreign = {{"K", "NA"}, {"W", "NA"}, {"VE", "NA"}, {"DL", "EU"}, {"G", "EU"},
+                                          {"F", "EU"}, {"VK", "OC"}, {"ZL", "OC"}, {"HL", "AS"}, {"BV", "AS"},
+                                          {"PY", "SA"}, {"LU", "SA"}, {"ZS", "AF"}};
+    const std::vector<std::string> domestic = area_codes(AREA_DOMESTIC);
+    const std::vector<std::string> categories = {"CS", "CM", "C7", "C14"};
+    std::vector<Station> stations;
+    std::set<std::string> bases;
+    while (static_cast<int>(stations.size()) < count) {
+        Station s;
+        std::string suffix;
+        const int letters = random.chance(0.15) ? 2 : 3;
+        for (int i = 0; i < letters; ++i) suffix += static_cast<char>('A' + random.below(i == 0 ? 24 : 26));  // no Y or Z first
+        s.foreign = random.chance(0.08);
+        if (s.foreign) {
+            const Foreign& f = random.pick(foreign);
+            s.call = std::string(f.prefix) + static_cast<char>('1' + random.below(9)) + suffix;
+            s.area = f.continent;
+        } else {
+            s.call = random.pick(prefixes) + static_cast<char>('0' + random.below(10)) + suffix;
+            s.area = random.pick(domestic);
+        }
+        char base[11];
+        base_call(s.call.c_str(), base);
+        if (bases.count(base) || station_class(base) == CLUB) continue;
+        s.base = base;
+        if (!s.foreign && random.chance(0.08)) s.call += "/" + std::to_string(random.below(10));
+        bases.insert(s.base);
+        s.activity = 0.3 + 3.0 * random.unit() * random.unit();
+        s.sends_log = random.chance(0.55 + 0.12 * s.activity);
+        const int spread = random.below(100);
+        s.clock = spread < 70 ? 0 : spread < 95 ? random.below(11) - 5 : (random.below(2) ? 1 : -1) * (6 + random.below(10));
+        const int f = random.below(100);
+        s.format = f < 30   ? FIXED_NARROW
+                   : f < 40 ? FIXED_WIDE
+                   : f < 62 ? JARL_R2
+                   : f < 68 ? JARL_R2_UTC
+                   : f < 80 ? ZLOG_ALL
+                            : CABRILLO;
+        s.category = random.pick(categories);
+        stations.push_back(s);
+    }
+    // What the measure needs at least once: each format among the logs, a
+    // station that sends two files.
+    for (int f = FIXED_NARROW; f <= CABRILLO; ++f) {
+        stations[static_cast<std::size_t>(f)].sends_log = true;
+        stations[static_cast<std::size_t>(f)].format = static_cast<Format>(f);
+    }
+    stations[6].sends_log = true;
+    stations[6].two_files = true;
+    return stations;
+}
+
+int write_contest(const std::string& dir, const std::string& truth_path, std::uint64_t seed, int count) {
+    Random random{seed};
+    std::vector<Station> stations = make_stations(random, count);
+    std::set<std::string> bases;
+    for (const Station& s : stations) bases.insert(s.base);
+    const std::vector<std::string> domestic = area_codes(AREA_DOMESTIC);
+    const std::vector<std::string> continents = area_codes(AREA_CONTINENT);
+    const int bands = kcj().band_count;
+    const int window = 60 * kcj().hours;
+
+    double total = 0;
+    for (const Station& s : stations) total += s.activity;
+    auto pick_station = [&]() {
+        double at = random.unit() * total;
+        for (std::size_t i = 0; i < stations.size(); ++i) {
+            at -= stations[i].activity;
+            if (at <= 0) return i;
+        }
+        return stations.size() - 1;
+    };
+
+    std::vector<std::vector<Record>> logs(stations.size());
+    std::set<std::tuple<std::size_t, std::size_t, int>> worked;  // pair and band
+    const int qso_count = 60 * count;
+    for (int q = 0; q < qso_count; ++q) {
+        const std::size_t a = pick_station(), b = pick_station();
+        if (a == b || (stations[a].foreign && stations[b].foreign)) continue;
+        const int band = random.below(bands);
+        if (!worked.insert({std::min(a, b), std::max(a, b), band}).second) continue;
+        // Both clocks show a time inside the window.
+        const int early = std::max({0, -stations[a].clock, -stations[b].clock});
+        const int late = window - std::max({0, stations[a].clock, stations[b].clock});
+        const int minute = early + random.below(late - early);
+        // At most one side misses it.
+        const int missed = random.chance(kMissedRate) ? (random.below(2) ? 1 : 2) : 0;
+        const bool again = random.chance(kWorkedAgainRate);
+        const int again_minute = minute + 1 + random.below(120);
+        for (int side = 1; side <= 2; ++side) {
+            const std::size_t me = side == 1 ? a : b, other = side == 1 ? b : a;
+            if (!stations[me].sends_log || missed == side) continue;
+            const Station& o = stations[other];
+            Record r{minute + stations[me].clock, band, o.call, o.area, "good", "", o.sends_log};
+            // Some log a portable station without its designator.
+            if (r.call != o.base && random.chance(0.2)) r.call = o.base;
+            if (random.chance(kBustRate)) {
+                r.right = o.call;
+                r.call = bust(random, o.call, bases);
+                r.truth = "busted_call";
+            } else if (random.chance(kBadAreaRate)) {
+                const std::vector<std::string>& codes = o.foreign ? continents : domestic;
+                while (r.area == o.area) r.area = random.pick(codes);
+                r.right = o.area;
+                r.truth = "bad_exchange";
+            } else if (o.sends_log && missed != 0) {
+                r.truth = "nil";
+            }
+            logs[me].push_back(r);
+            if (random.chance(kDupeRate)) {
+                Record dupe = r;
+                dupe.minute = std::min(window - 1, r.minute + 1 + random.below(60));
+                dupe.truth = "dupe";
+                logs[me].push_back(dupe);
+            }
+            if (again && again_minute < late) {
+                Record second{again_minute + stations[me].clock, band, o.call, o.area, "dupe", "", o.sends_log};
+                logs[me].push_back(second);
+            }
+        }
+    }
+
+    mkdir(dir.c_str(), 0777);
+    Json truth;
+    truth["seed"] = seed;
+    truth["contest"] = kcj().short_name;
+    truth["stations"] = stations.size();
+    Json files = Json::array();
+    long mtime = 1786800000;  // after the contest
+    for (std::size_t i = 0; i < stations.size(); ++i) {
+        const Station& s = stations[i];
+        if (!s.sends_log) continue;
+        std::vector<Record>& records = logs[i];
+        std::stable_sort(records.begin(), records.end(),
+                         [](const Record& x, const Record& y) { return x.minute < y.minute; });
+        const std::string stem = file_stem(s.call);
+        if (s.two_files) {
+            // An early version without its last QSOs, in another format and
+            // under an older time: replaced by the final log.
+            Station early = s;
+            early.format = s.format == FIXED_NARROW ? CABRILLO : FIXED_NARROW;
+            std::vector<Record> part(records.begin(), records.begin() + static_cast<long>(records.size() / 2));
+            const std::string name = stem + kExtension[early.format];
+            write_file(dir + "/" + name, write_log(early, part).text);
+            set_mtime(dir + "/" + name, mtime - 86400);
+            files.push_back({{"file", name}, {"call", s.call}, {"status", "replaced"}});
+        }
+        const std::string name = stem + (s.two_files ? "_final" : "") + kExtension[s.format];
+        const LogText text = write_log(s, records);
+        write_file(dir + "/" + name, text.text);
+        set_mtime(dir + "/" + name, mtime + static_cast<long>(i));
+        Json lines = Json::array();
+        int final_qsos = 0;
+        for (std::size_t k = 0; k < records.size(); ++k) {
+            const Record& r = records[k];
+            if (r.truth == "good") ++final_qsos;
+            Json line = {{"line", text.lines[k]}, {"truth", r.truth}, {"worked_sent_log", r.worked_sent_log}};
+            if (!r.right.empty()) line["right"] = r.right;
+            lines.push_back(line);
+        }
+        files.push_back({{"file", name},
+                         {"call", s.call},
+                         {"status", "used"},
+                         {"format", kFormatName[s.format]},
+                         {"clock", s.clock},
+                         {"final_qsos", final_qsos},
+                         {"qsos", lines}});
+    }
+    // Not a log at all.
+    write_file(dir + "/notes.txt", "Thanks for the contest, see you next year!\r\n");
+    files.push_back({{"file", "notes.txt"}, {"call", "NOTES"}, {"status", "not_a_log"}});
+    truth["files"] = files;
+    std::ofstream(truth_path, std::ios::binary) << truth.dump(1) << "\n";
+    return 0;
+}
+
+Json read_json(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        std::cerr << "cannot read " << path << "\n";
+        std::exit(2);
+    }
+    return Json::parse(file);
+}
+
+bool removes(const std::string& verdict) {
+    return verdict == "nil" || verdict == "busted_call" || verdict == "bad_exchange";
+}
+
+int score(const std::string& truth_path, const std::string& results_path, bool check) {
+    const Json truth = read_json(truth_path);
+    const Json results = read_json(results_path);
+    std::map<std::string, const Json*> by_file;
+    for (const Json& log : results.at("logs")) by_file[log.at("file").get<std::string>()] = &log;
+
+    long wrong_with_log = 0, found = 0, removed = 0, removed_wrong = 0, good = 0, good_removed = 0;
+    long same_kind = 0, used = 0, exact = 0, status_wrong = 0, missing_lines = 0;
+    std::map<std::string, long> confusion;  // truth -> verdict, for the misses
+    for (const Json& file : truth.at("files")) {
+        const std::string name = file.at("file");
+        const auto it = by_file.find(name);
+        if (it == by_file.end() || it->second->at("status") != file.at("status")) {
+            ++status_wrong;
+            std::cout << "status of " << name << ": expected " << file.at("status") << "\n";
+            continue;
+        }
+        if (file.at("status") != "used") continue;
+        const Json& log = *it->second;
+        std::map<long, std::string> verdicts;
+        for (const Json& qso : log.at("qsos")) verdicts[qso.at("line").get<long>()] = qso.at("verdict");
+        ++used;
+        if (log.at("final").at("qsos") == file.at("final_qsos")) ++exact;
+        for (const Json& line : file.at("qsos")) {
+            const std::string t = line.at("truth");
+            const auto v = verdicts.find(line.at("line").get<long>());
+            if (v == verdicts.end()) {
+                ++missing_lines;
+                continue;
+            }
+            const std::string& verdict = v->second;
+            if (t == "dupe") {
+                if (verdict != "dupe") ++confusion["dupe -> " + verdict];
+                continue;
+            }
+            const bool wrong = t != "good";
+            if (wrong && line.at("worked_sent_log").get<bool>()) {
+                ++wrong_with_log;
+                if (removes(verdict)) ++found;
+            }
+            if (removes(verdict)) {
+                ++removed;
+                if (wrong) ++removed_wrong;
+                if (verdict == t) ++same_kind;
+            }
+            if (!wrong) {
+                ++good;
+                if (removes(verdict)) ++good_removed;
+            }
+            if ((wrong && verdict != t) || (!wrong && removes(verdict))) ++confusion[t + " -> " + verdict];
+        }
+    }
+    auto percent = [](long part, long whole) { return whole ? 100.0 * static_cast<double>(part) / static_cast<double>(whole) : 100.0; };
+    const double recall = percent(found, wrong_with_log);
+    const double precision = percent(removed_wrong, removed);
+    const double good_loss = good ? percent(good_removed, good) : 0.0;
+    const double exact_share = percent(exact, used);
+    std::printf("logs used %ld, good QSOs %ld, wrong QSOs whose station sent a log %ld\n", used, good, wrong_with_log);
+    std::printf("found of the wrong QSOs (station sent a log): %.2f%% (%ld of %ld), goal 99.5%%\n", recall, found,
+                wrong_with_log);
+    std::printf("removed QSOs truly wrong: %.2f%% (%ld of %ld), goal 99.5%%; of the same kind: %.2f%%\n", precision,
+                removed_wrong, removed, percent(same_kind, removed));
+    std::printf("good QSOs removed: %.3f%% (%ld of %ld), goal at most 0.1%%\n", good_loss, good_removed, good);
+    std::printf("logs with the exact final QSO count: %.2f%% (%ld of %ld), goal 95%%\n", exact_share, exact, used);
+    for (const auto& [kind, n] : confusion) std::printf("  %s: %ld\n", kind.c_str(), n);
+    if (status_wrong || missing_lines) std::printf("files with a wrong status %ld, QSO lines missing %ld\n", status_wrong, missing_lines);
+    if (!check) return 0;
+    const bool met = recall >= 99.5 && precision >= 99.5 && good_loss <= 0.1 && exact_share >= 95.0 &&
+                     status_wrong == 0 && missing_lines == 0;
+    std::printf("%s\n", met ? "every goal met" : "a goal was missed");
+    return met ? 0 : 1;
+}
+
+int usage() {
+    std::cerr << "usage: contest_sim write DIR TRUTH [--seed N] [--stations N]\n"
+                 "       contest_sim score TRUTH RESULTS [--check]\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() >= 3 && args[0] == "write") {
+        std::uint64_t seed = 1;
+        int stations = 100;
+        for (std::size_t i = 3; i + 1 < args.size(); i += 2) {
+            if (args[i] == "--seed") seed = std::stoull(args[i + 1]);
+            else if (args[i] == "--stations") stations = std::max(10, std::stoi(args[i + 1]));
+            else return usage();
+        }
+        return write_contest(args[1], args[2], seed, stations);
+    }
+    if (args.size() >= 3 && args[0] == "score") return score(args[1], args[2], args.size() > 3 && args[3] == "--check");
+    return usage();
+}
