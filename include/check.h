@@ -284,7 +284,9 @@ struct RunFindings {
 };
 
 // What a log states of its entrant, where its format says it: empty
-// otherwise. The readers fill it; LOG.json and the cross-check read it.
+// otherwise. The readers fill it, in the bytes of the lines they read (CP932
+// for a text log, after a UTF-8 one is converted); LOG.json and the
+// cross-check read it.
 struct LogEntrant {
     std::string call;      // own call as stated (summary sheet, Cabrillo or ADIF header)
     std::string category;  // the category code or name, Cabrillo's CATEGORY-* lines joined

@@ -83,12 +83,27 @@ int check_row(bool taken, const QsoFields& fields, CheckContext& context);
 int read_rows(const LogLines& lines, std::size_t begin, std::size_t end, bool zlog_only,
               CheckContext& context);
 
-bool take_r2_row(std::string_view row, bool utc, const Settings& settings, QsoFields& fields);
-bool take_zlog_row(std::string_view row, bool utc, const Settings& settings, QsoFields& fields);
+// What a row holds besides the five fields: views into the row itself.
+struct RowWords {
+    std::string_view sent;  // the sent exchange, empty where the row has none
+};
+
+bool take_r2_row(std::string_view row, bool utc, const Settings& settings, QsoFields& fields,
+                 RowWords* words = nullptr);
+bool take_zlog_row(std::string_view row, bool utc, const Settings& settings, QsoFields& fields,
+                   RowWords* words = nullptr);
 // Whether a row of a JARL body is a zLog ALL row rather than an R2.x row.
 bool is_zlog_row(std::string_view row);
 // The words after "QSO:".
-bool take_cabrillo_row(std::string_view row, bool jst, const Settings& settings, QsoFields& fields);
+bool take_cabrillo_row(std::string_view row, bool jst, const Settings& settings, QsoFields& fields,
+                       RowWords* words = nullptr);
+// The first row's sent exchange that is not empty is the entrant's.
+void note_sent(const RowWords& words, CheckContext& context);
+// The text after the tag (any case) in the line up to the next "<", blanks
+// around it removed; false when the line holds no such tag.
+bool tag_text(std::string_view line, std::string_view tag, std::string_view& text);
+// The text without the blanks and tabs around it.
+std::string_view trimmed(std::string_view text);
 
 int read_jarl_log(const LogLines& lines, CheckContext& context);
 int read_zlog_log(const LogLines& lines, CheckContext& context);

@@ -21,12 +21,14 @@ int cabrillo_band(std::string_view text) {
 
 }  // namespace
 
-bool take_cabrillo_row(std::string_view row, bool jst, const Settings& settings, QsoFields& fields) {
+bool take_cabrillo_row(std::string_view row, bool jst, const Settings& settings, QsoFields& fields,
+                       RowWords* row_words) {
     blank_fields(fields);
     // frequency, mode, date, time, own call, RST, exchange, call, RST,
     // exchange, and perhaps the transmitter.
     const std::vector<std::string_view> words = split_words(row);
     const std::size_t n = words.size();
+    if (row_words) *row_words = RowWords{n > 6 ? words[6] : std::string_view()};
     bool taken = n == 10 || n == 11;
     if (n > 0) put_band(fields, cabrillo_band(words[0]), words[0]);
     if (n < 3 || !is_log_date(words[2])) taken = false;
@@ -37,14 +39,39 @@ bool take_cabrillo_row(std::string_view row, bool jst, const Settings& settings,
     return taken;
 }
 
+namespace {
+
+// The header tags that state the entrant, any case: the first CALLSIGN:,
+// and every CATEGORY-* value joined by blanks in the order of the lines.
+void note_header(std::string_view line, LogEntrant& entrant) {
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos) return;
+    const std::string_view value = trimmed(line.substr(colon + 1));
+    if (value.empty()) return;
+    if (colon == 8 && starts_with_nocase(line, "CALLSIGN")) {
+        if (entrant.call.empty()) entrant.call.assign(value);
+    } else if (starts_with_nocase(line, "CATEGORY-")) {
+        if (!entrant.category.empty()) entrant.category += ' ';
+        entrant.category.append(value);
+    }
+}
+
+}  // namespace
+
 int read_cabrillo_log(const LogLines& lines, CheckContext& context) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string_view line = lines[i];
-        if (line.compare(0, 4, "QSO:") != 0) continue;
+        if (line.compare(0, 4, "QSO:") != 0) {
+            if (context.entrant) note_header(line, *context.entrant);
+            continue;
+        }
         context.line_number = static_cast<std::uint32_t>(i + 2);
         context.line_text = line;
         QsoFields fields;
-        const bool taken = take_cabrillo_row(line.substr(4), context.settings.cabrillo_jst, context.settings, fields);
+        RowWords words;
+        const bool taken = take_cabrillo_row(line.substr(4), context.settings.cabrillo_jst,
+                                             context.settings, fields, &words);
+        if (taken) note_sent(words, context);
         if (check_row(taken, fields, context) != 0) return -1;
     }
     return 0;

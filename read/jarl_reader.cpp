@@ -9,28 +9,38 @@ namespace {
 // "<TOTALSCORE>n", any case, anywhere in the line: n, or -1 when the line
 // states no score (or one too large to be a score).
 long stated_score(std::string_view line) {
-    constexpr std::string_view kTag = "<TOTALSCORE>";
-    for (std::size_t at = 0; at + kTag.size() <= line.size(); ++at) {
-        if (!starts_with_nocase(line.substr(at), kTag)) continue;
-        std::size_t i = at + kTag.size();
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-        long score = 0;
-        std::size_t digits = 0;
-        for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i, ++digits) {
-            if (score > 99999999) return -1;
-            score = score * 10 + (line[i] - '0');
-        }
-        return digits > 0 ? score : -1;
+    std::string_view text;
+    if (!tag_text(line, "<TOTALSCORE>", text)) return -1;
+    long score = 0;
+    std::size_t digits = 0;
+    for (; digits < text.size() && text[digits] >= '0' && text[digits] <= '9'; ++digits) {
+        if (score > 99999999) return -1;
+        score = score * 10 + (text[digits] - '0');
     }
-    return -1;
+    return digits > 0 ? score : -1;
+}
+
+// The entrant's call and category from a line of the summary sheet: the
+// first <CALLSIGN>, and <CATEGORYCODE> before <CATEGORYNAME>.
+void note_sheet_line(std::string_view line, LogEntrant& entrant, bool& category_coded) {
+    std::string_view text;
+    if (entrant.call.empty() && tag_text(line, "<CALLSIGN>", text)) entrant.call.assign(text);
+    if (!category_coded && tag_text(line, "<CATEGORYCODE>", text) && !text.empty()) {
+        entrant.category.assign(text);
+        category_coded = true;
+    }
+    if (!category_coded && entrant.category.empty() && tag_text(line, "<CATEGORYNAME>", text))
+        entrant.category.assign(text);
 }
 
 }  // namespace
 
-bool take_r2_row(std::string_view row, bool utc, const Settings& settings, QsoFields& fields) {
+bool take_r2_row(std::string_view row, bool utc, const Settings& settings, QsoFields& fields,
+                 RowWords* row_words) {
     blank_fields(fields);
     const std::vector<std::string_view> words = split_words(row);
     const std::size_t n = words.size();
+    if (row_words) *row_words = RowWords{n > 6 ? words[6] : std::string_view()};
     bool taken = n >= 9;
     if (n > 0 && !is_log_date(words[0])) taken = false;
     if (n < 2 || !put_clock(fields, words[1], true, utc)) taken = false;
@@ -52,7 +62,9 @@ bool take_r2_row(std::string_view row, bool utc, const Settings& settings, QsoFi
 
 int read_jarl_log(const LogLines& lines, CheckContext& context) {
     std::size_t sheet = 0;
+    bool category_coded = false;
     for (; sheet < lines.size() && !starts_with_nocase(lines[sheet], "<LOGSHEET"); ++sheet) {
+        if (context.entrant) note_sheet_line(lines[sheet], *context.entrant, category_coded);
         const long score = stated_score(lines[sheet]);
         if (score >= 0) {
             context.counters.claimed_score = static_cast<std::int32_t>(score);

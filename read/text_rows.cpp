@@ -32,6 +32,26 @@ bool starts_with_nocase(std::string_view text, std::string_view head) {
     return true;
 }
 
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+bool tag_text(std::string_view line, std::string_view tag, std::string_view& text) {
+    for (std::size_t at = 0; at + tag.size() <= line.size(); ++at) {
+        if (!starts_with_nocase(line.substr(at), tag)) continue;
+        const std::string_view rest = line.substr(at + tag.size());
+        text = trimmed(rest.substr(0, rest.find('<')));
+        return true;
+    }
+    return false;
+}
+
+void note_sent(const RowWords& words, CheckContext& context) {
+    if (context.entrant && context.entrant->sent.empty()) context.entrant->sent.assign(words.sent);
+}
+
 bool is_comment_row(std::string_view row) {
     for (char c : row) {
         if (c == '#' || c == ';') return true;
@@ -153,9 +173,11 @@ int read_rows(const LogLines& lines, std::size_t begin, std::size_t end, bool zl
         context.line_number = static_cast<std::uint32_t>(i + 2);
         context.line_text = row;
         QsoFields fields;
+        RowWords words;
         const bool taken = zlog_only || is_zlog_row(row)
-                               ? take_zlog_row(row, utc, context.settings, fields)
-                               : take_r2_row(row, utc, context.settings, fields);
+                               ? take_zlog_row(row, utc, context.settings, fields, &words)
+                               : take_r2_row(row, utc, context.settings, fields, &words);
+        if (taken) note_sent(words, context);
         if (check_row(taken, fields, context) != 0) return -1;
     }
     return 0;

@@ -10,12 +10,6 @@ std::string_view columns(std::string_view row, std::size_t first, std::size_t la
     return row.substr(first - 1, last - first + 1);
 }
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
 bool is_band_word(std::string_view word) {
     if (find_band_spelling(word) != kNone) return true;
     // A band this program does not know is still written in figures.
@@ -38,8 +32,10 @@ bool is_zlog_row(std::string_view row) {
     return !words.empty() && !is_band_word(words[0]);
 }
 
-bool take_zlog_row(std::string_view row, bool utc, const Settings& settings, QsoFields& fields) {
+bool take_zlog_row(std::string_view row, bool utc, const Settings& settings, QsoFields& fields,
+                   RowWords* words) {
     blank_fields(fields);
+    if (words) *words = RowWords{trimmed(columns(row, 35, 41))};
     bool taken = row.size() >= kBandColumn && is_log_date(columns(row, 1, 10)) && row[10] == ' ';
     if (!put_clock(fields, columns(row, 12, 16), true, utc)) taken = false;
     put_field(fields.call, sizeof fields.call - 1, trimmed(columns(row, 18, 29)));

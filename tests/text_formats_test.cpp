@@ -336,12 +336,15 @@ protected:
         EXPECT_TRUE(log.open(dir_.file("log.txt").c_str()));
         EXPECT_EQ(detect_layout(log, rig_.settings), 0);
         CheckContext context = rig_.context();
+        entrant_ = LogEntrant{};
+        context.entrant = &entrant_;
         CaptureConsole out(rig_.console);
         return read_log(log, context);
     }
 
     ScratchDir dir_;
     RunRig rig_;
+    LogEntrant entrant_;
 };
 
 const std::string kSummary =
@@ -479,6 +482,98 @@ TEST_F(ReadTextLog, Utf8FilesAreConvertedToCp932) {
     EXPECT_EQ(rig_.counters.qsos_accepted, 1);
     EXPECT_EQ(read(log_header(76) + utf8_line), 0);
     EXPECT_EQ(rig_.console, "kcj ?? ====> 2105,JA1ABC    ,  ,    , \n");
+}
+
+// ---- what a log states of its entrant
+
+struct EntrantCase {
+    const char* name;
+    std::string log;
+    const char* call;
+    const char* category;
+    const char* sent;
+};
+
+void expect_entrant(const EntrantCase& c, const LogEntrant& entrant) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(entrant.call, c.call);
+    EXPECT_EQ(entrant.category, c.category);
+    EXPECT_EQ(entrant.sent, c.sent);
+}
+
+TEST_F(ReadTextLog, EntrantOfAJarlSummarySheet) {
+    const std::string head = "<SUMMARYSHEET VERSION=R2.0>\n";
+    const std::string body = "<LOGSHEET TYPE=R2.0>\n"
+                             "2024-08-17 21:05 7 CW JA1ABC 599 TK 599 KN 1\n"
+                             "2024-08-17 21:06 7 CW JA1BBB 599 KN 599 KN 1\n";
+    const std::vector<EntrantCase> cases = {
+        {"call, code and sent number",
+         head + "<CALLSIGN>JA1ZZZ</CALLSIGN>\n<CATEGORYCODE>XMAH</CATEGORYCODE>\n" + body,
+         "JA1ZZZ", "XMAH", "TK"},
+        {"the code wins over a name before it",
+         head + "<CATEGORYNAME>Single Op</CATEGORYNAME>\n<CATEGORYCODE>XMAH</CATEGORYCODE>\n" + body,
+         "", "XMAH", "TK"},
+        {"the name where the code is empty",
+         head + "<CATEGORYCODE></CATEGORYCODE>\n<categoryname> Single Op </categoryname>\n" +
+             "<callsign> ja1zzz/1 </callsign>\n" + body,
+         "ja1zzz/1", "Single Op", "TK"},
+        {"an operator's call is not the entrant's",
+         head + "<OPCALLSIGN>JA1YYY</OPCALLSIGN>\n" + body, "", "", "TK"},
+        {"tags of the log sheet are not the sheet's",
+         head + body + "<CALLSIGN>JA1ZZZ</CALLSIGN>\n", "", "", "TK"},
+        {"the first row that forms a QSO gives the sent number",
+         head + "<LOGSHEET>\n2024-8-17 21:04 7 CW JA1AAA 599 OS 599 TK 1\n"
+                "2024-08-17 21:05 7 CW JA1ABC 599 KN 599 TK 1\n",
+         "", "", "KN"},
+        {"a zLog ALL row in the body",
+         head + "<LOGSHEET>\n" + zlog_row("2024/08/17 21:05", "JA1ABC", "TK", "KN", "7", "1") + "\n",
+         "", "", "TK"},
+    };
+    for (const EntrantCase& c : cases) {
+        EXPECT_EQ(read(c.log), 0) << c.name;
+        expect_entrant(c, entrant_);
+    }
+}
+
+TEST_F(ReadTextLog, EntrantOfACabrilloHeader) {
+    const std::string row = "QSO:  7012 CW 2024-08-17 1205 JA1ZZZ 599 TK JA1ABC 599 KN\n";
+    const std::vector<EntrantCase> cases = {
+        {"call, categories joined and the sent exchange",
+         "START-OF-LOG: 3.0\nCALLSIGN: JA1ZZZ\nCATEGORY-OPERATOR: SINGLE-OP\n"
+         "CATEGORY-BAND: ALL\nCATEGORY-MODE:\nCATEGORY-POWER: LOW \n" + row,
+         "JA1ZZZ", "SINGLE-OP ALL LOW", "TK"},
+        {"any case, tags after the rows",
+         "START-OF-LOG: 3.0\n" + row + "callsign:\tja1zzz\ncategory-operator: SINGLE-OP\n",
+         "ja1zzz", "SINGLE-OP", "TK"},
+        {"the first call stands",
+         "START-OF-LOG: 3.0\nCALLSIGN: JA1ZZZ\nCALLSIGN: JA1YYY\n" + row, "JA1ZZZ", "", "TK"},
+        {"neither stated, and a row without its exchange",
+         "START-OF-LOG: 3.0\nCALLSIGNS: JA1ZZZ\nCATEGORY: SINGLE\nX-QSO: 7012 CW 2024-08-17 1205 "
+         "JA1ZZZ 599 OS JA1ABC 599 KN\nQSO:  7012 CW 2024-08-17 1205 JA1ZZZ 599 KN JA1ABC 599\n",
+         "", "", ""},
+    };
+    for (const EntrantCase& c : cases) {
+        EXPECT_EQ(read(c.log), 0) << c.name;
+        expect_entrant(c, entrant_);
+    }
+}
+
+TEST_F(ReadTextLog, EntrantOfAZlogAllFile) {
+    const std::string head = "zLog for Windows Version 2.8\n";
+    const std::vector<EntrantCase> cases = {
+        {"the sent column",
+         head + zlog_row("2024/08/17 21:05", "JA1ABC", "TK", "KN", "7", "1") + "\n" +
+             zlog_row("2024/08/17 21:06", "JA1BBB", "KN", "KN", "7", "1") + "\n",
+         "", "", "TK"},
+        {"blank in the first row",
+         head + zlog_row("2024/08/17 21:05", "JA1ABC", "", "KN", "7", "1") + "\n" +
+             zlog_row("2024/08/17 21:06", "JA1BBB", "KN", "KN", "7", "1") + "\n",
+         "", "", "KN"},
+    };
+    for (const EntrantCase& c : cases) {
+        EXPECT_EQ(read(c.log), 0) << c.name;
+        expect_entrant(c, entrant_);
+    }
 }
 
 }  // namespace
