@@ -1,8 +1,9 @@
 // A whole contest with known truth, for measuring the cross-check.
 //
-//   contest_sim write DIR TRUTH [--seed N] [--stations N]
+//   contest_sim write DIR TRUTH [--seed N] [--stations N] [--lines N]
 //       writes every log that the entrants send into DIR, and what really
-//       happened into the JSON file TRUTH (keep it outside DIR);
+//       happened into the JSON file TRUTH (keep it outside DIR); --lines
+//       sets the QSO lines of a log on average (100);
 //   contest_sim score TRUTH RESULTS [--check]
 //       compares a cross-check's results.json with the truth and prints the
 //       figures; --check makes a figure below its goal fail the run.
@@ -306,7 +307,8 @@ std::vector<Station> make_stations(Random& random, int count) {
     return stations;
 }
 
-int write_contest(const std::string& dir, const std::string& truth_path, std::uint64_t seed, int count) {
+int write_contest(const std::string& dir, const std::string& truth_path, std::uint64_t seed, int count,
+                  int lines_per_log) {
     Random random{seed};
     std::vector<Station> stations = make_stations(random, count);
     std::set<std::string> bases;
@@ -329,8 +331,13 @@ int write_contest(const std::string& dir, const std::string& truth_path, std::ui
 
     std::vector<std::vector<Record>> logs(stations.size());
     std::set<std::tuple<std::size_t, std::size_t, int>> worked;  // pair and band
-    const int qso_count = 60 * count;
-    for (int q = 0; q < qso_count; ++q) {
+    // Each QSO gives a line to every side that sends a log, and the busy
+    // stations both work most and send most.
+    double sending = 0;
+    for (const Station& s : stations) sending += s.sends_log ? s.activity : 0;
+    const long logs_sent = std::count_if(stations.begin(), stations.end(), [](const Station& s) { return s.sends_log; });
+    const long qso_count = static_cast<long>(lines_per_log * logs_sent / (2 * sending / total));
+    for (long q = 0; q < qso_count; ++q) {
         const std::size_t a = pick_station(), b = pick_station();
         if (a == b || (stations[a].foreign && stations[b].foreign)) continue;
         const int band = random.below(bands);
@@ -517,7 +524,7 @@ int score(const std::string& truth_path, const std::string& results_path, bool c
 }
 
 int usage() {
-    std::cerr << "usage: contest_sim write DIR TRUTH [--seed N] [--stations N]\n"
+    std::cerr << "usage: contest_sim write DIR TRUTH [--seed N] [--stations N] [--lines N]\n"
                  "       contest_sim score TRUTH RESULTS [--check]\n";
     return 2;
 }
@@ -528,13 +535,14 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() >= 3 && args[0] == "write") {
         std::uint64_t seed = 1;
-        int stations = 100;
+        int stations = 100, lines = 100;
         for (std::size_t i = 3; i + 1 < args.size(); i += 2) {
             if (args[i] == "--seed") seed = std::stoull(args[i + 1]);
             else if (args[i] == "--stations") stations = std::max(10, std::stoi(args[i + 1]));
+            else if (args[i] == "--lines") lines = std::max(1, std::stoi(args[i + 1]));
             else return usage();
         }
-        return write_contest(args[1], args[2], seed, stations);
+        return write_contest(args[1], args[2], seed, stations, lines);
     }
     if (args.size() >= 3 && args[0] == "score") return score(args[1], args[2], args.size() > 3 && args[3] == "--check");
     return usage();

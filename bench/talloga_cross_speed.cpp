@@ -1,0 +1,180 @@
+// Prints the speed and memory figures of the cross-check (talloga -CROSS),
+// each beside the I/O floor that it measures on the same machine:
+//
+//   talloga_cross_speed [runs [path-to-talloga [path-to-contest_sim]]]
+//
+// Two contests are made by the contest simulator: one of about 2,000 logs
+// and one of about 200, of about 300 QSO lines each.
+// - the I/O floor: one process that reads every log of the folder and then
+//   writes the same result files that the cross-check wrote;
+// - the cross-check of 2,000 logs as a multiple of that floor, on all cores
+//   and on one core;
+// - the 2,000 logs as a multiple of the 200;
+// - the peak memory (resident set) of the 2,000 logs, against 200 bytes per
+//   QSO line plus 20 MB.
+// A run is `talloga -CROSS DIR -Y -!`, standard input from /dev/null and
+// standard output to /dev/null. The kinds of run take turns, and each figure
+// is the median of `runs` (default 5).
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Child {
+    double ms = 0;
+    long peak_kb = 0;
+    int status = -1;
+};
+
+// Runs argv with standard input and output on /dev/null, on one core when
+// one_core, and times it from the fork to the end of the child.
+Child run_child(const std::vector<std::string>& args, bool one_core = false) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    Child child;
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (one_core) {
+            cpu_set_t cores;
+            CPU_ZERO(&cores);
+            CPU_SET(0, &cores);
+            if (::sched_setaffinity(0, sizeof cores, &cores) != 0) _exit(126);
+        }
+        const int null = ::open("/dev/null", O_RDWR);
+        if (null < 0 || ::dup2(null, 0) < 0 || ::dup2(null, 1) < 0) _exit(126);
+        ::execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int wstatus = 0;
+    struct rusage usage {};
+    if (pid < 0 || ::wait4(pid, &wstatus, 0, &usage) != pid) return child;
+    child.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    child.peak_kb = usage.ru_maxrss;
+    child.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    return child;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+std::string read_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The floor itself, in a process of its own: every log of dir read whole,
+// then every file of results written again into out.
+int floor_run(const fs::path& dir, const fs::path& results, const fs::path& out) {
+    std::size_t bytes = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir)) bytes += read_bytes(entry.path()).size();
+    fs::create_directories(out);
+    for (const fs::directory_entry& entry : fs::directory_iterator(results)) {
+        const std::string text = read_bytes(entry.path());
+        std::ofstream(out / entry.path().filename(), std::ios::binary) << text;
+    }
+    return bytes > 0 ? 0 : 1;
+}
+
+struct Contest {
+    fs::path dir;
+    long logs = 0, lines = 0;
+};
+
+bool make_contest(const std::string& sim, const fs::path& root, const char* name, int stations, Contest& contest) {
+    contest.dir = root / name;
+    const fs::path truth = root / (std::string(name) + "-truth.json");
+    if (run_child({sim, "write", contest.dir.string(), truth.string(), "--seed", "2026", "--stations",
+                   std::to_string(stations), "--lines", "300"})
+            .status != 0)
+        return false;
+    for (const fs::directory_entry& entry : fs::directory_iterator(contest.dir)) {
+        const std::string text = read_bytes(entry.path());
+        ++contest.logs;
+        contest.lines += std::count(text.begin(), text.end(), '\n');
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 5 && std::string(argv[1]) == "--floor") return floor_run(argv[2], argv[3], argv[4]);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const std::string talloga = fs::absolute(argc > 2 ? argv[2] : TALLOGA_BINARY).string();
+    const std::string sim = fs::absolute(argc > 3 ? argv[3] : TALLOGA_CONTEST_SIM).string();
+    const std::string self = fs::canonical("/proc/self/exe").string();
+
+    std::string pattern = (fs::temp_directory_path() / "talloga-cross-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const fs::path root = pattern;
+    Contest large, small;
+    if (!make_contest(sim, root, "large", 2800, large) || !make_contest(sim, root, "small", 280, small)) {
+        std::fprintf(stderr, "%s: the contests could not be made\n", sim.c_str());
+        fs::remove_all(root);
+        return 1;
+    }
+    auto cross = [&](const Contest& contest, bool one_core = false) {
+        return run_child({talloga, "-CROSS", contest.dir.string(), "-Y", "-!"}, one_core);
+    };
+    if (cross(large).status != 0 || cross(small).status != 0) {
+        std::fprintf(stderr, "%s: a cross-check did not end with status 0\n", talloga.c_str());
+        fs::remove_all(root);
+        return 1;
+    }
+    const fs::path results = root / "large-results";
+    std::uintmax_t result_bytes = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(results)) result_bytes += entry.file_size();
+
+    std::vector<double> floor_ms, large_ms, one_core_ms, small_ms;
+    long peak_kb = 0;
+    for (int r = 0; r < runs; ++r) {
+        fs::remove_all(root / "floor-out");
+        floor_ms.push_back(run_child({self, "--floor", large.dir.string(), results.string(), (root / "floor-out").string()}).ms);
+        const Child big = cross(large);
+        large_ms.push_back(big.ms);
+        peak_kb = std::max(peak_kb, big.peak_kb);
+        one_core_ms.push_back(cross(large, true).ms);
+        small_ms.push_back(cross(small).ms);
+    }
+    fs::remove_all(root);
+
+    const double io_floor = median(floor_ms), all_cores = median(large_ms), one_core = median(one_core_ms);
+    const double peak_mb = peak_kb / 1024.0;
+    const double budget_mb = (200.0 * static_cast<double>(large.lines) + 20e6) / (1024.0 * 1024.0);
+    std::printf("median of %d runs, %ld cores\n\n", runs, ::sysconf(_SC_NPROCESSORS_ONLN));
+    std::printf("%-40s %10s %10s  %s\n", "", "ms", "", "figure (goal)");
+    std::printf("%-40s %10.1f %10s  %ld files, %ju bytes of results\n", "I/O floor: read logs, write results", io_floor,
+                "", large.logs, result_bytes);
+    std::printf("%-40s %10.1f %10s  %.2fx the I/O floor (at most 3x)\n", "cross-check, 2,000 logs, all cores",
+                all_cores, "", all_cores / io_floor);
+    std::printf("%-40s %10.1f %10s  %.2fx the I/O floor\n", "cross-check, 2,000 logs, one core", one_core, "",
+                one_core / io_floor);
+    std::printf("%-40s %10.1f %10s  the 2,000 logs take %.2fx this (at most 11x)\n",
+                "cross-check, 200 logs, all cores", median(small_ms), "", all_cores / median(small_ms));
+    std::printf("%-40s %10s %10s  %.1f MiB for %ld lines (at most %.1f MiB)\n", "peak memory, 2,000 logs", "", "",
+                peak_mb, large.lines, budget_mb);
+    std::printf("%-40s %10s %10s  %ld files, %ld lines\n", "the small contest", "", "", small.logs, small.lines);
+    return 0;
+}

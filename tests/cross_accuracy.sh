@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# The cross-check measured on a simulated contest: every goal of its
+# accuracy must be met.
+#   cross_accuracy.sh TALLOGA CONTEST_SIM [SEED [STATIONS]]
+set -euo pipefail
+talloga=$1 sim=$2 seed=${3:-7} stations=${4:-120}
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+"$sim" write "$scratch/contest" "$scratch/truth.json" --seed "$seed" --stations "$stations"
+"$talloga" -CROSS "$scratch/contest" -Y -! </dev/null >"$scratch/console" || {
+  echo "the cross-check ended with status $?"; tail -20 "$scratch/console"; exit 1; }
+"$sim" score "$scratch/truth.json" "$scratch/contest-results/results.json" --check
