@@ -91,7 +91,7 @@ void print_help();
 // Every option, the ones the short help leaves out included.
 void print_full_help();
 
-struct StationList;
+class StationList;
 
 // The whole program: returns 0, or -1 after an early end.
 int talloga_main(int argc, const char* const* argv);
