@@ -60,8 +60,13 @@ void blank_fields(QsoFields& fields);
 // The text left-aligned in the field, blank-padded to its width, cut where
 // longer (width: the field's size less its terminator).
 void put_field(char* field, std::size_t width, std::string_view text);
+// The call and the received area code, upper-cased: a text log is written
+// in any case.
+void put_call(QsoFields& fields, std::string_view text);
+void put_area_code(QsoFields& fields, std::string_view text);
 // The band's log name right-aligned in four columns, or the text itself, cut
-// to four, when no band is written so.
+// to four, when no band is written so (the text upper-cased, as the readers
+// look it up).
 void put_band(QsoFields& fields, int band, std::string_view text);
 // "yyyy-mm-dd" or "yyyy/mm/dd".
 bool is_log_date(std::string_view text);
@@ -102,6 +107,14 @@ void note_sent(const RowWords& words, CheckContext& context);
 // The text after the tag (any case) in the line up to the next "<", blanks
 // around it removed; false when the line holds no such tag.
 bool tag_text(std::string_view line, std::string_view tag, std::string_view& text);
+// The CP932 text with its ASCII letters in upper case; the second byte of a
+// double-byte character is never changed.
+std::string upper_cased(std::string_view text);
+// The score a header states: the figures it begins with, or -1 for none (or
+// for too many to be a score).
+long stated_score(std::string_view text);
+// Keeps a score the log states as its claimed score.
+void claim_score(long score, RunCounters& counters);
 // The text without the blanks and tabs around it.
 std::string_view trimmed(std::string_view text);
 

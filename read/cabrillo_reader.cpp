@@ -30,24 +30,33 @@ bool take_cabrillo_row(std::string_view row, bool jst, const Settings& settings,
     const std::size_t n = words.size();
     if (row_words) *row_words = RowWords{n > 6 ? words[6] : std::string_view()};
     bool taken = n == 10 || n == 11;
-    if (n > 0) put_band(fields, cabrillo_band(words[0]), words[0]);
+    if (n > 0) {
+        const std::string band = upper_cased(words[0]);
+        put_band(fields, cabrillo_band(band), band);
+    }
     if (n < 3 || !is_log_date(words[2])) taken = false;
     if (n < 4 || !put_clock(fields, words[3], false, !jst)) taken = false;
-    if (n > 7) put_field(fields.call, sizeof fields.call - 1, words[7]);
-    if (n > 9) put_field(fields.area_code, sizeof fields.area_code - 1, words[9]);
+    if (n > 7) put_call(fields, words[7]);
+    if (n > 9) put_area_code(fields, words[9]);
     put_points(fields, "", settings);
     return taken;
 }
 
 namespace {
 
-// The header tags that state the entrant, any case: the first CALLSIGN:,
-// and every CATEGORY-* value joined by blanks in the order of the lines.
-void note_header(std::string_view line, LogEntrant& entrant) {
+// The header tags that state the claimed score and the entrant, any case:
+// CLAIMED-SCORE:, the first CALLSIGN:, and every CATEGORY-* value joined by
+// blanks in the order of the lines.
+void note_header(std::string_view line, CheckContext& context) {
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) return;
     const std::string_view value = trimmed(line.substr(colon + 1));
-    if (value.empty()) return;
+    if (colon == 13 && starts_with_nocase(line, "CLAIMED-SCORE")) {
+        claim_score(stated_score(value), context.counters);
+        return;
+    }
+    if (value.empty() || !context.entrant) return;
+    LogEntrant& entrant = *context.entrant;
     if (colon == 8 && starts_with_nocase(line, "CALLSIGN")) {
         if (entrant.call.empty()) entrant.call.assign(value);
     } else if (starts_with_nocase(line, "CATEGORY-")) {
@@ -62,7 +71,7 @@ int read_cabrillo_log(const LogLines& lines, CheckContext& context) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string_view line = lines[i];
         if (line.compare(0, 4, "QSO:") != 0) {
-            if (context.entrant) note_header(line, *context.entrant);
+            note_header(line, context);
             continue;
         }
         context.line_number = static_cast<std::uint32_t>(i + 2);

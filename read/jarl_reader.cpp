@@ -7,17 +7,10 @@
 namespace {
 
 // "<TOTALSCORE>n", any case, anywhere in the line: n, or -1 when the line
-// states no score (or one too large to be a score).
-long stated_score(std::string_view line) {
+// states no score.
+long total_score(std::string_view line) {
     std::string_view text;
-    if (!tag_text(line, "<TOTALSCORE>", text)) return -1;
-    long score = 0;
-    std::size_t digits = 0;
-    for (; digits < text.size() && text[digits] >= '0' && text[digits] <= '9'; ++digits) {
-        if (score > 99999999) return -1;
-        score = score * 10 + (text[digits] - '0');
-    }
-    return digits > 0 ? score : -1;
+    return tag_text(line, "<TOTALSCORE>", text) ? stated_score(text) : -1;
 }
 
 // The entrant's call and category from a line of the summary sheet: the
@@ -44,9 +37,12 @@ bool take_r2_row(std::string_view row, bool utc, const Settings& settings, QsoFi
     bool taken = n >= 9;
     if (n > 0 && !is_log_date(words[0])) taken = false;
     if (n < 2 || !put_clock(fields, words[1], true, utc)) taken = false;
-    if (n > 2) put_band(fields, find_band_spelling(words[2]), words[2]);
-    if (n > 4) put_field(fields.call, sizeof fields.call - 1, words[4]);
-    if (n > 8) put_field(fields.area_code, sizeof fields.area_code - 1, words[8]);
+    if (n > 2) {
+        const std::string band = upper_cased(words[2]);
+        put_band(fields, find_band_spelling(band), band);
+    }
+    if (n > 4) put_call(fields, words[4]);
+    if (n > 8) put_area_code(fields, words[8]);
 
     // What is left: the multiplier and the points, the points alone, or
     // neither; a transmitter number may stand anywhere among them.
@@ -65,11 +61,7 @@ int read_jarl_log(const LogLines& lines, CheckContext& context) {
     bool category_coded = false;
     for (; sheet < lines.size() && !starts_with_nocase(lines[sheet], "<LOGSHEET"); ++sheet) {
         if (context.entrant) note_sheet_line(lines[sheet], *context.entrant, category_coded);
-        const long score = stated_score(lines[sheet]);
-        if (score >= 0) {
-            context.counters.claimed_score = static_cast<std::int32_t>(score);
-            context.counters.score_claimed = true;
-        }
+        claim_score(total_score(lines[sheet]), context.counters);
     }
     if (sheet == lines.size()) return kWrongFormat;
     const std::size_t begin = sheet + 1;

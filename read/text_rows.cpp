@@ -48,8 +48,25 @@ bool tag_text(std::string_view line, std::string_view tag, std::string_view& tex
     return false;
 }
 
+long stated_score(std::string_view text) {
+    text = trimmed(text);
+    long score = 0;
+    std::size_t digits = 0;
+    for (; digits < text.size() && is_digit(text[digits]); ++digits) {
+        if (score > 99999999) return -1;
+        score = score * 10 + (text[digits] - '0');
+    }
+    return digits > 0 ? score : -1;
+}
+
+void claim_score(long score, RunCounters& counters) {
+    if (score < 0) return;
+    counters.claimed_score = static_cast<std::int32_t>(score);
+    counters.score_claimed = true;
+}
+
 void note_sent(const RowWords& words, CheckContext& context) {
-    if (context.entrant && context.entrant->sent.empty()) context.entrant->sent.assign(words.sent);
+    if (context.entrant && context.entrant->sent.empty()) context.entrant->sent = upper_cased(words.sent);
 }
 
 bool is_comment_row(std::string_view row) {
@@ -65,6 +82,24 @@ void put_field(char* field, std::size_t width, std::string_view text) {
     if (n > 0) std::memcpy(field, text.data(), n);
     std::memset(field + n, ' ', width - n);
     field[width] = '\0';
+}
+
+std::string upper_cased(std::string_view text) {
+    std::string upper(text);
+    for (std::size_t i = 0; i < upper.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(upper[i]);
+        if ((c >= 0x81 && c <= 0x9f) || (c >= 0xe0 && c <= 0xfc)) ++i;  // and its second byte
+        else if (c >= 'a' && c <= 'z') upper[i] = static_cast<char>(c - 'a' + 'A');
+    }
+    return upper;
+}
+
+void put_call(QsoFields& fields, std::string_view text) {
+    put_field(fields.call, sizeof fields.call - 1, upper_cased(text));
+}
+
+void put_area_code(QsoFields& fields, std::string_view text) {
+    put_field(fields.area_code, sizeof fields.area_code - 1, upper_cased(text));
 }
 
 void blank_fields(QsoFields& fields) {

@@ -29,7 +29,7 @@ bool is_zlog_row(std::string_view row) {
     if (row.size() < 18 || row[4] != '/' || row[10] != ' ' || row[16] != ' ' || !is_log_date(row.substr(0, 10)))
         return false;
     const std::vector<std::string_view> words = split_words(row.substr(17));
-    return !words.empty() && !is_band_word(words[0]);
+    return !words.empty() && !is_band_word(upper_cased(words[0]));
 }
 
 bool take_zlog_row(std::string_view row, bool utc, const Settings& settings, QsoFields& fields,
@@ -38,9 +38,9 @@ bool take_zlog_row(std::string_view row, bool utc, const Settings& settings, Qso
     if (words) *words = RowWords{trimmed(columns(row, 35, 41))};
     bool taken = row.size() >= kBandColumn && is_log_date(columns(row, 1, 10)) && row[10] == ' ';
     if (!put_clock(fields, columns(row, 12, 16), true, utc)) taken = false;
-    put_field(fields.call, sizeof fields.call - 1, trimmed(columns(row, 18, 29)));
-    put_field(fields.area_code, sizeof fields.area_code - 1, trimmed(columns(row, 47, 53)));
-    const std::string_view band = trimmed(columns(row, kBandColumn, 71));
+    put_call(fields, trimmed(columns(row, 18, 29)));
+    put_area_code(fields, trimmed(columns(row, 47, 53)));
+    const std::string band = upper_cased(trimmed(columns(row, kBandColumn, 71)));
     if (!band.empty()) put_band(fields, find_band_spelling(band), band);
     put_points(fields, columns(row, 77, 79), settings);
     return taken;

@@ -258,6 +258,74 @@ TEST(CabrilloRow, FrequenciesAndBandDesignators) {
     }
 }
 
+// ---- calls, area codes and band words in any case
+
+TEST(UpperCased, AsciiLettersOnlyAndNeverASecondByte) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"ja1abc/p", "JA1ABC/P"},
+        {"Ja1AbC", "JA1ABC"},
+        {"", ""},
+        // "ト" is 83 67: its second byte is a "g" and stays.
+        {kKanaCp932 + "g", kKanaCp932 + "G"},
+        // A half-width kana is one byte.
+        {"\xb1" "a", "\xb1" "A"},
+        // A first byte at the end has no second byte to skip.
+        {"a\x83", "A\x83"},
+        {"z{`@", "Z{`@"},
+    };
+    for (const auto& [text, upper] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(upper_cased(text), upper);
+    }
+}
+
+// Each format's row in lower or mixed case gives the fields a row in upper
+// case gives.
+TEST(RowCase, CallAreaAndBandAreUpperCased) {
+    enum Form { R2, ZLOG, CABRILLO_ROW };
+    struct Case {
+        const char* name;
+        Form form;
+        std::string row;
+        const char* call;
+        const char* area_code;
+        const char* band;
+    };
+    Settings settings;
+    set_defaults(settings);
+    const std::vector<Case> cases = {
+        {"R2.x", R2, "2024-08-17 21:05 7mhz cw ja1abc/1 599 tk 599 kn 1", "JA1ABC/1  ", "KN", "   7"},
+        {"R2.x, gigahertz", R2, "2024-08-17 21:05 10g CW Ja1Abc 599 TK 599 Kn 1", "JA1ABC    ",
+         "KN", " 10G"},
+        {"R2.x, kana stays", R2, "2024-08-17 21:05 7 CW ja1abc 599 TK 599 " + kKanaCp932 + " 1",
+         "JA1ABC    ", "\x83\x67", "   7"},
+        {"R2.x, an unknown band shows upper-cased", R2, "2024-08-17 21:05 7x CW ja1abc 599 TK 599 kn 1",
+         "JA1ABC    ", "KN", "  7X"},
+        {"zLog ALL", ZLOG, zlog_row("2024/08/17 21:05", "ja1abc", "tk", "kn", "10g", "1"),
+         "JA1ABC    ", "KN", " 10G"},
+        {"zLog ALL, kana call", ZLOG, zlog_row("2024/08/17 21:05", kKanaCp932 + "ab", "tk", "as", "7", "1"),
+         "\x83\x67\x83\x45" "AB    ", "AS", "   7"},
+        {"Cabrillo", CABRILLO_ROW, " 7012 cw 2024-08-17 1205 ja1zzz 599 tk ja1abc 599 kn",
+         "JA1ABC    ", "KN", "   7"},
+        {"Cabrillo, designator", CABRILLO_ROW, " 1.2g CW 2024-08-17 1205 JA1ZZZ 599 TK 7k1abc 599 As",
+         "7K1ABC    ", "AS", "1200"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QsoFields fields;
+        const bool taken = c.form == R2     ? take_r2_row(c.row, false, settings, fields)
+                           : c.form == ZLOG ? take_zlog_row(c.row, false, settings, fields)
+                                            : take_cabrillo_row(c.row, false, settings, fields);
+        EXPECT_TRUE(taken);
+        EXPECT_STREQ(fields.call, c.call);
+        EXPECT_STREQ(fields.area_code, c.area_code);
+        EXPECT_STREQ(fields.band, c.band);
+    }
+    // A band word in lower case still tells an R2.x row from a zLog ALL row.
+    EXPECT_FALSE(is_zlog_row("2024/08/17 21:05 10g CW JA1ABC 599 TK 599 KN - 1"));
+    EXPECT_FALSE(is_zlog_row("2024/08/17 21:05 7mhz CW JA1ABC 599 TK 599 KN - 1"));
+}
+
 // ---- the format from the first line
 
 TEST(DetectFormat, FirstLineChoosesTheReader) {
@@ -455,6 +523,59 @@ TEST_F(ReadTextLog, CabrilloQsoLinesOnly) {
               "band?? ====> 2108,JA1DDD    ,KN,1810,1\n");
 }
 
+TEST_F(ReadTextLog, CabrilloClaimedScore) {
+    struct Case {
+        const char* header;
+        bool claimed;
+        int score;
+    };
+    const std::vector<Case> cases = {
+        {"CLAIMED-SCORE: 96", true, 96},
+        {"claimed-score:\t1234 ", true, 1234},
+        {"CLAIMED-SCORE: 0", true, 0},
+        {"CLAIMED-SCORE:", false, 0},
+        {"CLAIMED-SCORE: none", false, 0},
+        {"CLAIMED-SCORE: 9999999999", false, 0},
+        {"X-CLAIMED-SCORE: 96", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        EXPECT_EQ(read(std::string("START-OF-LOG: 3.0\n") + c.header +
+                       "\nQSO:  7012 CW 2024-08-17 1205 JA1ZZZ 599 TK JA1ABC 599 KN\n"),
+                  0);
+        EXPECT_EQ(rig_.counters.score_claimed, c.claimed);
+        EXPECT_EQ(rig_.counters.claimed_score, c.score);
+    }
+}
+
+// A lower-case Japanese call is a Japanese station in every text format:
+// with a continent's code it is rejected, not scored 5 points as foreign.
+TEST_F(ReadTextLog, LowerCaseCallsAreJapaneseStations) {
+    struct Case {
+        const char* name;
+        std::string log;
+    };
+    const std::vector<Case> cases = {
+        {"R2.x", "<SUMMARYSHEET VERSION=R2.0>\n<LOGSHEET>\n"
+                 "2024-08-17 21:05 7 CW ja1abc 599 TK 599 as\n"
+                 "2024-08-17 21:06 7 cw ja1bbb 599 tk 599 kn\n"},
+        {"zLog ALL", "zLog for Windows Version 2.8\n" +
+                         zlog_row("2024/08/17 21:05", "ja1abc", "TK", "as", "7", "") + "\n" +
+                         zlog_row("2024/08/17 21:06", "ja1bbb", "tk", "kn", "7", "") + "\n"},
+        {"Cabrillo", "START-OF-LOG: 3.0\n"
+                     "QSO:  7012 CW 2024-08-17 1205 JA1ZZZ 599 TK ja1abc 599 as\n"
+                     "QSO:  7012 cw 2024-08-17 1206 ja1zzz 599 tk ja1bbb 599 kn\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(read(c.log), 0);
+        EXPECT_EQ(rig_.counters.qsos_accepted, 1);
+        ASSERT_EQ(rig_.stations.size(), 1u);
+        EXPECT_STREQ(rig_.stations.at(0)->base, "JA1BBB");
+        EXPECT_EQ(entrant_.sent, "TK");
+    }
+}
+
 // The same rows as UTF-8 and as CP932 give the same fields; a Shift-JIS
 // file is never taken for UTF-8, and a fixed-column log is converted only
 // when it has a byte-order mark.
@@ -494,14 +615,20 @@ struct EntrantCase {
     const char* sent;
 };
 
-void expect_entrant(const EntrantCase& c, const LogEntrant& entrant) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(entrant.call, c.call);
-    EXPECT_EQ(entrant.category, c.category);
-    EXPECT_EQ(entrant.sent, c.sent);
-}
+class ReadEntrant : public ReadTextLog {
+protected:
+    void expect_entrants(const std::vector<EntrantCase>& cases) {
+        for (const EntrantCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(read(c.log), 0);
+            EXPECT_EQ(entrant_.call, c.call);
+            EXPECT_EQ(entrant_.category, c.category);
+            EXPECT_EQ(entrant_.sent, c.sent);
+        }
+    }
+};
 
-TEST_F(ReadTextLog, EntrantOfAJarlSummarySheet) {
+TEST_F(ReadEntrant, OfAJarlSummarySheet) {
     const std::string head = "<SUMMARYSHEET VERSION=R2.0>\n";
     const std::string body = "<LOGSHEET TYPE=R2.0>\n"
                              "2024-08-17 21:05 7 CW JA1ABC 599 TK 599 KN 1\n"
@@ -529,13 +656,10 @@ TEST_F(ReadTextLog, EntrantOfAJarlSummarySheet) {
          head + "<LOGSHEET>\n" + zlog_row("2024/08/17 21:05", "JA1ABC", "TK", "KN", "7", "1") + "\n",
          "", "", "TK"},
     };
-    for (const EntrantCase& c : cases) {
-        EXPECT_EQ(read(c.log), 0) << c.name;
-        expect_entrant(c, entrant_);
-    }
+    expect_entrants(cases);
 }
 
-TEST_F(ReadTextLog, EntrantOfACabrilloHeader) {
+TEST_F(ReadEntrant, OfACabrilloHeader) {
     const std::string row = "QSO:  7012 CW 2024-08-17 1205 JA1ZZZ 599 TK JA1ABC 599 KN\n";
     const std::vector<EntrantCase> cases = {
         {"call, categories joined and the sent exchange",
@@ -552,13 +676,10 @@ TEST_F(ReadTextLog, EntrantOfACabrilloHeader) {
          "JA1ZZZ 599 OS JA1ABC 599 KN\nQSO:  7012 CW 2024-08-17 1205 JA1ZZZ 599 KN JA1ABC 599\n",
          "", "", ""},
     };
-    for (const EntrantCase& c : cases) {
-        EXPECT_EQ(read(c.log), 0) << c.name;
-        expect_entrant(c, entrant_);
-    }
+    expect_entrants(cases);
 }
 
-TEST_F(ReadTextLog, EntrantOfAZlogAllFile) {
+TEST_F(ReadEntrant, OfAZlogAllFile) {
     const std::string head = "zLog for Windows Version 2.8\n";
     const std::vector<EntrantCase> cases = {
         {"the sent column",
@@ -570,10 +691,7 @@ TEST_F(ReadTextLog, EntrantOfAZlogAllFile) {
              zlog_row("2024/08/17 21:06", "JA1BBB", "KN", "KN", "7", "1") + "\n",
          "", "", "KN"},
     };
-    for (const EntrantCase& c : cases) {
-        EXPECT_EQ(read(c.log), 0) << c.name;
-        expect_entrant(c, entrant_);
-    }
+    expect_entrants(cases);
 }
 
 }  // namespace
