@@ -60,6 +60,19 @@ struct FileId {
 // True when the path, its links followed, names the file.
 bool path_is_file(const char* path, const FileId& id);
 
+// Files that a result must never be written to, such as the logs of a run:
+// a view of identities the caller keeps.
+struct FileIdSet {
+    FileIdSet() = default;
+    FileIdSet(const FileId& one) : ids(&one), count(1) {}
+    FileIdSet(const FileId* first, std::size_t n) : ids(first), count(n) {}
+    // Whether the identity is known and one of the set.
+    bool holds(const FileId& id) const;
+
+    const FileId* ids = nullptr;
+    std::size_t count = 0;
+};
+
 // ---- the log, read as a DOS text file
 
 class LogFile {
@@ -126,8 +139,12 @@ public:
         MODE_REPLACE_NOT_LINK,  // the same, but a symbolic link at the path fails
         MODE_APPEND,
     };
-    // With utf8 the CP932 text put is written as UTF-8, line by line.
-    bool open(const char* path, Mode mode, bool utf8 = false);
+    // The one open of every result file. With utf8 the CP932 text put is
+    // written as UTF-8, line by line. The file is opened without emptying
+    // it; one found to be in `never`, whichever name or link led to it, is
+    // closed again untouched and the open fails. Then it is emptied for a
+    // replace, or written at its end for an append.
+    bool open(const char* path, Mode mode, bool utf8 = false, FileIdSet never = {});
     // Writes the text with every line feed as CR LF.
     void put(std::string_view text);
     // Writes a line that holds no line feed, and CR LF after it.

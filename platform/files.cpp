@@ -35,6 +35,13 @@ std::size_t read_bytes(unsigned char* buffer, std::size_t size, std::FILE* file)
 
 void log_fail_reads_after(long bytes) { g_read_limit = bytes; }
 
+bool FileIdSet::holds(const FileId& id) const {
+    if (!id.known) return false;
+    for (std::size_t i = 0; i < count; ++i)
+        if (ids[i].known && ids[i].device == id.device && ids[i].inode == id.inode) return true;
+    return false;
+}
+
 // ---- LogFile
 
 void LogFile::start(std::FILE* file, const FileId& id, unsigned long long size) {

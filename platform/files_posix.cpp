@@ -26,20 +26,33 @@ bool LogFile::open(const char* path) {
     return true;
 }
 
-bool TextFile::open(const char* path, Mode mode, bool utf8) {
+bool TextFile::open(const char* path, Mode mode, bool utf8, FileIdSet never) {
     restart(utf8);
     // Opened without blocking, so that a FIFO with no reader fails at once
-    // instead of hanging the run; the writes then block as usual.
+    // instead of hanging the run; the writes then block as usual. Never
+    // O_TRUNC: what the path leads to is known only once it is open, and a
+    // link to the log may have appeared there since any check of the name.
     int flags = O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC;
     switch (mode) {
     case MODE_NEW: flags |= O_EXCL; break;
-    case MODE_REPLACE: flags |= O_TRUNC; break;
-    case MODE_REPLACE_NOT_LINK: flags |= O_TRUNC | O_NOFOLLOW; break;
+    case MODE_REPLACE: break;
+    case MODE_REPLACE_NOT_LINK: flags |= O_NOFOLLOW; break;
     case MODE_APPEND: flags |= O_APPEND; break;
     }
     const int fd = ::open(path, flags, 0666);
-    if (fd >= 0 && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0)
-        file_ = ::fdopen(fd, mode == MODE_APPEND ? "ab" : "wb");
+    bool usable = fd >= 0 && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0;
+    struct stat info {};
+    if (usable) usable = ::fstat(fd, &info) == 0;
+    if (usable) {
+        FileId id;
+        id.device = info.st_dev;
+        id.inode = info.st_ino;
+        id.known = true;
+        usable = !never.holds(id);
+    }
+    // Only a regular file has a length to cut; a FIFO or a device is written as it is.
+    if (usable && mode != MODE_APPEND && S_ISREG(info.st_mode)) usable = ::ftruncate(fd, 0) == 0;
+    if (usable) file_ = ::fdopen(fd, mode == MODE_APPEND ? "ab" : "wb");
     // TextFile keeps the bytes in its own buffer: each flush is one write.
     if (file_) std::setvbuf(file_, nullptr, _IONBF, 0);
     if (!file_) {

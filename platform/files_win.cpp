@@ -42,38 +42,45 @@ bool LogFile::open(const char* path) {
 
 namespace {
 
-// Opens the file for writing and empties it, unless what stands at the path
-// is a symbolic link or junction: the link itself is opened and looked at,
-// so that nothing put there after a check is followed.  -1 when it fails.
-int open_replacing_not_link(const char* path) {
-    const HANDLE handle = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+// Opens the file for writing without emptying it: -1 when that fails, when
+// the file is one of `never`, or, for a replace that must not follow a
+// link, when a symbolic link or junction stands at the path (the link itself
+// is opened and looked at, so that nothing put there after a check is
+// followed). Then a file on disk is emptied for a replace, or written at its
+// end for an append.
+int open_result(const char* path, TextFile::Mode mode, FileIdSet never) {
+    DWORD disposition = OPEN_ALWAYS;
+    DWORD attributes = FILE_ATTRIBUTE_NORMAL;
+    if (mode == TextFile::MODE_NEW) disposition = CREATE_NEW;
+    if (mode == TextFile::MODE_REPLACE_NOT_LINK) attributes |= FILE_FLAG_OPEN_REPARSE_POINT;
+    const HANDLE handle = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      disposition, attributes, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return -1;
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(handle, &info) ||
-        (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || !SetEndOfFile(handle)) {
+    bool usable = true;
+    if (GetFileType(handle) == FILE_TYPE_DISK) {
+        BY_HANDLE_FILE_INFORMATION info{};
+        usable = GetFileInformationByHandle(handle, &info) != 0 && !never.holds(file_id(info));
+        if (usable && mode == TextFile::MODE_REPLACE_NOT_LINK)
+            usable = (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+        if (usable && mode != TextFile::MODE_APPEND) usable = SetEndOfFile(handle) != 0;
+    }
+    if (!usable) {
         CloseHandle(handle);
         return -1;
     }
-    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+    int flags = _O_WRONLY | _O_BINARY;
+    if (mode == TextFile::MODE_APPEND) flags |= _O_APPEND;
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags);
     if (fd < 0) CloseHandle(handle);
     return fd;
 }
 
 }  // namespace
 
-bool TextFile::open(const char* path, Mode mode, bool utf8) {
+bool TextFile::open(const char* path, Mode mode, bool utf8, FileIdSet never) {
     restart(utf8);
     // Binary: each CR LF is written as given.
-    int flags = _O_WRONLY | _O_CREAT | _O_BINARY;
-    switch (mode) {
-    case MODE_NEW: flags |= _O_EXCL; break;
-    case MODE_REPLACE: flags |= _O_TRUNC; break;
-    case MODE_REPLACE_NOT_LINK: break;
-    case MODE_APPEND: flags |= _O_APPEND; break;
-    }
-    const int fd = mode == MODE_REPLACE_NOT_LINK ? open_replacing_not_link(path)
-                                                 : _open(path, flags, _S_IREAD | _S_IWRITE);
+    const int fd = open_result(path, mode, never);
     if (fd >= 0) file_ = _fdopen(fd, mode == MODE_APPEND ? "ab" : "wb");
     // TextFile keeps the bytes in its own buffer: each flush is one write.
     if (file_) std::setvbuf(file_, nullptr, _IONBF, 0);

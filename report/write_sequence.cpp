@@ -73,7 +73,8 @@ OpenOutcome open_report_file(TextFile& file, const std::string& name, bool first
         }
     }
     const bool utf8 = settings.console_charset == CHARSET_UTF8;
-    if (!file.open(name.c_str(), mode, utf8)) return OPEN_FAILED;
+    // Also told from the opened file, for a link that appeared since.
+    if (!file.open(name.c_str(), mode, utf8, log_file)) return OPEN_FAILED;
     return mode == TextFile::MODE_APPEND ? OPENED_TO_APPEND : OPENED;
 }
 

@@ -82,4 +82,30 @@ TEST(WindowsFiles, ReportModesOnAMissingFile) {
     }
 }
 
+// A report path that leads to the log, here through a hard link, is left as
+// it is in every mode; the same path opens once the log is out of the set.
+TEST(WindowsFiles, TheLogIsNeverOpenedAsAReport) {
+    for (const TextFile::Mode mode : {TextFile::MODE_REPLACE, TextFile::MODE_REPLACE_NOT_LINK,
+                                      TextFile::MODE_APPEND}) {
+        SCOPED_TRACE(mode);
+        ScratchDir dir;
+        dir.write("LOG.txt", "the log\n");
+        ASSERT_TRUE(CreateHardLinkA(dir.file("LOG.mbc").c_str(), dir.file("LOG.txt").c_str(), nullptr));
+        LogFile log;
+        ASSERT_TRUE(log.open(dir.file("LOG.txt").c_str()));
+        log.close();
+        TextFile file;
+        EXPECT_FALSE(file.open(dir.file("LOG.mbc").c_str(), mode, false, log.id()));
+        file.put("A\n");
+        EXPECT_FALSE(file.close());
+        EXPECT_EQ(dir.read("LOG.txt"), "the log\n");
+
+        TextFile other;
+        EXPECT_TRUE(other.open(dir.file("LOG.mbc").c_str(), mode, false, FileIdSet()));
+        other.put("A\n");
+        EXPECT_TRUE(other.close());
+        EXPECT_EQ(dir.read("LOG.txt"), mode == TextFile::MODE_APPEND ? "the log\nA\r\n" : "A\r\n");
+    }
+}
+
 }  // namespace
