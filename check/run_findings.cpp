@@ -11,10 +11,11 @@ std::string trimmed(std::string_view text) {
 }
 }  // namespace
 
-bool note_rejection(CheckContext& context, const char* reason) {
+bool note_rejection(CheckContext& context, const char* reason, std::size_t first_line) {
     if (!context.findings) return true;
     try {
-        context.findings->rejected.push_back({context.line_number, reason, std::string(context.line_text)});
+        context.findings->rejected.push_back(
+            {context.line_number, reason, std::string(context.line_text), first_line});
     } catch (const std::bad_alloc&) {
         return false;
     }

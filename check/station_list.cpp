@@ -148,6 +148,7 @@ constexpr std::size_t kLargestGuess = std::size_t{1} << 20;  // an index of 16 M
 
 StationList& StationList::operator=(StationList&& other) noexcept {
     records_ = std::move(other.records_);
+    keep_lines_ = std::exchange(other.keep_lines_, false);
     capacity_ = std::exchange(other.capacity_, 0);
     expected_ = std::exchange(other.expected_, 0);
     slots_ = std::move(other.slots_);
@@ -263,6 +264,12 @@ StationRecord* StationList::find_or_add(const CheckedQso& qso, bool ahr_order, b
     return r;
 }
 
+void StationList::keep_first_lines() {
+    if (keep_lines_ || size() != 0) return;
+    records_ = RecordStore(kLinesAt + kBandSlots * sizeof(std::uint32_t));
+    keep_lines_ = true;
+}
+
 // Resizes the words to count words; they stay as they were when there is no
 // room.
 bool StationList::resize(Words& words, std::size_t count) {
@@ -360,10 +367,12 @@ CheckResult record_qso(const CheckedQso& qso, const QsoFields& fields, CheckCont
     if (!record) return OUT_OF_MEMORY;
     if (added) ++context.counters.stations_confirmed;
     bool kept = true;
+    std::uint32_t* first_lines = context.stations.first_lines(*record);
     if (record->worked[qso.band]) {
         print_reject_line("DUPE!!", fields);
-        kept = note_rejection(context, "DUPE!!");
+        kept = note_rejection(context, "DUPE!!", first_lines ? first_lines[qso.band] : 0);
     } else {
+        if (first_lines) first_lines[qso.band] = context.line_number;
         kept = register_band(*record, added, qso.call, qso.band, qso.minutes, qso.area, context);
         context.stations.changed();
         tally_points(static_cast<std::uint8_t>(qso.band), static_cast<std::int8_t>(qso.points),

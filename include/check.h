@@ -223,6 +223,19 @@ public:
     // A guess of how many stations the list will hold: the index is made
     // that large at once, instead of growing there step by step.
     void expect(std::size_t stations) { expected_ = stations; }
+    // From now on, each record also keeps the line of the QSO that first
+    // worked each of its bands, for a dupe to point at. Only for an empty
+    // list: the lines sit behind each record, in its own memory.
+    void keep_first_lines();
+    // The lines of a record, by band (0 where the band is not worked), or
+    // nullptr when they are not kept.
+    std::uint32_t* first_lines(StationRecord& record) const {
+        return keep_lines_ ? reinterpret_cast<std::uint32_t*>(reinterpret_cast<char*>(&record) + kLinesAt)
+                           : nullptr;
+    }
+    const std::uint32_t* first_lines(const StationRecord& record) const {
+        return first_lines(const_cast<StationRecord&>(record));
+    }
 
 private:
     struct FreeWords {
@@ -241,7 +254,12 @@ private:
     void sort(int min_bands) const;
     void index_again() const;
 
+    // Where a record's first lines begin, aligned for them.
+    static constexpr std::size_t kLinesAt =
+        (sizeof(StationRecord) + alignof(std::uint32_t) - 1) / alignof(std::uint32_t) * alignof(std::uint32_t);
+
     RecordStore records_{sizeof(StationRecord)};
+    bool keep_lines_ = false;
     std::size_t capacity_ = 0;  // records that the index has room for
     std::size_t expected_ = 0;
     // The index by base call: 2 * capacity_ slots of open addressing. The
@@ -269,6 +287,7 @@ struct RunFindings {
         std::size_t line;
         std::string_view reason;
         std::string text;
+        std::size_t first_line = 0;  // a dupe's: the line of the QSO it repeats
     };
     struct Warning {
         std::size_t line;
@@ -310,7 +329,8 @@ struct CheckContext {
 
 // Keep the line being checked as a rejection or as a warning (-JSON only);
 // false when memory ran out.
-bool note_rejection(CheckContext& context, const char* reason);
+// A dupe also gives the line of the QSO it repeats.
+bool note_rejection(CheckContext& context, const char* reason, std::size_t first_line = 0);
 bool note_mismatch(CheckContext& context, MismatchKind kind, const char* call);
 
 // Finds or makes the station's record, rejects a duplicate, registers the

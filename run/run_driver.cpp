@@ -156,6 +156,7 @@ int run(int argc, const char* const* argv) {
         findings.reset(new (std::nothrow) RunFindings);
         if (!findings) return end_early(texts::kNoMemory);
         findings->log_path = path;
+        stations.keep_first_lines();
     }
     CheckContext context{settings, stations, band_stats, band_charts, band_blocks.get(),
                          counters, 0,        {},         findings.get()};

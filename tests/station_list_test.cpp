@@ -196,6 +196,76 @@ TEST_F(Stations, DuplicatePrintsOnlyItsNoticeAndChangesNothing) {
     EXPECT_EQ(station("JA1ABC").bands, 2);
 }
 
+// A dupe points at the line that first worked its station on its band,
+// whichever lines came between; the lines sit behind records in blocks of
+// their own, so that more than one block of records is filled.
+TEST_F(Stations, ADupeGivesTheLineOfTheQsoItRepeats) {
+    rig_.stations.keep_first_lines();
+    RunFindings findings;
+    CheckContext context = rig_.context();
+    context.findings = &findings;
+    const auto work_on = [&](std::uint32_t line, const std::string& call, int band) {
+        context.line_number = line;
+        const CheckedQso qso = checked_qso(call, band, kTK, 0, 1);
+        CaptureConsole out(rig_.console);
+        return record_qso(qso, QsoFields{}, context);
+    };
+    constexpr int kMany = 40000;  // more than one block of records
+    const auto call_of = [](int i) {
+        std::string call = "JA1";
+        for (int k = 0; k < 4; ++k, i /= 26) call += static_cast<char>('A' + i % 26);
+        return call;
+    };
+    for (int i = 0; i < kMany; ++i) ASSERT_EQ(work_on(10 + i, call_of(i), i % 6), DONE);
+    ASSERT_EQ(work_on(50001, "JA9XYZ", 3), DONE);
+    ASSERT_EQ(findings.rejected.size(), 0u);
+
+    struct Dupe {
+        std::uint32_t line;
+        std::string call;
+        int band;
+        std::size_t first_line;
+    };
+    const std::vector<Dupe> dupes = {
+        {50002, call_of(0), 0, 10},
+        {50003, call_of(1234), 1234 % 6, 10 + 1234},
+        {50004, "JA9XYZ", 3, 50001},
+        {50005, call_of(kMany - 1), (kMany - 1) % 6, 10 + kMany - 1},
+        {50006, call_of(32768), 32768 % 6, 10 + 32768},
+        {50007, "JA9XYZ", 3, 50001},  // a second dupe of the same QSO
+    };
+    for (const Dupe& d : dupes) ASSERT_EQ(work_on(d.line, d.call, d.band), DONE) << d.call;
+    ASSERT_EQ(findings.rejected.size(), dupes.size());
+    for (std::size_t i = 0; i < dupes.size(); ++i) {
+        SCOPED_TRACE(dupes[i].call);
+        EXPECT_EQ(findings.rejected[i].line, dupes[i].line);
+        EXPECT_EQ(findings.rejected[i].reason, "DUPE!!");
+        EXPECT_EQ(findings.rejected[i].first_line, dupes[i].first_line);
+    }
+    // The records themselves are untouched by the lines behind them.
+    for (int i = 0; i < kMany; i += 997) {
+        const StationRecord& r = station(call_of(i).c_str());
+        EXPECT_EQ(r.bands, 1) << call_of(i);
+        EXPECT_STREQ(r.logged_call, call_of(i).c_str());
+    }
+    EXPECT_EQ(rig_.stations.order().size(), static_cast<std::size_t>(kMany + 1));
+}
+
+TEST_F(Stations, WithoutFirstLinesADupeGivesNone) {
+    RunFindings findings;
+    CheckContext context = rig_.context();
+    context.findings = &findings;
+    CaptureConsole out(rig_.console);
+    for (std::uint32_t line : {4u, 9u}) {
+        context.line_number = line;
+        ASSERT_EQ(record_qso(checked_qso("JA1ABC", 2, kTK, 0, 1), QsoFields{}, context), DONE);
+    }
+    EXPECT_EQ(rig_.stations.first_lines(station("JA1ABC")), nullptr);
+    ASSERT_EQ(findings.rejected.size(), 1u);
+    EXPECT_EQ(findings.rejected[0].line, 9u);
+    EXPECT_EQ(findings.rejected[0].first_line, 0u);
+}
+
 struct Qso {
     const char* call;
     int band, area;
