@@ -9,7 +9,11 @@
 // - a 300,000-line run as a multiple of the 30,000-line run;
 // - the peak memory (resident set) of the 300,000-line run;
 // - a 30,000-line run with -JSON, beside the I/O floor with LOG.json added
-//   to REPORTS.
+//   to REPORTS;
+// - the memory that -JSON adds for each of 1,000,000 rejected lines, beyond
+//   the line's own text: the peak of a run with -JSON less the peak of the
+//   same run without, once for empty lines and once for QSO lines at a time
+//   that is no clock time.
 //
 // A run is `talloga -! LOG` in the log's directory, standard input from
 // /dev/null, standard output to /dev/null, with the reports of the previous
@@ -80,11 +84,31 @@ void remove_reports(const fs::path& dir) {
     for (const char* ext : kExtensions) fs::remove(dir / (std::string("LOG") + ext));
 }
 
+// What -JSON adds to the peak memory of a run, per line of a log of
+// `lines` copies of the line, less the line's own bytes; negative when the
+// run failed.
+double json_bytes_per_line(const std::string& talloga, const fs::path& dir, const std::string& line, int lines);
+
 Child run_talloga(const std::string& talloga, const fs::path& dir, bool json = false) {
     remove_reports(dir);
     std::vector<std::string> args{talloga, "-!", "LOG"};
     if (json) args.push_back("-JSON");
     return run_child(dir, args, "/dev/null", "/dev/null");
+}
+
+double json_bytes_per_line(const std::string& talloga, const fs::path& dir, const std::string& line, int lines) {
+    fs::create_directory(dir);
+    {
+        std::ofstream log(dir / "LOG.txt", std::ios::binary);
+        log << bench::pad("", 71) << "\r\n";
+        for (int i = 0; i < lines; ++i) log << line << "\r\n";
+    }
+    const Child plain = run_talloga(talloga, dir);
+    const Child json = run_talloga(talloga, dir, true);
+    fs::remove_all(dir);
+    // Without -JSON no report is left to make, and the run ends with 255.
+    if (plain.status < 0 || json.status != 0) return -1;
+    return (json.peak_kb - plain.peak_kb) * 1024.0 / lines - static_cast<double>(line.size());
 }
 
 double median(std::vector<double> values) {
@@ -154,7 +178,15 @@ int main(int argc, char** argv) {
         json_floor_ms.push_back(run_child(small, {"cat", "LOG.txt", "REPORTS_JSON"}, "/dev/null", "OUT").ms);
         json_ms.push_back(run_talloga(talloga, small, true).ms);
     }
+    constexpr int kRejected = 1000000;
+    const double empty_line = json_bytes_per_line(talloga, root / "empty", "", kRejected);
+    const std::string bad_time = bench::pad(bench::pad(" 11/02  2500 JA1ABC", 40) + "TK", 58) + "   7  CW  1";
+    const double qso_line = json_bytes_per_line(talloga, root / "bad-time", bad_time, kRejected);
     fs::remove_all(root);
+    if (empty_line < 0 || qso_line < 0) {
+        std::fprintf(stderr, "%s: a run of rejected lines failed\n", talloga.c_str());
+        return 1;
+    }
 
     const double io_floor = median(floor_ms);
     const double small_run = median(small_ms);
@@ -174,5 +206,9 @@ int main(int argc, char** argv) {
                 small_bytes + report_bytes + json_bytes);
     std::printf("%-34s %10.2f %10ju  %6.2fx that floor %13s at most 2x\n", "run of 30,000 lines, -JSON",
                 median(json_ms), small_bytes, median(json_ms) / median(json_floor_ms), "");
+    std::printf("%-34s %10s %10s  %6.1f bytes/line %11s at most 64\n", "-JSON, 1,000,000 empty lines", "", "",
+                empty_line, "");
+    std::printf("%-34s %10s %10zu  %6.1f bytes/line %11s at most 64\n", "-JSON, 1,000,000 time?? lines", "",
+                bad_time.size(), qso_line, "");
     return 0;
 }

@@ -281,25 +281,49 @@ enum MismatchKind { MISMATCH_CALL, MISMATCH_AREA };
 // What checking the log found, kept for the JSON result (-JSON): each
 // rejected line and each warning, with its physical line number and the
 // whole line as read.  Only these lines are kept, so that a long log costs
-// nothing more.
-struct RunFindings {
-    struct Rejection {
-        std::size_t line;
-        std::string_view reason;
-        std::string text;
-        std::size_t first_line = 0;  // a dupe's: the line of the QSO it repeats
+// nothing more; each is kept as a few bytes and its texts, one after another
+// in large blocks, since a log may reject millions of lines.
+class RunFindings {
+public:
+    // One finding as kept: views into the blocks, valid while they stay.
+    struct Finding {
+        bool rejected;      // else a warning of the kind
+        MismatchKind kind;  // of a warning
+        std::uint32_t line;
+        std::uint32_t first_line;  // a dupe's: the line of the QSO it repeats, else 0
+        std::string_view word;     // the reason word, or the call column without its blanks
+        std::string_view text;
     };
-    struct Warning {
-        std::size_t line;
-        MismatchKind kind;
-        std::string call;  // the call column, without its blanks
-        std::string text;
-    };
+
+    RunFindings() = default;
+    RunFindings(const RunFindings&) = delete;
+    RunFindings& operator=(const RunFindings&) = delete;
+
+    // Keep a finding; throw std::bad_alloc when there is no room, and the
+    // findings are then as they were.
+    void add_rejection(std::uint32_t line, std::string_view reason, std::string_view text,
+                       std::uint32_t first_line = 0);
+    void add_warning(std::uint32_t line, MismatchKind kind, std::string_view call, std::string_view text);
+    // Every finding in the order it was kept.
+    template <class Visit>
+    void visit(Visit&& visit) const {
+        for (const Block& block : blocks_)
+            for (std::size_t at = 0; at < block.used;) visit(read(block, at));
+    }
 
     std::string log_path;  // the name the log was opened by
     std::size_t log_lines = 0;
-    std::vector<Rejection> rejected;
-    std::vector<Warning> warnings;
+
+private:
+    struct Block {
+        std::unique_ptr<char[]> bytes;
+        std::size_t size = 0, used = 0;
+    };
+    void add(std::uint8_t tag, std::uint32_t line, std::uint32_t first_line, std::string_view word,
+             std::string_view text);
+    static Finding read(const Block& block, std::size_t& at);
+
+    std::vector<Block> blocks_;
 };
 
 // What a log states of its entrant, where its format says it: empty
@@ -330,7 +354,7 @@ struct CheckContext {
 // Keep the line being checked as a rejection or as a warning (-JSON only);
 // false when memory ran out.
 // A dupe also gives the line of the QSO it repeats.
-bool note_rejection(CheckContext& context, const char* reason, std::size_t first_line = 0);
+bool note_rejection(CheckContext& context, const char* reason, std::uint32_t first_line = 0);
 bool note_mismatch(CheckContext& context, MismatchKind kind, const char* call);
 
 // Finds or makes the station's record, rejects a duplicate, registers the

@@ -51,7 +51,20 @@ void count_line(CheckContext& context);
 // The lines of a text-format log after its first line, CP932.
 using LogLines = std::vector<std::string>;
 
-std::vector<std::string_view> split_words(std::string_view row);  // at blanks and tabs
+// The words of a row, at blanks and tabs, one after another as views of the
+// row: a row of millions of words takes no more memory than one of ten.
+class WordCursor {
+public:
+    explicit WordCursor(std::string_view row) : row_(row) {}
+    bool next(std::string_view& word);  // false after the last word
+
+private:
+    std::string_view row_;
+    std::size_t at_ = 0;
+};
+// Views of the first `room` words of the row in words; the number of words
+// the whole row holds.
+std::size_t split_words(std::string_view row, std::string_view* words, std::size_t room);
 bool starts_with_nocase(std::string_view text, std::string_view head);  // head in upper case
 // A row that holds nothing but blanks and tabs, or begins with "#" or ";".
 bool is_comment_row(std::string_view row);

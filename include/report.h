@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <type_traits>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "check.h"
 #include "run.h"
@@ -63,6 +67,62 @@ void write_mmp_report(TextFile& file, const MultiBlock* band_blocks, const BandS
                       const Settings& settings);
 // The run's result as one JSON object, with LF line ends.
 void write_json_report(TextFile& file, const ReportTables& tables, const ReportOutcome* outcomes);
+
+// ---- JSON documents, written as a stream
+
+// Writes one JSON document piece by piece, in UTF-8 with LF line ends, laid
+// out as nlohmann's dump(2) lays out the same tree: members in the order
+// written, two blanks of indent per level, "{}" and "[]" when empty. Only the
+// open containers are held, so a document of any size takes little memory.
+// A document is complete only with its last "}" or "]": what an error cuts
+// short never parses as whole. Throws std::bad_alloc when storage runs out.
+class JsonWriter {
+public:
+    explicit JsonWriter(TextFile& file) : file_(&file) {}
+    explicit JsonWriter(std::string& out) : out_(&out) {}  // appends to out
+
+    void begin_object();
+    void end_object();
+    void begin_array();
+    void end_array();
+    // The name of the next value within an object.
+    void key(std::string_view name);
+    // A string in UTF-8; a byte that is not becomes U+FFFD.
+    void value(std::string_view text);
+    void value(const char* text) { value(std::string_view(text)); }
+    void value(const std::string& text) { value(std::string_view(text)); }
+    void value(bool flag);
+    template <class Integer, std::enable_if_t<std::is_integral_v<Integer>, int> = 0>
+    void value(Integer number) {
+        if constexpr (std::is_signed_v<Integer>) signed_value(number);
+        else unsigned_value(number);
+    }
+    void null_value();
+    // A small value made as a tree, such as a number with a fraction.
+    void tree(const nlohmann::ordered_json& small);
+    // A member: key and value.
+    template <class Value>
+    void member(std::string_view name, const Value& value_of) {
+        key(name);
+        value(value_of);
+    }
+
+private:
+    void signed_value(long long number);
+    void unsigned_value(unsigned long long number);
+    void begin(char bracket);
+    void end(char bracket);
+    void before_value();  // the separator and indent a value needs where it stands
+    void put(std::string_view bytes);
+    void new_line(std::size_t depth);
+
+    TextFile* file_ = nullptr;
+    std::string* out_ = nullptr;
+    // For each open container: o or a (object or array), O or A once it
+    // holds a value.
+    std::string open_;
+    bool keyed_ = false;  // a key was written and waits for its value
+};
 
 // ---- what the reports share
 

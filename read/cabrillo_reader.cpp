@@ -26,8 +26,8 @@ bool take_cabrillo_row(std::string_view row, bool jst, const Settings& settings,
     blank_fields(fields);
     // frequency, mode, date, time, own call, RST, exchange, call, RST,
     // exchange, and perhaps the transmitter.
-    const std::vector<std::string_view> words = split_words(row);
-    const std::size_t n = words.size();
+    std::string_view words[11];
+    const std::size_t n = split_words(row, words, 11);
     if (row_words) *row_words = RowWords{n > 6 ? words[6] : std::string_view()};
     bool taken = n == 10 || n == 11;
     if (n > 0) {

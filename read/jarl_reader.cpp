@@ -31,8 +31,10 @@ void note_sheet_line(std::string_view line, LogEntrant& entrant, bool& category_
 bool take_r2_row(std::string_view row, bool utc, const Settings& settings, QsoFields& fields,
                  RowWords* row_words) {
     blank_fields(fields);
-    const std::vector<std::string_view> words = split_words(row);
-    const std::size_t n = words.size();
+    WordCursor cursor(row);
+    std::string_view words[9];
+    std::size_t n = 0;
+    while (n < 9 && cursor.next(words[n])) ++n;
     if (row_words) *row_words = RowWords{n > 6 ? words[6] : std::string_view()};
     bool taken = n >= 9;
     if (n > 0 && !is_log_date(words[0])) taken = false;
@@ -46,12 +48,16 @@ bool take_r2_row(std::string_view row, bool utc, const Settings& settings, QsoFi
 
     // What is left: the multiplier and the points, the points alone, or
     // neither; a transmitter number may stand anywhere among them.
-    std::vector<std::string_view> rest;
-    for (std::size_t i = 9; i < n; ++i)
-        if (words[i].compare(0, 3, "TX#") != 0) rest.push_back(words[i]);
+    std::string_view rest[2];
+    std::size_t rest_count = 0;
+    for (std::string_view word; cursor.next(word);) {
+        if (word.compare(0, 3, "TX#") == 0) continue;
+        if (rest_count < 2) rest[rest_count] = word;
+        ++rest_count;
+    }
     std::string_view points;
-    if (rest.size() >= 2) points = rest[1];
-    else if (rest.size() == 1) points = rest[0];
+    if (rest_count >= 2) points = rest[1];
+    else if (rest_count == 1) points = rest[0];
     put_points(fields, points, settings);
     return taken;
 }

@@ -13,16 +13,21 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-std::vector<std::string_view> split_words(std::string_view row) {
-    std::vector<std::string_view> words;
-    std::size_t i = 0;
-    while (i < row.size()) {
-        while (i < row.size() && is_blank(row[i])) ++i;
-        const std::size_t start = i;
-        while (i < row.size() && !is_blank(row[i])) ++i;
-        if (i > start) words.push_back(row.substr(start, i - start));
-    }
-    return words;
+bool WordCursor::next(std::string_view& word) {
+    while (at_ < row_.size() && is_blank(row_[at_])) ++at_;
+    const std::size_t start = at_;
+    while (at_ < row_.size() && !is_blank(row_[at_])) ++at_;
+    if (at_ == start) return false;
+    word = row_.substr(start, at_ - start);
+    return true;
+}
+
+std::size_t split_words(std::string_view row, std::string_view* words, std::size_t room) {
+    WordCursor cursor(row);
+    std::size_t count = 0;
+    for (std::string_view word; cursor.next(word); ++count)
+        if (count < room) words[count] = word;
+    return count;
 }
 
 bool starts_with_nocase(std::string_view text, std::string_view head) {

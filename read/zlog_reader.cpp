@@ -28,8 +28,8 @@ bool is_zlog_row(std::string_view row) {
     // the band.
     if (row.size() < 18 || row[4] != '/' || row[10] != ' ' || row[16] != ' ' || !is_log_date(row.substr(0, 10)))
         return false;
-    const std::vector<std::string_view> words = split_words(row.substr(17));
-    return !words.empty() && !is_band_word(upper_cased(words[0]));
+    std::string_view first;
+    return WordCursor(row.substr(17)).next(first) && !is_band_word(upper_cased(first));
 }
 
 bool take_zlog_row(std::string_view row, bool utc, const Settings& settings, QsoFields& fields,

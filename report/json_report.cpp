@@ -2,8 +2,6 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
 #include "check.h"
 #include "platform.h"
 #include "read.h"
@@ -11,8 +9,6 @@
 #include "version.h"
 
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 struct ReasonText {
     std::string_view reason;
@@ -53,94 +49,110 @@ const char* result_name(ReportResult result) {
 // A file name as the system gave it: UTF-8 when it is, else CP932.
 std::string name_text(const std::string& name) { return is_valid_utf8(name) ? name : cp932_to_utf8(name); }
 
-Json counts(const RunCounters& counters) {
-    Json json;
-    json["lines_read"] = counters.lines_read;
-    json["qsos_accepted"] = counters.qsos_accepted;
-    json["stations_confirmed"] = counters.stations_confirmed;
-    json["stations_hit"] = counters.stations_hit;
-    return json;
+void write_counts(JsonWriter& json, const RunCounters& counters) {
+    json.begin_object();
+    json.member("lines_read", counters.lines_read);
+    json.member("qsos_accepted", counters.qsos_accepted);
+    json.member("stations_confirmed", counters.stations_confirmed);
+    json.member("stations_hit", counters.stations_hit);
+    json.end_object();
 }
 
-Json bands(const ReportTables& t) {
-    Json json = Json::array();
+void write_bands(JsonWriter& json, const ReportTables& t) {
+    json.begin_array();
     for (int i = 0; i < t.settings.band_count; ++i) {
         const BandStats& stats = t.band_stats[i];
-        Json band;
-        band["band"] = kBandTable[i + t.settings.band_offset].log_name;
-        band["qsos"] = stats.qsos;
-        band["points"] = stats.points;
-        band["multipliers"] = stats.mults;
-        json.push_back(std::move(band));
+        json.begin_object();
+        json.member("band", kBandTable[i + t.settings.band_offset].log_name);
+        json.member("qsos", stats.qsos);
+        json.member("points", stats.points);
+        json.member("multipliers", stats.mults);
+        json.end_object();
     }
-    return json;
+    json.end_array();
 }
 
-Json rejected(const RunFindings& findings) {
-    Json json = Json::array();
-    for (const RunFindings::Rejection& rejection : findings.rejected) {
-        Json entry;
-        entry["line"] = rejection.line;
-        entry["reason"] = rejection.reason;
-        entry["why"] = why(rejection.reason);
-        entry["text"] = cp932_to_utf8(rejection.text);
-        json.push_back(std::move(entry));
-    }
-    return json;
+void write_rejected(JsonWriter& json, const RunFindings& findings) {
+    json.begin_array();
+    findings.visit([&json](const RunFindings::Finding& finding) {
+        if (!finding.rejected) return;
+        json.begin_object();
+        json.member("line", finding.line);
+        json.member("reason", finding.word);
+        json.member("why", why(finding.word));
+        json.member("text", cp932_to_utf8(finding.text));
+        json.end_object();
+    });
+    json.end_array();
 }
 
-Json warnings(const RunFindings& findings) {
-    Json json = Json::array();
-    for (const RunFindings::Warning& warning : findings.warnings) {
-        Json entry;
-        entry["line"] = warning.line;
-        entry["kind"] = warning.kind == MISMATCH_CALL ? "call" : "area";
-        entry["call"] = cp932_to_utf8(warning.call);
-        entry["text"] = cp932_to_utf8(warning.text);
-        json.push_back(std::move(entry));
-    }
-    return json;
+void write_warnings(JsonWriter& json, const RunFindings& findings) {
+    json.begin_array();
+    findings.visit([&json](const RunFindings::Finding& finding) {
+        if (finding.rejected) return;
+        json.begin_object();
+        json.member("line", finding.line);
+        json.member("kind", finding.kind == MISMATCH_CALL ? "call" : "area");
+        json.member("call", cp932_to_utf8(finding.word));
+        json.member("text", cp932_to_utf8(finding.text));
+        json.end_object();
+    });
+    json.end_array();
 }
 
-Json reports(const ReportOutcome* outcomes, const Settings& settings) {
-    Json json = Json::array();
+void write_outcomes(JsonWriter& json, const ReportOutcome* outcomes, const Settings& settings) {
+    json.begin_array();
     for (int i = 0; i < kTextReportCount; ++i) {
-        Json entry;
-        entry["file"] = name_text(report_file_name(settings.log_name, outcomes[i].extension));
-        entry["result"] = result_name(outcomes[i].result);
-        json.push_back(std::move(entry));
+        json.begin_object();
+        json.member("file", name_text(report_file_name(settings.log_name, outcomes[i].extension)));
+        json.member("result", result_name(outcomes[i].result));
+        json.end_object();
     }
-    return json;
+    json.end_array();
 }
 
 }  // namespace
 
+// Written as it goes: a log may reject millions of lines, and the document
+// is never held whole.
 void write_json_report(TextFile& file, const ReportTables& t, const ReportOutcome* outcomes) {
     if (!t.findings) return;
     const RunFindings& findings = *t.findings;
-    Json json;
-    json["program"] = "talloga";
-    json["version"] = kProgramVersion;
-    json["contest"] = contest_record(contest_variant(t.settings)).short_name;
-    json["log"]["path"] = name_text(findings.log_path);
-    json["log"]["format"] = log_format_name(t.settings.log_format);
-    json["log"]["lines"] = findings.log_lines;
-    json["counts"] = counts(t.counters);
-    json["bands"] = bands(t);
-    json["total"]["qsos"] = t.total_stats.qsos;
-    json["total"]["points"] = t.total_stats.points;
-    json["total"]["multipliers"] = t.total_stats.mults;
-    json["total"]["score"] = contest_score(t.total_stats);
+    JsonWriter json(file);
+    json.begin_object();
+    json.member("program", "talloga");
+    json.member("version", kProgramVersion);
+    json.member("contest", contest_record(contest_variant(t.settings)).short_name);
+    json.key("log");
+    json.begin_object();
+    json.member("path", name_text(findings.log_path));
+    json.member("format", log_format_name(t.settings.log_format));
+    json.member("lines", findings.log_lines);
+    json.end_object();
+    json.key("counts");
+    write_counts(json, t.counters);
+    json.key("bands");
+    write_bands(json, t);
+    json.key("total");
+    json.begin_object();
+    json.member("qsos", t.total_stats.qsos);
+    json.member("points", t.total_stats.points);
+    json.member("multipliers", t.total_stats.mults);
+    json.member("score", contest_score(t.total_stats));
+    json.end_object();
+    json.key("claimed");
     if (t.counters.score_claimed) {
-        json["claimed"]["score"] = t.counters.claimed_score;
+        json.begin_object();
+        json.member("score", t.counters.claimed_score);
+        json.end_object();
     } else {
-        json["claimed"] = nullptr;
+        json.null_value();
     }
-    json["rejected"] = rejected(findings);
-    json["warnings"] = warnings(findings);
-    json["reports"] = reports(outcomes, t.settings);
-    // A byte that slipped through unconverted becomes U+FFFD, never an
-    // exception.
-    file.put_bytes(json.dump(2, ' ', false, Json::error_handler_t::replace));
-    file.put_bytes("\n");
+    json.key("rejected");
+    write_rejected(json, findings);
+    json.key("warnings");
+    write_warnings(json, findings);
+    json.key("reports");
+    write_outcomes(json, outcomes, t.settings);
+    json.end_object();
 }

@@ -4,11 +4,16 @@
 // This program replaces the global operator new to make allocations fail.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <new>
+#include <tuple>
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "platform.h"
 #include "run.h"
@@ -38,6 +43,14 @@ void* operator new(std::size_t size) {
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) { return ::operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return ::operator new(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return ::operator new(size, std::nothrow); }
 void operator delete(void* block) noexcept { std::free(block); }
 void operator delete[](void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t) noexcept { std::free(block); }
@@ -51,11 +64,13 @@ struct FailingRun {
     long allocations = 0;
 };
 
-// One run of the program in dir; its allocations fail from fail_at on (once,
-// or all of them).  The console goes to a string with room enough, so that
-// capturing it takes no storage.
-FailingRun run_failing(const ScratchDir& dir, long fail_at, bool fail_all, bool utf8 = false) {
-    static const char* const argv[] = {"talloga", "LOG", "-UTF8"};
+// One run of the program in dir with the options after the log's name; its
+// allocations fail from fail_at on (once, or all of them).  The console goes
+// to a string with room enough, so that capturing it takes no storage.
+FailingRun run_failing(const ScratchDir& dir, long fail_at, bool fail_all,
+                       const std::vector<const char*>& options = {}) {
+    std::vector<const char*> argv = {"talloga", "LOG"};
+    argv.insert(argv.end(), options.begin(), options.end());
     FailingRun run;
     run.out.reserve(1 << 16);
     const std::string input;
@@ -67,7 +82,7 @@ FailingRun run_failing(const ScratchDir& dir, long fail_at, bool fail_all, bool 
         g_allocations = 0;
         g_fail_all = fail_all;
         g_fail_at = fail_at;
-        run.status = talloga_main(utf8 ? 3 : 2, argv) & 0xff;
+        run.status = talloga_main(static_cast<int>(argv.size()), argv.data()) & 0xff;
         g_fail_at = -1;
         run.allocations = g_allocations;
     }
@@ -77,6 +92,7 @@ FailingRun run_failing(const ScratchDir& dir, long fail_at, bool fail_all, bool 
 
 void remove_reports(const ScratchDir& dir) {
     for (const char* ext : kReportExtensions) ::unlink(dir.file(std::string("LOG") + ext).c_str());
+    ::unlink(dir.file("LOG.json").c_str());
 }
 
 // Two stations, one of them on two bands: all six reports are written.
@@ -84,24 +100,87 @@ const std::string kLog = log_header(71) + qso_line(NARROW, "2101", "JA1ABC", "TK
                          "\n" + qso_line(NARROW, "2130", "JA1ABC", "TK", "14", "1") + "\n" +
                          qso_line(NARROW, "2201", "JH1XYZ", "KN", "7", "1") + "\n";
 
-class OutOfMemory : public ::testing::TestWithParam<bool> {};
+// The same QSOs as a Cabrillo log, in UTC: the rows are split into words.
+const std::string kCabrilloLog =
+    "START-OF-LOG: 3.0\n"
+    "CALLSIGN: JA1ZZZ\n"
+    "QSO:  7010 CW 2026-04-11 1201 JA1ZZZ        599 TK     JA1ABC        599 TK\n"
+    "QSO: 14010 CW 2026-04-11 1230 JA1ZZZ        599 TK     JA1ABC        599 TK\n"
+    "QSO:  7010 CW 2026-04-11 1301 JA1ZZZ        599 TK     JH1XYZ        599 KN\n"
+    "END-OF-LOG:\n";
+
+// With a rejected line and a warning to keep for the JSON result.
+const std::string kJsonLog = kLog + qso_line(NARROW, "2500", "JA2AAA", "AC", "7", "1") + "\n" +
+                             qso_line(NARROW, "2210", "JH1XYZ", "CB", "14", "1") + "\n";
+
+struct Trial {
+    const char* name;
+    std::string log;
+    std::vector<const char*> options;
+    std::string normal_out;
+};
+
+const std::string kCounted3 = "     1 Data read\r     2 Data read\r     3 Data read\r";
+
+const Trial kTrials[] = {
+    {"fixed columns", kLog, {}, banner() + kCounted3 + summary(3, 3, 2, 1) + "\n" + all_reports_written()},
+    {"Cabrillo", kCabrilloLog, {}, banner() + kCounted3 + summary(3, 3, 2, 1) + "\n" + all_reports_written()},
+    // JH1XYZ's second band makes it a hit too; the rejected line and the
+    // other area are printed as the lines come.
+    {"-JSON",
+     kJsonLog,
+     {"-JSON"},
+     banner() + kCounted3 + "time?? ====> 2500,JA2AAA    ,AC,   7,1\n     4 Data read\r" +
+         "check aja==> JH1XYZ     BAND:  14MHz KCJ: CB ORG: KN\n     5 Data read\r" + summary(5, 4, 2, 2) + "\n" +
+         all_reports_written() + "Writing .json file... Done.\n"},
+};
+
+// Every result file the trial writes, the JSON result last.
+std::vector<std::string> result_names(const Trial& trial) {
+    std::vector<std::string> names;
+    for (const char* ext : kReportExtensions) names.push_back(std::string("LOG") + ext);
+    const auto is_json = [](const char* option) { return std::string(option) == "-JSON"; };
+    if (std::any_of(trial.options.begin(), trial.options.end(), is_json)) names.push_back("LOG.json");
+    return names;
+}
+
+// A JSON result is whole, as the normal run's with the failed reports
+// marked so, or cut short where it failed, and then it does not parse.
+void expect_json_whole_or_cut(const std::string& normal, const std::string& got, const std::string& out) {
+    const nlohmann::json parsed = nlohmann::json::parse(got, nullptr, false);
+    if (out.find(write_failed("LOG", ".json")) != std::string::npos) {
+        EXPECT_TRUE(parsed.is_discarded()) << got;
+        EXPECT_EQ(normal.compare(0, got.size(), got), 0);
+        return;
+    }
+    ASSERT_FALSE(parsed.is_discarded()) << got;
+    nlohmann::json expected = nlohmann::json::parse(normal);
+    for (nlohmann::json& report : expected["reports"]) {
+        const std::string name = report["file"];
+        if (out.find(write_failed("LOG", name.substr(3))) != std::string::npos) report["result"] = "failed";
+    }
+    EXPECT_EQ(parsed, expected);
+}
+
+class OutOfMemory : public ::testing::TestWithParam<std::tuple<int, bool>> {};
 
 TEST_P(OutOfMemory, EveryAllocationThatFailsEndsTheRunCleanly) {
-    const bool fail_all = GetParam();
+    const Trial& trial = kTrials[std::get<0>(GetParam())];
+    const bool fail_all = std::get<1>(GetParam());
     ScratchDir dir;
-    dir.write("LOG.txt", kLog);
-    const FailingRun normal = run_failing(dir, -1, false);
+    dir.write("LOG.txt", trial.log);
+    const FailingRun normal = run_failing(dir, -1, false, trial.options);
     ASSERT_EQ(normal.status, 0);
-    ASSERT_EQ(normal.out, banner() + "     1 Data read\r     2 Data read\r     3 Data read\r" +
-                              summary(3, 3, 2, 1) + "\n" + all_reports_written());
+    ASSERT_EQ(normal.out, trial.normal_out);
+    const std::vector<std::string> names = result_names(trial);
     std::vector<std::string> normal_reports;
-    for (const char* ext : kReportExtensions) normal_reports.push_back(dir.read(std::string("LOG") + ext));
+    for (const std::string& name : names) normal_reports.push_back(dir.read(name));
     ASSERT_GT(normal.allocations, 10);
 
     int early_ends = 0, report_failures = 0;
     for (long fail_at = 0; fail_at < normal.allocations; ++fail_at) {
         remove_reports(dir);
-        const FailingRun run = run_failing(dir, fail_at, fail_all);
+        const FailingRun run = run_failing(dir, fail_at, fail_all, trial.options);
         SCOPED_TRACE("allocation " + std::to_string(fail_at));
         EXPECT_EQ(run.status, 255);
         const std::string memory = "\n  " + std::string(texts::kNoMemory.sjis) + "\n";
@@ -113,7 +192,7 @@ TEST_P(OutOfMemory, EveryAllocationThatFailsEndsTheRunCleanly) {
             EXPECT_EQ(normal.out.compare(0, run.out.size() - memory.size(), run.out, 0,
                                          run.out.size() - memory.size()),
                       0);
-            for (const char* ext : kReportExtensions) EXPECT_FALSE(dir.exists(std::string("LOG") + ext));
+            for (const std::string& name : names) EXPECT_FALSE(dir.exists(name)) << name;
         } else {
             ++report_failures;
             EXPECT_TRUE(reports_failed_cleanly(normal.out, run.out, "LOG", failed)) << run.out;
@@ -123,12 +202,16 @@ TEST_P(OutOfMemory, EveryAllocationThatFailsEndsTheRunCleanly) {
             }
             // A failed report keeps what reached it; the others are whole.
             for (std::size_t i = 0; i < normal_reports.size(); ++i) {
-                const std::string name = std::string("LOG") + kReportExtensions[i];
+                const std::string& name = names[i];
                 const std::string got = dir.read(name);
+                if (name == "LOG.json") {
+                    expect_json_whole_or_cut(normal_reports[i], got, run.out);
+                    continue;
+                }
                 const bool whole = got == normal_reports[i];
                 const bool partial = normal_reports[i].compare(0, got.size(), got) == 0;
                 EXPECT_TRUE(whole || partial) << name;
-                if (!fail_all && run.out.find(write_failed("LOG", kReportExtensions[i])) == std::string::npos) {
+                if (!fail_all && run.out.find(write_failed("LOG", name.substr(3))) == std::string::npos) {
                     EXPECT_TRUE(whole) << name;
                 }
             }
@@ -164,7 +247,9 @@ TEST(OutOfMemoryWhileReading, TheLineBeforeHasItsTurnFirst) {
     EXPECT_GE(after_the_notice, 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(OnceOrFromThenOn, OutOfMemory, ::testing::Values(false, true));
+INSTANTIATE_TEST_SUITE_P(EachTrialOnceOrFromThenOn, OutOfMemory,
+                         ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kTrials))),
+                                            ::testing::Bool()));
 
 // In UTF-8 the report text waits unconverted for a while, also when storage
 // runs out in the middle of a report: the run still ends cleanly, and every
@@ -172,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(OnceOrFromThenOn, OutOfMemory, ::testing::Values(false,
 TEST(OutOfMemoryUtf8, ReportsAreWholeOrCutAndTheRunEndsCleanly) {
     ScratchDir dir;
     dir.write("LOG.txt", kLog);
-    const FailingRun normal = run_failing(dir, -1, false, true);
+    const FailingRun normal = run_failing(dir, -1, false, {"-UTF8"});
     ASSERT_EQ(normal.status, 0);
     std::vector<std::string> normal_reports;
     for (const char* ext : kReportExtensions) normal_reports.push_back(dir.read(std::string("LOG") + ext));
@@ -180,7 +265,7 @@ TEST(OutOfMemoryUtf8, ReportsAreWholeOrCutAndTheRunEndsCleanly) {
     for (const bool fail_all : {false, true}) {
         for (long fail_at = 0; fail_at < normal.allocations; ++fail_at) {
             remove_reports(dir);
-            const FailingRun run = run_failing(dir, fail_at, fail_all, true);
+            const FailingRun run = run_failing(dir, fail_at, fail_all, {"-UTF8"});
             SCOPED_TRACE("allocation " + std::to_string(fail_at) + (fail_all ? " and on" : ""));
             EXPECT_EQ(run.status, 255);
             for (std::size_t i = 0; i < normal_reports.size(); ++i) {

@@ -89,6 +89,15 @@ protected:
 
 constexpr int kTK = 22, kKN = 28, kMT = 27, kNA = 67, kEU = 69;
 
+// The rejections kept, in their order; views into the findings.
+std::vector<RunFindings::Finding> rejections(const RunFindings& findings) {
+    std::vector<RunFindings::Finding> kept;
+    findings.visit([&kept](const RunFindings::Finding& finding) {
+        if (finding.rejected) kept.push_back(finding);
+    });
+    return kept;
+}
+
 TEST_F(Stations, ListIsSortedAfterEveryQso) {
     struct Order {
         bool ahr;
@@ -218,7 +227,7 @@ TEST_F(Stations, ADupeGivesTheLineOfTheQsoItRepeats) {
     };
     for (int i = 0; i < kMany; ++i) ASSERT_EQ(work_on(10 + i, call_of(i), i % 6), DONE);
     ASSERT_EQ(work_on(50001, "JA9XYZ", 3), DONE);
-    ASSERT_EQ(findings.rejected.size(), 0u);
+    ASSERT_EQ(rejections(findings).size(), 0u);
 
     struct Dupe {
         std::uint32_t line;
@@ -235,12 +244,13 @@ TEST_F(Stations, ADupeGivesTheLineOfTheQsoItRepeats) {
         {50007, "JA9XYZ", 3, 50001},  // a second dupe of the same QSO
     };
     for (const Dupe& d : dupes) ASSERT_EQ(work_on(d.line, d.call, d.band), DONE) << d.call;
-    ASSERT_EQ(findings.rejected.size(), dupes.size());
+    const std::vector<RunFindings::Finding> kept = rejections(findings);
+    ASSERT_EQ(kept.size(), dupes.size());
     for (std::size_t i = 0; i < dupes.size(); ++i) {
         SCOPED_TRACE(dupes[i].call);
-        EXPECT_EQ(findings.rejected[i].line, dupes[i].line);
-        EXPECT_EQ(findings.rejected[i].reason, "DUPE!!");
-        EXPECT_EQ(findings.rejected[i].first_line, dupes[i].first_line);
+        EXPECT_EQ(kept[i].line, dupes[i].line);
+        EXPECT_EQ(kept[i].word, "DUPE!!");
+        EXPECT_EQ(kept[i].first_line, dupes[i].first_line);
     }
     // The records themselves are untouched by the lines behind them.
     for (int i = 0; i < kMany; i += 997) {
@@ -261,9 +271,10 @@ TEST_F(Stations, WithoutFirstLinesADupeGivesNone) {
         ASSERT_EQ(record_qso(checked_qso("JA1ABC", 2, kTK, 0, 1), QsoFields{}, context), DONE);
     }
     EXPECT_EQ(rig_.stations.first_lines(station("JA1ABC")), nullptr);
-    ASSERT_EQ(findings.rejected.size(), 1u);
-    EXPECT_EQ(findings.rejected[0].line, 9u);
-    EXPECT_EQ(findings.rejected[0].first_line, 0u);
+    const std::vector<RunFindings::Finding> kept = rejections(findings);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].line, 9u);
+    EXPECT_EQ(kept[0].first_line, 0u);
 }
 
 struct Qso {

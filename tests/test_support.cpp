@@ -214,7 +214,7 @@ bool reports_failed_cleanly(const std::string& normal, const std::string& out,
         const std::size_t end = normal.find('\n', n) + 1;
         const std::string line = normal.substr(n, end - n);  // "Writing .ext file... Done.\n"
         n = end;
-        const std::string fail = write_failed(stem, line.substr(8, 4));
+        const std::string fail = write_failed(stem, line.substr(8, line.find(' ', 8) - 8));
         bool matched = false;
         for (const std::string& form : {line + fail, "Done.\n" + fail, line}) {
             if (out.compare(o, form.size(), form) != 0) continue;

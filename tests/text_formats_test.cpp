@@ -37,6 +37,39 @@ void expect_row(const RowCase& c, bool taken, const QsoFields& fields) {
     EXPECT_STREQ(fields.points, c.points);
 }
 
+// Words of one letter, each after a blank.
+std::string many_words(std::size_t count) {
+    std::string words;
+    for (std::size_t i = 0; i < count; ++i) words += i % 2 ? " x" : "\ty";
+    return words;
+}
+
+TEST(SplitWords, ViewsOfTheRowAndTheCountOfAll) {
+    struct Case {
+        const char* row;
+        std::size_t count;
+        std::vector<std::string> first;  // the words kept, room for two
+    };
+    const std::vector<Case> cases = {
+        {"", 0, {}},
+        {" \t ", 0, {}},
+        {"one", 1, {"one"}},
+        {"\t two  words ", 2, {"two", "words"}},
+        {"a b\tc  d", 4, {"a", "b"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        const std::string_view row = c.row;
+        std::string_view words[3] = {"-", "-", "-"};
+        ASSERT_EQ(split_words(row, words, 2), c.count);
+        for (std::size_t i = 0; i < c.first.size(); ++i) {
+            EXPECT_EQ(words[i], c.first[i]);
+            EXPECT_TRUE(words[i].data() >= row.data() && words[i].data() < row.data() + row.size());
+        }
+        EXPECT_EQ(words[2], "-");  // nothing beyond the room
+    }
+}
+
 // "トウ" in CP932: the area code field takes the first of the two.
 const std::string kKanaCp932 = "\x83\x67\x83\x45";
 
@@ -76,6 +109,9 @@ TEST(R2Row, FieldsAsAFixedColumnLineHoldsThem) {
          "JA1ABC    ", "KN", "   7", "1"},
         {"time of the wrong shape", "2024-08-17 2105 7 CW JA1ABC 599 TK 599 KN 1", false,
          "    ", "JA1ABC    ", "KN", "   7", "1"},
+        {"thousands of words after the points", "2024-08-17 21:05 7 CW JA1ABC 599 TK 599 KN TX#1 KN 5" +
+                                                     many_words(5000),
+         true, "2105", "JA1ABC    ", "KN", "   7", "5"},
         {"one word", "2024-08-17", false, "    ", "          ", "  ", "    ", " "},
         {"nothing", "", false, "    ", "          ", "  ", "    ", " "},
     };
@@ -214,6 +250,8 @@ TEST(CabrilloRow, FieldsOfTheQsoLine) {
          "JA1ABC    ", "  ", "   7", " "},
         {"too many words", " 7012 CW 2024-08-17 1205 JA1ZZZ 599 TK JA1ABC 599 KN 1 X", false,
          "2105", "JA1ABC    ", "KN", "   7", "1"},
+        {"thousands of words", " 7012 CW 2024-08-17 1205 JA1ZZZ 599 TK JA1ABC 599 KN" + many_words(5000),
+         false, "2105", "JA1ABC    ", "KN", "   7", "1"},
         {"time with a colon", " 7012 CW 2024-08-17 12:05 JA1ZZZ 599 TK JA1ABC 599 KN", false,
          "    ", "JA1ABC    ", "KN", "   7", "1"},
         {"date of the wrong shape", " 7012 CW 20240817 1205 JA1ZZZ 599 TK JA1ABC 599 KN", false,

@@ -1,0 +1,129 @@
+// One JSON document written as a stream; nlohmann quotes each string.
+#include <algorithm>
+#include <charconv>
+
+#include <nlohmann/json.hpp>
+
+#include "platform.h"
+#include "report.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr std::string_view kBlanks = "                                                                ";
+
+bool is_object(char level) { return level == 'o' || level == 'O'; }
+bool holds_value(char level) { return level == 'O' || level == 'A'; }
+
+struct Decimal {
+    char digits[24];
+    std::size_t size;
+    std::string_view text() const { return std::string_view(digits, size); }
+};
+
+template <class Number>
+Decimal decimal(Number number) {
+    Decimal decimal;
+    const auto result = std::to_chars(decimal.digits, decimal.digits + sizeof decimal.digits, number);
+    decimal.size = static_cast<std::size_t>(result.ptr - decimal.digits);
+    return decimal;
+}
+
+}  // namespace
+
+void JsonWriter::put(std::string_view bytes) {
+    if (file_) file_->put_bytes(bytes);
+    else out_->append(bytes);
+}
+
+void JsonWriter::new_line(std::size_t depth) {
+    put("\n");
+    for (std::size_t blanks = 2 * depth; blanks > 0;) {
+        const std::size_t n = std::min(blanks, kBlanks.size());
+        put(kBlanks.substr(0, n));
+        blanks -= n;
+    }
+}
+
+void JsonWriter::before_value() {
+    if (keyed_) {
+        keyed_ = false;
+        return;
+    }
+    if (open_.empty()) return;
+    char& level = open_.back();
+    if (holds_value(level)) put(",");
+    level = is_object(level) ? 'O' : 'A';
+    new_line(open_.size());
+}
+
+void JsonWriter::key(std::string_view name) {
+    char& level = open_.back();
+    if (holds_value(level)) put(",");
+    level = 'O';
+    new_line(open_.size());
+    put(Json(name).dump(-1, ' ', false, Json::error_handler_t::replace));
+    put(": ");
+    keyed_ = true;
+}
+
+void JsonWriter::begin(char bracket) {
+    before_value();
+    open_.push_back(bracket == '{' ? 'o' : 'a');
+    put(std::string_view(&bracket, 1));
+}
+
+void JsonWriter::end(char bracket) {
+    const bool filled = holds_value(open_.back());
+    open_.pop_back();
+    if (filled) new_line(open_.size());
+    // The document's last bracket and its line feed go out together, so that
+    // no cut leaves a document that looks whole.
+    const char last[2] = {bracket, '\n'};
+    put(std::string_view(last, open_.empty() ? 2 : 1));
+}
+
+void JsonWriter::begin_object() { begin('{'); }
+void JsonWriter::end_object() { end('}'); }
+void JsonWriter::begin_array() { begin('['); }
+void JsonWriter::end_array() { end(']'); }
+
+void JsonWriter::value(std::string_view text) {
+    before_value();
+    put(Json(text).dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+void JsonWriter::value(bool flag) {
+    before_value();
+    put(flag ? "true" : "false");
+}
+
+void JsonWriter::null_value() {
+    before_value();
+    put("null");
+}
+
+void JsonWriter::signed_value(long long number) {
+    before_value();
+    put(decimal(number).text());
+}
+
+void JsonWriter::unsigned_value(unsigned long long number) {
+    before_value();
+    put(decimal(number).text());
+}
+
+void JsonWriter::tree(const nlohmann::ordered_json& small) {
+    before_value();
+    // A dumped tree starts at no indent; its inner lines move in to this
+    // level. Line feeds stand only between its pieces, never in a string.
+    const std::string text = small.dump(2, ' ', false, Json::error_handler_t::replace);
+    std::size_t from = 0;
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', from)) {
+        put(std::string_view(text).substr(from, at - from));
+        new_line(open_.size());
+        from = at + 1;
+    }
+    put(std::string_view(text).substr(from));
+}

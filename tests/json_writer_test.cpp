@@ -1,0 +1,123 @@
+// The JSON writer: the layout of a document written piece by piece, strings
+// quoted as UTF-8, and a document that is never whole before its end.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "report.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Every kind of value at several depths, empty containers included.
+const std::vector<std::function<void(JsonWriter&)>> kSteps = {
+    [](JsonWriter& w) { w.begin_object(); },
+    [](JsonWriter& w) { w.member("name", "a \"b\"\\\n\t\x01"); },
+    [](JsonWriter& w) { w.member("kana", "\xe3\x83\x88"); },
+    [](JsonWriter& w) { w.member("cut", "x\x83y"); },
+    [](JsonWriter& w) { w.member("least", std::numeric_limits<std::int64_t>::min()); },
+    [](JsonWriter& w) { w.member("most", std::numeric_limits<std::uint64_t>::max()); },
+    [](JsonWriter& w) { w.member("small", std::uint8_t{7}); },
+    [](JsonWriter& w) { w.member("yes", true); },
+    [](JsonWriter& w) { w.key("none"); },
+    [](JsonWriter& w) { w.null_value(); },
+    [](JsonWriter& w) { w.key("empty"); },
+    [](JsonWriter& w) { w.begin_array(); },
+    [](JsonWriter& w) { w.end_array(); },
+    [](JsonWriter& w) { w.key("nothing"); },
+    [](JsonWriter& w) { w.begin_object(); },
+    [](JsonWriter& w) { w.end_object(); },
+    [](JsonWriter& w) { w.key("rows"); },
+    [](JsonWriter& w) { w.begin_array(); },
+    [](JsonWriter& w) { w.value(1); },
+    [](JsonWriter& w) { w.begin_array(); },
+    [](JsonWriter& w) { w.value(false); },
+    [](JsonWriter& w) { w.value("two"); },
+    [](JsonWriter& w) { w.end_array(); },
+    [](JsonWriter& w) { w.begin_object(); },
+    [](JsonWriter& w) { w.key("tree"); },
+    [](JsonWriter& w) { w.tree(Json{{"ratio", 0.5}, {"list", {1, 2}}, {"z", Json::object()}}); },
+    [](JsonWriter& w) { w.end_object(); },
+    [](JsonWriter& w) { w.end_array(); },
+    [](JsonWriter& w) { w.end_object(); },
+};
+
+// Worked out by hand: two blanks per level, "key": value, the cut byte as
+// U+FFFD, the last bracket followed by a line feed.
+const std::string kDocument =
+    "{\n"
+    "  \"name\": \"a \\\"b\\\"\\\\\\n\\t\\u0001\",\n"
+    "  \"kana\": \"\xe3\x83\x88\",\n"
+    "  \"cut\": \"x\xef\xbf\xbdy\",\n"
+    "  \"least\": -9223372036854775808,\n"
+    "  \"most\": 18446744073709551615,\n"
+    "  \"small\": 7,\n"
+    "  \"yes\": true,\n"
+    "  \"none\": null,\n"
+    "  \"empty\": [],\n"
+    "  \"nothing\": {},\n"
+    "  \"rows\": [\n"
+    "    1,\n"
+    "    [\n"
+    "      false,\n"
+    "      \"two\"\n"
+    "    ],\n"
+    "    {\n"
+    "      \"tree\": {\n"
+    "        \"ratio\": 0.5,\n"
+    "        \"list\": [\n"
+    "          1,\n"
+    "          2\n"
+    "        ],\n"
+    "        \"z\": {}\n"
+    "      }\n"
+    "    }\n"
+    "  ]\n"
+    "}\n";
+
+TEST(JsonWriter, LaysOutEveryKindOfValue) {
+    std::string out;
+    JsonWriter writer(out);
+    for (const auto& step : kSteps) step(writer);
+    EXPECT_EQ(out, kDocument);
+}
+
+TEST(JsonWriter, SameBytesAsTheLibraryDumpsOfTheWholeTree) {
+    Json tree;
+    tree["name"] = "a \"b\"\\\n\t\x01";
+    tree["kana"] = "\xe3\x83\x88";
+    tree["cut"] = "x\x83y";
+    tree["least"] = std::numeric_limits<std::int64_t>::min();
+    tree["most"] = std::numeric_limits<std::uint64_t>::max();
+    tree["small"] = std::uint8_t{7};
+    tree["yes"] = true;
+    tree["none"] = nullptr;
+    tree["empty"] = Json::array();
+    tree["nothing"] = Json::object();
+    tree["rows"] = Json::array({1, Json::array({false, "two"}),
+                                Json{{"tree", Json{{"ratio", 0.5}, {"list", {1, 2}}, {"z", Json::object()}}}}});
+    EXPECT_EQ(tree.dump(2, ' ', false, Json::error_handler_t::replace) + "\n", kDocument);
+}
+
+// What stands after any step but the last is no whole document, so a file
+// cut short where a write failed never passes for a finished one.
+TEST(JsonWriter, NoDocumentParsesBeforeItsLastBracket) {
+    std::string out;
+    JsonWriter writer(out);
+    for (std::size_t i = 0; i < kSteps.size(); ++i) {
+        kSteps[i](writer);
+        SCOPED_TRACE("after step " + std::to_string(i));
+        const bool last = i + 1 == kSteps.size();
+        EXPECT_EQ(Json::accept(out), last);
+        EXPECT_EQ(out.back() == '\n', last);
+    }
+}
+
+}  // namespace
