@@ -183,8 +183,9 @@ void print_reject_line(const char* reason, const QsoFields& fields) {
 
 namespace {
 CheckResult reject(const char* reason, const QsoFields& fields, CheckContext& context) {
-    print_reject_line(reason, fields);
-    return note_rejection(context, reason) ? REJECTED : OUT_OF_MEMORY;
+    if (!context.sink) print_reject_line(reason, fields);
+    const bool kept = note_rejection(context, reason) && pass_to_sink(context, {fields, reason, nullptr});
+    return kept ? REJECTED : OUT_OF_MEMORY;
 }
 }  // namespace
 
@@ -215,6 +216,10 @@ const char* assess_line(const QsoFields& fields, const Settings& settings, Check
     qso.hour = static_cast<std::int16_t>(minutes / 60);
     qso.slot = static_cast<std::int16_t>((minutes % 60) / 10);
     return nullptr;
+}
+
+bool pass_to_sink(const CheckContext& context, const CheckedLine& line) {
+    return !context.sink || context.sink->take(context.sink->keeper, context, line);
 }
 
 CheckResult act_on_line(const char* reason, const CheckedQso& qso, const QsoFields& fields,

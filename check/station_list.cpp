@@ -335,21 +335,27 @@ bool register_band(StationRecord& record, bool added, const char* call, int band
                    std::int16_t minutes, int area, CheckContext& context) {
     const int band_offset = context.settings.band_offset;
     bool kept = true;
+    // A run that keeps every line shows no warnings either.
+    const bool shown = !context.sink;
     if (!added && std::strcmp(record.logged_call, call) != 0) {
-        print_mismatch(band, call, MISMATCH_CALL, band_offset);
+        if (shown) print_mismatch(band, call, MISMATCH_CALL, band_offset);
         kept = note_mismatch(context, MISMATCH_CALL, call);
-        con_write("        ORG:");
-        con_cp932(right(record.logged_call, 10));
-        con_write("\n");
+        if (shown) {
+            con_write("        ORG:");
+            con_cp932(right(record.logged_call, 10));
+            con_write("\n");
+        }
     }
     if (!added && record.area != area) {
-        print_mismatch(band, call, MISMATCH_AREA, band_offset);
+        if (shown) print_mismatch(band, call, MISMATCH_AREA, band_offset);
         kept = note_mismatch(context, MISMATCH_AREA, call) && kept;
-        con_write("KCJ:");
-        con_write(right(kAreaTable[area].code, 3));
-        con_write(" ORG:");
-        con_write(right(kAreaTable[record.area].code, 3));
-        con_write("\n");
+        if (shown) {
+            con_write("KCJ:");
+            con_write(right(kAreaTable[area].code, 3));
+            con_write(" ORG:");
+            con_write(right(kAreaTable[record.area].code, 3));
+            con_write("\n");
+        }
     }
     record.band_time[band] = minutes;
     record.worked[band] = true;
@@ -368,9 +374,11 @@ CheckResult record_qso(const CheckedQso& qso, const QsoFields& fields, CheckCont
     if (added) ++context.counters.stations_confirmed;
     bool kept = true;
     std::uint32_t* first_lines = context.stations.first_lines(*record);
+    const char* reason = nullptr;
     if (record->worked[qso.band]) {
-        print_reject_line("DUPE!!", fields);
-        kept = note_rejection(context, "DUPE!!", first_lines ? first_lines[qso.band] : 0);
+        reason = "DUPE!!";
+        if (!context.sink) print_reject_line(reason, fields);
+        kept = note_rejection(context, reason, first_lines ? first_lines[qso.band] : 0);
     } else {
         if (first_lines) first_lines[qso.band] = context.line_number;
         kept = register_band(*record, added, qso.call, qso.band, qso.minutes, qso.area, context);
@@ -381,5 +389,6 @@ CheckResult record_qso(const CheckedQso& qso, const QsoFields& fields, CheckCont
         tally_area(static_cast<std::uint8_t>(qso.band), qso.area, qso.hour, context.band_blocks);
     }
     if (record->bands >= settings.min_bands) record->hit = true;
+    if (kept) kept = pass_to_sink(context, {fields, reason, &qso});
     return kept ? DONE : OUT_OF_MEMORY;
 }

@@ -336,6 +336,24 @@ struct LogEntrant {
     std::string sent;      // the sent exchange (area code) of the rows, where they give one
 };
 
+struct CheckContext;
+
+// One QSO line as checking ended it: accepted (reason nullptr), a duplicate
+// ("DUPE!!", with the QSO made) or rejected (qso nullptr). The line's number
+// and text are the context's.
+struct CheckedLine {
+    const QsoFields& fields;
+    const char* reason;
+    const CheckedQso* qso;
+};
+
+// Takes every QSO line of a log, for a run that keeps them all (the
+// cross-check); false when memory ran out.
+struct LineSink {
+    bool (*take)(void* keeper, const CheckContext& context, const CheckedLine& line);
+    void* keeper;
+};
+
 // The run objects that checking a line reads and changes.
 struct CheckContext {
     const Settings& settings;
@@ -349,7 +367,13 @@ struct CheckContext {
     std::string_view line_text;
     RunFindings* findings = nullptr;  // only with -JSON
     LogEntrant* entrant = nullptr;    // filled where the format states it
+    // With a sink, every QSO line goes to it and no rejection is printed.
+    const LineSink* sink = nullptr;
 };
+
+// Hands the line to the context's sink, if it has one; false when memory ran
+// out.
+bool pass_to_sink(const CheckContext& context, const CheckedLine& line);
 
 // Keep the line being checked as a rejection or as a warning (-JSON only);
 // false when memory ran out.

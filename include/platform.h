@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct ConsoleText;
 
@@ -175,6 +176,39 @@ private:
 
 // True when anything (a file, a directory, a link, a device) stands at the path.
 bool path_exists(const char* path);
+
+// ---- folders (the cross-check reads every log of one)
+
+enum EntryKind : std::uint8_t {
+    ENTRY_FILE,    // a regular file, or a symbolic link to one
+    ENTRY_FOLDER,  // a folder, or a link to one
+    ENTRY_OTHER,   // a FIFO, a device, a socket, a broken link: never opened
+};
+
+struct FolderEntry {
+    std::string name;
+    EntryKind kind;
+    long long mtime;  // seconds; the link's target for a link
+};
+
+// The entries directly in the folder, "." and ".." left out, in no order;
+// false when the folder cannot be read.
+bool list_folder(const char* path, std::vector<FolderEntry>& entries);
+
+enum FolderState : std::uint8_t { FOLDER_READY, FOLDER_NOT_FOLDER, FOLDER_FAILED };
+// Makes the folder when nothing stands at the path. A symbolic link there,
+// or anything but a folder, is FOLDER_NOT_FOLDER.
+FolderState make_folder(const char* path);
+// Whether the path itself is a symbolic link.
+bool path_is_link(const char* path);
+// The identity of what the path names, links followed; not known when
+// nothing is there.
+FileId file_id_of(const char* path);
+
+// Whether standard output is a terminal or console.
+bool stdout_is_terminal();
+// Milliseconds from some fixed moment, never going back.
+long long clock_ms();
 
 // ---- file names
 

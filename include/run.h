@@ -62,6 +62,7 @@ struct Settings {
     bool full_help_requested;  // --help
     bool version_requested;    // --version
     bool write_json;           // the JSON result too (-JSON)
+    bool cross_check;          // the name is a folder of logs to cross-check (-CROSS)
 };
 
 struct RunCounters {

@@ -125,3 +125,5 @@ int sys::read_terminal_key(std::string& whole) {
     whole.assign(1, static_cast<char>(key));
     return key;
 }
+
+bool stdout_is_terminal() { return stdout_is_console(); }

@@ -2,7 +2,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <string>
+#include <time.h>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,4 +93,57 @@ void open_closed_std_streams() {
         const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
         if (opened != fd && opened >= 0) ::close(opened);
     }
+}
+
+bool list_folder(const char* path, std::vector<FolderEntry>& entries) {
+    DIR* folder = ::opendir(path);
+    if (!folder) return false;
+    const std::string head = std::string(path) + "/";
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat info {};
+        const std::string full = head + name;
+        FolderEntry found{name, ENTRY_OTHER, 0};
+        if (::lstat(full.c_str(), &info) == 0 && S_ISLNK(info.st_mode) && ::stat(full.c_str(), &info) != 0)
+            info.st_mode = 0;  // a broken link
+        if (S_ISREG(info.st_mode)) found.kind = ENTRY_FILE;
+        if (S_ISDIR(info.st_mode)) found.kind = ENTRY_FOLDER;
+        found.mtime = static_cast<long long>(info.st_mtime);
+        entries.push_back(std::move(found));
+    }
+    ::closedir(folder);
+    return true;
+}
+
+FolderState make_folder(const char* path) {
+    struct stat info {};
+    if (::lstat(path, &info) != 0) {
+        if (::mkdir(path, 0777) != 0 && errno != EEXIST) return FOLDER_FAILED;
+        if (::lstat(path, &info) != 0) return FOLDER_FAILED;
+    }
+    return S_ISDIR(info.st_mode) ? FOLDER_READY : FOLDER_NOT_FOLDER;
+}
+
+bool path_is_link(const char* path) {
+    struct stat info {};
+    return ::lstat(path, &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+FileId file_id_of(const char* path) {
+    struct stat info {};
+    FileId id;
+    if (::stat(path, &info) != 0) return id;
+    id.device = info.st_dev;
+    id.inode = info.st_ino;
+    id.known = true;
+    return id;
+}
+
+bool stdout_is_terminal() { return ::isatty(STDOUT_FILENO) != 0; }
+
+long long clock_ms() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <io.h>
+#include <string>
 #include <sys/stat.h>
 
 #include "platform.h"
@@ -156,3 +157,76 @@ void open_closed_std_streams() {
         if (fd < 0 || _get_osfhandle(fd) < 0) std::freopen("NUL", s.mode, s.file);
     }
 }
+
+namespace {
+
+long long unix_seconds(const FILETIME& time) {
+    const unsigned long long ticks =
+        (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    return static_cast<long long>(ticks / 10000000ull) - 11644473600ll;
+}
+
+// What a link or junction leads to: a file, a folder or nothing.
+EntryKind link_target(const std::string& path, long long& mtime) {
+    const HANDLE handle = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return ENTRY_OTHER;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool got = GetFileInformationByHandle(handle, &info) != 0;
+    CloseHandle(handle);
+    if (!got) return ENTRY_OTHER;
+    mtime = unix_seconds(info.ftLastWriteTime);
+    return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? ENTRY_FOLDER : ENTRY_FILE;
+}
+
+}  // namespace
+
+bool list_folder(const char* path, std::vector<FolderEntry>& entries) {
+    const std::string head = std::string(path) + "\\";
+    WIN32_FIND_DATAA data{};
+    const HANDLE find = FindFirstFileA((head + "*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) {
+        // An empty folder still has "." and ".."; anything else failed.
+        return false;
+    }
+    do {
+        const std::string name = data.cFileName;
+        if (name == "." || name == "..") continue;
+        FolderEntry found{name, ENTRY_FILE, unix_seconds(data.ftLastWriteTime)};
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+            found.kind = link_target(head + name, found.mtime);
+        else if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            found.kind = ENTRY_FOLDER;
+        entries.push_back(found);
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
+    return true;
+}
+
+FolderState make_folder(const char* path) {
+    DWORD attributes = GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        if (!CreateDirectoryA(path, nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return FOLDER_FAILED;
+        attributes = GetFileAttributesA(path);
+        if (attributes == INVALID_FILE_ATTRIBUTES) return FOLDER_FAILED;
+    }
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return FOLDER_NOT_FOLDER;
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? FOLDER_READY : FOLDER_NOT_FOLDER;
+}
+
+bool path_is_link(const char* path) {
+    const DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+FileId file_id_of(const char* path) {
+    const HANDLE handle = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return FileId{};
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool got = GetFileInformationByHandle(handle, &info) != 0;
+    CloseHandle(handle);
+    return got ? file_id(info) : FileId{};
+}
+
+long long clock_ms() { return static_cast<long long>(GetTickCount64()); }

@@ -280,7 +280,7 @@ int act_on_pending(const PendingLine& line, bool keep_text, CheckContext& contex
 // station is fetched while the line before it is recorded, printed and
 // counted. What is printed, kept and counted comes in the order of the lines.
 int read_fixed_lines(LogFile& log, LogLayout layout, CheckContext& context) {
-    const bool keep_text = context.findings != nullptr;
+    const bool keep_text = context.findings != nullptr || context.sink != nullptr;
     PendingLine lines[2];
     bool waiting = false;  // lines[1 - next] waits for its turn
     int next = 0;

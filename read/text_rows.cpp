@@ -176,8 +176,8 @@ void put_points(QsoFields& fields, std::string_view text, const Settings& settin
 
 int check_row(bool taken, const QsoFields& fields, CheckContext& context) {
     if (!taken) {
-        print_reject_line("form??", fields);
-        if (!note_rejection(context, "form??")) return -1;
+        if (!context.sink) print_reject_line("form??", fields);
+        if (!note_rejection(context, "form??") || !pass_to_sink(context, {fields, "form??", nullptr})) return -1;
     } else if (check_line(fields, context) == OUT_OF_MEMORY) {
         return -1;
     }

@@ -27,7 +27,7 @@ namespace {
 enum OptionEffect {
     HELP, CONTEST_VU, CONTEST_KCWA, CONTEST_KCJ, ONE_BAND, NO_MBC, NO_MBL, NO_IFO, NO_TCH,
     NO_MLS, NO_MMP, HOUR_MAPS, BAND_LIST, NO_PERCENT, AHR, NO_COUNTER, SHOW_ZERO, CABRILLO_JST,
-    UTF8, SJIS, ENGLISH, OVERWRITE_ALL, FULL_HELP, VERSION, WRITE_JSON,
+    UTF8, SJIS, ENGLISH, OVERWRITE_ALL, FULL_HELP, VERSION, WRITE_JSON, CROSS_CHECK,
 };
 
 struct OptionText {
@@ -59,6 +59,7 @@ constexpr OptionText kOptions[] = {
     {"en", ENGLISH}, {"EN", ENGLISH},
     {"y", OVERWRITE_ALL}, {"Y", OVERWRITE_ALL},
     {"json", WRITE_JSON}, {"JSON", WRITE_JSON},
+    {"cross", CROSS_CHECK}, {"CROSS", CROSS_CHECK},
 };
 
 // The two long words, matched as whole arguments: any other doubled prefix
@@ -110,6 +111,7 @@ void apply_option(Settings& settings, const char* arg) {
     case FULL_HELP: settings.full_help_requested = true; break;
     case VERSION: settings.version_requested = true; break;
     case WRITE_JSON: settings.write_json = true; break;
+    case CROSS_CHECK: settings.cross_check = true; break;
     }
 }
 

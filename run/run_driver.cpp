@@ -5,6 +5,7 @@
 #include <string>
 
 #include "check.h"
+#include "cross.h"
 #include "platform.h"
 #include "read.h"
 #include "report.h"
@@ -124,6 +125,10 @@ int run(int argc, const char* const* argv) {
         return 0;
     }
     if (name == NAME_TOO_LONG) return end_early(texts::kNameTooLong);
+    if (settings.cross_check) {
+        if (name == NAME_NONE) return end_early(texts::kNoName);
+        return run_cross_check(settings);
+    }
     if (name == NAME_NONE && !prompt_log_name(settings)) return end_early(texts::kNoName);
 
     auto log = std::make_unique<LogFile>();

@@ -28,6 +28,10 @@ const ConsoleText* const kConsoleTexts[] = {
     &texts::kHelpKcj, &texts::kHelpJst, &texts::kHelpUtf8, &texts::kHelpSjis, &texts::kHelpEnglish,
     &texts::kHelpYes, &texts::kHelpJson, &texts::kHelpShort, &texts::kHelpFull, &texts::kHelpVersion,
     &texts::kHelpSpelling,
+    &texts::kCrossBadExchange, &texts::kCrossBadMajority, &texts::kCrossBusted, &texts::kCrossBustedKnown,
+    &texts::kCrossNil, &texts::kCrossUnique, &texts::kCrossDupe, &texts::kCrossRejected,
+    &texts::kCrossNotCounted, &texts::kCrossMiscopied, &texts::kCrossRight, &texts::kCrossEvidence,
+    &texts::kCrossNoLog, &texts::kCrossNotFolder,
 };
 
 TEST(Cp932Texts, MessagesAndHelp) {

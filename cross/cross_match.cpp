@@ -1,0 +1,488 @@
+// Matching every QSO against the other side's log: clock offsets, matches,
+// verdicts and the final scores.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "cross.h"
+#include "tally.h"
+
+namespace {
+
+constexpr int kWindow = 3;          // minutes between two records of one QSO, offsets applied
+constexpr int kOffsetSearch = 40;   // how far apart an exact match may lie before offsets are known
+constexpr int kOffsetRounds = 20;   // the estimate settles long before
+constexpr int kEnoughLogs = 3;      // others' logs that make a majority or a known call
+
+bool is_record(const CrossQso& qso) { return qso.base[0] != '\0' && qso.band >= 0 && qso.minutes >= 0; }
+
+int compare_station(const CrossQso& qso, const char* base, int band) {
+    const int by_base = std::strcmp(qso.base, base);
+    if (by_base != 0) return by_base;
+    return qso.band - band;
+}
+
+// A log's records of one station: on one band, or on every band (band kNone).
+struct Records {
+    const std::uint32_t* first;
+    const std::uint32_t* last;
+};
+
+Records records_of(const CrossLog& log, const char* base, int band) {
+    const auto key = [&](std::uint32_t i) {
+        const CrossQso& qso = log.qsos[i];
+        return band == kNone ? std::strcmp(qso.base, base) : compare_station(qso, base, band);
+    };
+    const std::uint32_t* begin = log.by_station.data();
+    const std::uint32_t* end = begin + log.by_station.size();
+    const std::uint32_t* first = std::partition_point(begin, end, [&](std::uint32_t i) { return key(i) < 0; });
+    const std::uint32_t* last = std::partition_point(first, end, [&](std::uint32_t i) { return key(i) == 0; });
+    return {first, last};
+}
+
+void index_records(CrossLog& log) {
+    log.by_station.clear();
+    for (std::uint32_t i = 0; i < log.qsos.size(); ++i)
+        if (is_record(log.qsos[i])) log.by_station.push_back(i);
+    std::sort(log.by_station.begin(), log.by_station.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const CrossQso& x = log.qsos[a];
+        const CrossQso& y = log.qsos[b];
+        const int c = compare_station(x, y.base, y.band);
+        if (c != 0) return c < 0;
+        return x.minutes != y.minutes ? x.minutes < y.minutes : a < b;
+    });
+}
+
+// The deletion neighbourhood of a call: the call and each form with one
+// character dropped. Two calls one edit apart always share one of them.
+std::vector<std::string> deletions(std::string_view call) {
+    std::vector<std::string> keys{std::string(call)};
+    for (std::size_t i = 0; i < call.size(); ++i) {
+        std::string key(call);
+        key.erase(i, 1);
+        if (i == 0 || key != keys.back()) keys.push_back(std::move(key));
+    }
+    return keys;
+}
+
+// What the logs that worked a station received from it.
+struct StationFacts {
+    int logs = 0;        // logs with an accepted QSO of it
+    int top_area = kNone;
+    int top_votes = 0;   // logs that received the top area
+    int votes = 0;       // logs and areas received, one vote each
+};
+
+struct Matcher {
+    CrossRun& run;
+    std::vector<int> used;  // the used logs' indices
+    std::unordered_map<std::string, int> log_by_base;
+    std::unordered_multimap<std::string, int> logs_by_deletion;
+    std::unordered_map<std::string, StationFacts> facts;
+    std::unordered_multimap<std::string, std::string> known_by_deletion;  // calls worked by enough logs
+
+    explicit Matcher(CrossRun& r) : run(r) {}
+
+    CrossLog& log(int i) { return run.logs[static_cast<std::size_t>(i)]; }
+    int log_of(const char* base) const {
+        const auto it = log_by_base.find(base);
+        return it == log_by_base.end() ? -1 : it->second;
+    }
+    // Minutes between two records, both clocks' offsets taken out.
+    int apart(int a, const CrossQso& x, int b, const CrossQso& y) {
+        return (x.minutes - log(a).offset) - (y.minutes - log(b).offset);
+    }
+    int add_right(const std::string& text) {
+        run.rights.push_back(text);
+        return static_cast<int>(run.rights.size()) - 1;
+    }
+};
+
+void estimate_offsets(Matcher& m) {
+    std::vector<int> next(m.run.logs.size(), 0);
+    std::vector<int> differences;
+    for (int round = 0; round < kOffsetRounds; ++round) {
+        bool changed = false;
+        for (const int a : m.used) {
+            CrossLog& log = m.log(a);
+            differences.clear();
+            for (const CrossQso& qso : log.qsos) {
+                if (qso.state != LINE_ACCEPTED || !is_record(qso)) continue;
+                const int b = m.log_of(qso.base);
+                if (b < 0 || b == a) continue;
+                const CrossLog& other = m.log(b);
+                const int expected = log.offset - other.offset;
+                const Records records = records_of(other, log.base.c_str(), qso.band);
+                int best = 0;
+                bool found = false;
+                for (const std::uint32_t* r = records.first; r != records.last; ++r) {
+                    const CrossQso& record = other.qsos[*r];
+                    if (record.state != LINE_ACCEPTED) continue;
+                    const int d = qso.minutes - record.minutes;
+                    if (std::abs(d) > kOffsetSearch) continue;
+                    if (!found || std::abs(d - expected) < std::abs(best - expected)) best = d;
+                    found = true;
+                }
+                if (found) differences.push_back(best + other.offset);
+            }
+            int offset = 0;
+            if (!differences.empty()) {
+                const auto middle = differences.begin() + static_cast<long>((differences.size() - 1) / 2);
+                std::nth_element(differences.begin(), middle, differences.end());
+                offset = *middle;
+            }
+            next[static_cast<std::size_t>(a)] = offset;
+            changed = changed || offset != log.offset;
+        }
+        for (const int a : m.used) m.log(a).offset = next[static_cast<std::size_t>(a)];
+        if (!changed) break;
+    }
+}
+
+struct Candidate {
+    int apart;     // minutes, absolute
+    int rejected;  // rejected records among the two
+    std::uint32_t mine, theirs;
+};
+
+// Pairs the records of two logs of each other on each band, nearest first.
+void match_records(Matcher& m) {
+    std::vector<Candidate> candidates;
+    for (const int a : m.used) {
+        CrossLog& log = m.log(a);
+        const std::vector<std::uint32_t>& order = log.by_station;
+        for (std::size_t i = 0; i < order.size();) {
+            const CrossQso& head = log.qsos[order[i]];
+            std::size_t j = i + 1;
+            while (j < order.size() && compare_station(log.qsos[order[j]], head.base, head.band) == 0) ++j;
+            const int b = m.log_of(head.base);
+            if (b > a) {
+                CrossLog& other = m.log(b);
+                const Records records = records_of(other, log.base.c_str(), head.band);
+                candidates.clear();
+                for (std::size_t k = i; k < j; ++k) {
+                    const CrossQso& mine = log.qsos[order[k]];
+                    for (const std::uint32_t* r = records.first; r != records.last; ++r) {
+                        const CrossQso& theirs = other.qsos[*r];
+                        const int d = std::abs(m.apart(a, mine, b, theirs));
+                        if (d > kWindow) continue;
+                        const int rejected = (mine.state != LINE_ACCEPTED) + (theirs.state != LINE_ACCEPTED);
+                        candidates.push_back({d, rejected, order[k], *r});
+                    }
+                }
+                std::sort(candidates.begin(), candidates.end(), [](const Candidate& x, const Candidate& y) {
+                    if (x.apart != y.apart) return x.apart < y.apart;
+                    if (x.rejected != y.rejected) return x.rejected < y.rejected;
+                    return x.mine != y.mine ? x.mine < y.mine : x.theirs < y.theirs;
+                });
+                for (const Candidate& c : candidates) {
+                    CrossQso& mine = log.qsos[c.mine];
+                    CrossQso& theirs = other.qsos[c.theirs];
+                    if (mine.partner_log >= 0 || theirs.partner_log >= 0) continue;
+                    mine.partner_log = b;
+                    mine.partner_qso = static_cast<std::int32_t>(c.theirs);
+                    theirs.partner_log = a;
+                    theirs.partner_qso = static_cast<std::int32_t>(c.mine);
+                }
+            }
+            i = j;
+        }
+    }
+}
+
+void gather_facts(Matcher& m) {
+    struct Vote {
+        const char* base;
+        int log;
+        int area;
+    };
+    std::vector<Vote> votes;
+    for (const int a : m.used)
+        for (const CrossQso& qso : m.log(a).qsos)
+            if (qso.state == LINE_ACCEPTED && qso.base[0]) votes.push_back({qso.base, a, qso.area});
+    std::sort(votes.begin(), votes.end(), [](const Vote& x, const Vote& y) {
+        const int c = std::strcmp(x.base, y.base);
+        if (c != 0) return c < 0;
+        return x.log != y.log ? x.log < y.log : x.area < y.area;
+    });
+    int counts[kAreaCount];
+    for (std::size_t i = 0; i < votes.size();) {
+        std::size_t j = i;
+        StationFacts facts;
+        std::fill(std::begin(counts), std::end(counts), 0);
+        int last_log = -1, last_area = -1;
+        for (; j < votes.size() && std::strcmp(votes[j].base, votes[i].base) == 0; ++j) {
+            if (votes[j].log != last_log) ++facts.logs;
+            if (votes[j].log != last_log || votes[j].area != last_area) {
+                ++counts[votes[j].area];
+                ++facts.votes;
+            }
+            last_log = votes[j].log;
+            last_area = votes[j].area;
+        }
+        for (int area = 0; area < kAreaCount; ++area) {
+            if (counts[area] > facts.top_votes) {
+                facts.top_votes = counts[area];
+                facts.top_area = area;
+            }
+        }
+        m.facts.emplace(votes[i].base, facts);
+        i = j;
+    }
+    for (const auto& [base, facts] : m.facts)
+        if (facts.logs >= kEnoughLogs)
+            for (std::string& key : deletions(base)) m.known_by_deletion.emplace(std::move(key), base);
+}
+
+const StationFacts* facts_of(const Matcher& m, const char* base) {
+    const auto it = m.facts.find(base);
+    return it == m.facts.end() ? nullptr : &it->second;
+}
+
+// Whether the area received is the clear choice of enough logs.
+bool clear_majority(const StationFacts& facts) {
+    return facts.top_votes >= kEnoughLogs && 2 * facts.top_votes > facts.votes;
+}
+
+// A used log one edit from the logged call that holds an unmatched record of
+// this station on the band, near in time: the busted call's evidence.
+bool find_bust_evidence(Matcher& m, int a, std::uint32_t index) {
+    CrossQso& qso = m.log(a).qsos[index];
+    std::vector<int> seen;
+    int best_log = -1;
+    std::uint32_t best_record = 0;
+    int best_apart = kWindow + 1;
+    for (const std::string& key : deletions(qso.base)) {
+        const auto range = m.logs_by_deletion.equal_range(key);
+        for (auto it = range.first; it != range.second; ++it) {
+            const int d = it->second;
+            if (d == a || std::find(seen.begin(), seen.end(), d) != seen.end()) continue;
+            seen.push_back(d);
+            CrossLog& other = m.log(d);
+            if (!one_edit_apart(qso.base, other.base)) continue;
+            const Records records = records_of(other, m.log(a).base.c_str(), qso.band);
+            for (const std::uint32_t* r = records.first; r != records.last; ++r) {
+                const CrossQso& record = other.qsos[*r];
+                if (record.partner_log >= 0 || record.evidence_taken) continue;
+                const int apart = std::abs(m.apart(a, qso, d, record));
+                if (apart < best_apart || (apart == best_apart && d < best_log)) {
+                    best_apart = apart;
+                    best_log = d;
+                    best_record = *r;
+                }
+            }
+        }
+    }
+    if (best_log < 0) return false;
+    CrossLog& other = m.log(best_log);
+    // The other side's record was right: it is paired with this QSO.
+    CrossQso& record = other.qsos[best_record];
+    record.evidence_taken = true;
+    record.partner_log = a;
+    record.partner_qso = static_cast<std::int32_t>(index);
+    qso.verdict = VERDICT_BUSTED_CALL;
+    qso.evidence_log = best_log;
+    qso.evidence_qso = static_cast<std::int32_t>(best_record);
+    qso.right = m.add_right(other.call);
+    other.miscopied.push_back({a, static_cast<std::int32_t>(index)});
+    return true;
+}
+
+// A call one edit away that enough other logs worked, for a call that no
+// one else worked: the most worked of them, the first by call on a tie.
+bool find_known_call(Matcher& m, CrossQso& qso) {
+    std::string best;
+    int best_logs = 0;
+    for (const std::string& key : deletions(qso.base)) {
+        const auto range = m.known_by_deletion.equal_range(key);
+        for (auto it = range.first; it != range.second; ++it) {
+            const std::string& call = it->second;
+            if (!one_edit_apart(qso.base, call)) continue;
+            const int logs = facts_of(m, call.c_str())->logs;
+            if (logs > best_logs || (logs == best_logs && call < best)) {
+                best = call;
+                best_logs = logs;
+            }
+        }
+    }
+    if (best.empty()) return false;
+    qso.verdict = VERDICT_BUSTED_CALL;
+    qso.right = m.add_right(best);
+    return true;
+}
+
+// The record of this station nearest in time in the partner's log, on any
+// band: what the partner's log holds instead of the QSO.
+void nearest_record(Matcher& m, int a, CrossQso& qso, int b) {
+    const CrossLog& other = m.log(b);
+    const Records records = records_of(other, m.log(a).base.c_str(), kNone);
+    int best_apart = 0;
+    for (const std::uint32_t* r = records.first; r != records.last; ++r) {
+        const int apart = std::abs(m.apart(a, qso, b, other.qsos[*r]));
+        if (qso.evidence_qso < 0 || apart < best_apart) {
+            best_apart = apart;
+            qso.evidence_qso = static_cast<std::int32_t>(*r);
+        }
+    }
+}
+
+// A QSO that matches nothing may be a busted call, shown by the record of
+// the station really worked; that record is then matched.
+void find_busted_call(Matcher& m, int a, std::uint32_t index) {
+    const CrossQso& qso = m.log(a).qsos[index];
+    if (qso.partner_log < 0 && is_record(qso)) find_bust_evidence(m, a, index);
+}
+
+void judge(Matcher& m, int a, std::uint32_t index) {
+    CrossLog& log = m.log(a);
+    CrossQso& qso = log.qsos[index];
+    if (qso.verdict != VERDICT_NONE) return;
+    if (qso.partner_log >= 0) {
+        CrossLog& partner = m.log(qso.partner_log);
+        qso.evidence_log = qso.partner_log;
+        qso.evidence_qso = qso.partner_qso;
+        if (partner.sent_area != kNone && qso.area != partner.sent_area) {
+            qso.verdict = VERDICT_BAD_EXCHANGE;
+            qso.right = m.add_right(kAreaTable[partner.sent_area].code);
+            partner.miscopied.push_back({a, static_cast<std::int32_t>(index)});
+        } else {
+            qso.verdict = VERDICT_OK;
+        }
+        return;
+    }
+    const int b = m.log_of(qso.base);
+    if (b >= 0) {
+        qso.verdict = VERDICT_NIL;
+        qso.evidence_log = b;
+        if (b != a && is_record(qso)) nearest_record(m, a, qso, b);
+        return;
+    }
+    const StationFacts* facts = facts_of(m, qso.base);
+    if (facts && facts->logs >= 2) {
+        if (clear_majority(*facts) && qso.area != facts->top_area) {
+            qso.verdict = VERDICT_BAD_EXCHANGE;
+            qso.right = m.add_right(kAreaTable[facts->top_area].code);
+        } else {
+            qso.verdict = VERDICT_NO_LOG;
+        }
+        return;
+    }
+    if (find_known_call(m, qso)) return;
+    qso.verdict = VERDICT_UNIQUE;
+}
+
+}  // namespace
+
+const char* verdict_name(Verdict verdict) {
+    switch (verdict) {
+    case VERDICT_NONE: return "";
+    case VERDICT_OK: return "ok";
+    case VERDICT_BAD_EXCHANGE: return "bad_exchange";
+    case VERDICT_BUSTED_CALL: return "busted_call";
+    case VERDICT_NIL: return "nil";
+    case VERDICT_NO_LOG: return "no_log";
+    case VERDICT_UNIQUE: return "unique";
+    case VERDICT_DUPE: return "dupe";
+    case VERDICT_REJECTED: return "rejected";
+    }
+    return "";
+}
+
+bool verdict_counts(Verdict verdict) {
+    return verdict == VERDICT_OK || verdict == VERDICT_NO_LOG || verdict == VERDICT_UNIQUE;
+}
+
+bool one_edit_apart(std::string_view a, std::string_view b) {
+    if (a.size() > b.size()) std::swap(a, b);
+    if (b.size() - a.size() > 1 || a == b) return false;
+    std::size_t i = 0;
+    while (i < a.size() && a[i] == b[i]) ++i;
+    if (a.size() < b.size()) return a.substr(i) == b.substr(i + 1);  // one added
+    if (a.substr(i + 1) == b.substr(i + 1)) return true;             // one changed
+    return i + 1 < a.size() && a[i] == b[i + 1] && a[i + 1] == b[i] && a.substr(i + 2) == b.substr(i + 2);
+}
+
+CrossScore cross_score(const CrossLog& log, bool final_count, const Settings& settings) {
+    BandStats band_stats[kBandSlots];
+    TimeChart band_charts[kBandSlots];
+    static thread_local MultiBlock band_blocks[kBandSlots];
+    for (int i = 0; i < kBandSlots; ++i) {
+        clear_band_stats(band_stats[i]);
+        clear_time_chart(band_charts[i]);
+        clear_multi_block(band_blocks[i]);
+    }
+    for (const CrossQso& qso : log.qsos) {
+        if (qso.state != LINE_ACCEPTED || (final_count && !verdict_counts(qso.verdict))) continue;
+        const auto band = static_cast<std::uint8_t>(qso.band);
+        const auto hour = static_cast<std::int16_t>(qso.minutes / 60);
+        tally_points(band, static_cast<std::int8_t>(qso.points), band_stats);
+        tally_time(band, hour, static_cast<std::int16_t>((qso.minutes % 60) / 10), band_charts);
+        tally_area(band, qso.area, hour, band_blocks);
+    }
+    BandStats total_stats;
+    TimeChart total_chart;
+    static thread_local MultiBlock total_block;
+    clear_band_stats(total_stats);
+    clear_time_chart(total_chart);
+    clear_multi_block(total_block);
+    sum_band_totals(band_stats, total_stats, band_charts, total_chart, band_blocks, total_block, settings);
+    for (int i = 0; i < settings.band_count; ++i) finish_band_stats(band_stats[i], band_blocks[i]);
+    finish_total_stats(band_stats, total_stats, settings);
+    return {total_stats.qsos, total_stats.points, total_stats.mults, contest_score(total_stats)};
+}
+
+void match_cross_logs(CrossRun& run) {
+    Matcher m(run);
+    for (std::size_t i = 0; i < run.logs.size(); ++i) {
+        CrossLog& log = run.logs[i];
+        if (log.status == LOG_NOT_A_LOG) continue;
+        log.claimed = cross_score(log, false, run.settings);
+        if (log.status != LOG_USED) {
+            // Only its figures are listed.
+            log.qsos = {};
+            log.texts = {};
+            continue;
+        }
+        m.used.push_back(static_cast<int>(i));
+        m.log_by_base.emplace(log.base, static_cast<int>(i));
+        for (std::string& key : deletions(log.base)) m.logs_by_deletion.emplace(std::move(key), static_cast<int>(i));
+        index_records(log);
+    }
+    estimate_offsets(m);
+    match_records(m);
+    gather_facts(m);
+    // A log that states no sent exchange sent what most others received.
+    for (const int a : m.used) {
+        CrossLog& log = m.log(a);
+        if (log.sent_stated) continue;
+        const StationFacts* facts = facts_of(m, log.base.c_str());
+        if (facts) log.sent_area = facts->top_area;
+    }
+    for (const auto step : {find_busted_call, judge}) {
+        for (const int a : m.used) {
+            CrossLog& log = m.log(a);
+            for (std::uint32_t i = 0; i < log.qsos.size(); ++i)
+                if (log.qsos[i].state == LINE_ACCEPTED) step(m, a, i);
+        }
+    }
+    CrossTotals& totals = run.totals;
+    totals = CrossTotals{};
+    totals.logs = static_cast<int>(run.logs.size());
+    for (CrossLog& log : run.logs) {
+        if (log.status != LOG_USED) {
+            ++totals.not_used;
+            continue;
+        }
+        ++totals.used;
+        std::sort(log.miscopied.begin(), log.miscopied.end());
+        log.final_score = cross_score(log, true, run.settings);
+        for (const CrossQso& qso : log.qsos) {
+            if (qso.state == LINE_ACCEPTED) ++totals.qsos;
+            ++totals.verdicts[qso.verdict];
+        }
+    }
+}

@@ -1,0 +1,211 @@
+// Reading the logs of the folder: each file as a single run reads it, every
+// QSO line kept through the checker's line sink.
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <tuple>
+
+#include "cross.h"
+#include "platform.h"
+#include "read.h"
+#include "tally.h"
+#include "texts.h"
+
+namespace {
+
+// The field without its blanks, cut to the room of out (size with terminator).
+template <std::size_t N>
+void squeeze(const char* field, char (&out)[N]) {
+    std::size_t n = 0;
+    for (const char* p = field; *p && n + 1 < N; ++p)
+        if (*p != ' ') out[n++] = *p;
+    out[n] = '\0';
+}
+
+struct Keeper {
+    CrossLog& log;
+};
+
+bool keep_line(void* keeper, const CheckContext& context, const CheckedLine& line) {
+    CrossLog& log = static_cast<Keeper*>(keeper)->log;
+    const Settings& settings = context.settings;
+    try {
+        CrossQso qso{};
+        squeeze(line.fields.call, qso.call);
+        squeeze(line.fields.time, qso.time);
+        squeeze(line.fields.area_code, qso.received);
+        squeeze(line.fields.band, qso.band_text);
+        qso.reason = line.reason;
+        qso.state = !line.reason ? LINE_ACCEPTED : line.qso ? LINE_DUPE : LINE_REJECTED;
+        qso.verdict = qso.state == LINE_DUPE ? VERDICT_DUPE : qso.state == LINE_REJECTED ? VERDICT_REJECTED
+                                                                                        : VERDICT_NONE;
+        qso.area = kNoArea;
+        if (line.qso) {
+            std::memcpy(qso.base, line.qso->base, sizeof qso.base);
+            qso.minutes = line.qso->minutes;
+            qso.band = line.qso->band;
+            qso.area = line.qso->area;
+            qso.points = line.qso->points;
+        } else {
+            // A rejected record is still evidence of a QSO where it has a
+            // station, band and time.
+            base_call(line.fields.call, qso.base);
+            qso.minutes = static_cast<std::int16_t>(contest_minutes(line.fields.time, contest_variant(settings)));
+            qso.band = static_cast<std::int8_t>(
+                find_band(line.fields.band, settings.band_offset, settings.band_count));
+            const int area = find_area_code(line.fields.area_code);
+            if (area != kNone) qso.area = static_cast<std::uint8_t>(area);
+        }
+        qso.line = context.line_number;
+        qso.text_at = static_cast<std::uint32_t>(log.texts.size());
+        qso.text_size = static_cast<std::uint32_t>(context.line_text.size());
+        qso.partner_log = qso.partner_qso = qso.evidence_log = qso.evidence_qso = qso.right = -1;
+        log.texts.append(context.line_text);
+        log.qsos.push_back(qso);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+void not_a_log(CrossLog& log, const ConsoleText& message, bool after_name) {
+    log.status = LOG_NOT_A_LOG;
+    log.message = &message;
+    log.message_after_name = after_name;
+    log.qsos.clear();
+    log.qsos.shrink_to_fit();
+    log.texts.clear();
+    log.texts.shrink_to_fit();
+}
+
+// The call a file name gives: up to its first dot, upper case, "_" as "/".
+std::string call_of_name(const std::string& name) {
+    std::string call = name.substr(0, name.find('.'));
+    for (char& c : call) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (c == '_') c = '/';
+    }
+    return call;
+}
+
+struct MultiBlocksDeleter {
+    void operator()(MultiBlock* blocks) const { heap_free(blocks); }
+};
+
+// Reads one log as a single run would, keeping every QSO line.
+void read_one(const CrossRun& run, CrossLog& log) {
+    Settings settings = run.settings;
+    settings.show_counter = false;
+    settings.write_json = false;
+    const std::string path = run.dir + "/" + log.file;
+    auto file = std::make_unique<LogFile>();
+    if (!file->open(path.c_str())) return not_a_log(log, texts::kNotFound, true);
+    const int layout = detect_layout(*file, settings);
+    if (layout != 0) {
+        file->close();
+        return not_a_log(log, layout == kLogReadFailed ? texts::kReadFailed : texts::kBadFormat,
+                         layout == kLogReadFailed);
+    }
+    std::unique_ptr<MultiBlock, MultiBlocksDeleter> band_blocks(
+        static_cast<MultiBlock*>(heap_zalloc(sizeof(MultiBlock) * kBandSlots)));
+    if (!band_blocks) return not_a_log(log, texts::kNoMemory, false);
+    BandStats band_stats[kBandSlots];
+    TimeChart band_charts[kBandSlots];
+    for (int i = 0; i < kBandSlots; ++i) {
+        clear_band_stats(band_stats[i]);
+        clear_time_chart(band_charts[i]);
+    }
+    RunCounters counters{};
+    StationList stations;
+    LogEntrant entrant;
+    Keeper keeper{log};
+    const LineSink sink{keep_line, &keeper};
+    CheckContext context{settings, stations, band_stats, band_charts, band_blocks.get(),
+                         counters, 0,        {},         nullptr,     &entrant,
+                         &sink};
+    log.qsos.reserve(static_cast<std::size_t>(file->size() / 70));
+    int read = 0;
+    try {
+        read = read_log(*file, context);
+    } catch (const std::bad_alloc&) {
+        read = -1;
+    }
+    file->close();
+    if (read == kLogReadFailed) return not_a_log(log, texts::kReadFailed, true);
+    if (read == kWrongFormat) return not_a_log(log, texts::kBadFormat, false);
+    if (read != 0) return not_a_log(log, texts::kNoMemory, false);
+
+    log.status = LOG_USED;
+    log.format = settings.log_format;
+    log.call = entrant.call.empty() ? call_of_name(log.file) : entrant.call;
+    char base[11];
+    char call[11] = {};
+    std::strncpy(call, log.call.c_str(), 10);
+    base_call(call, base);
+    log.base = base;
+    log.category = entrant.category;
+    const int sent = entrant.sent.empty() ? kNone : find_area_code(entrant.sent.c_str());
+    if (sent != kNone) {
+        log.sent_area = sent;
+        log.sent_stated = true;
+    }
+    log.qsos.shrink_to_fit();
+}
+
+}  // namespace
+
+bool list_cross_logs(CrossRun& run) {
+    std::vector<FolderEntry> entries;
+    if (!list_folder(run.dir.c_str(), entries)) return false;
+    std::sort(entries.begin(), entries.end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+    for (const FolderEntry& entry : entries) {
+        if (entry.name.empty() || entry.name[0] == '.' || entry.kind == ENTRY_FOLDER) continue;
+        CrossLog log;
+        log.file = entry.name;
+        log.mtime = entry.mtime;
+        log.call = call_of_name(entry.name);
+        if (entry.kind == ENTRY_OTHER) {
+            // Never opened: nothing in the folder may hang the run.
+            log.listed_as_other = true;
+            not_a_log(log, texts::kBadFormat, false);
+        }
+        run.logs.push_back(std::move(log));
+    }
+    return true;
+}
+
+void read_cross_logs(CrossRun& run, void (*show_progress)(const CrossRun& run, std::size_t done)) {
+    for (std::size_t i = 0; i < run.logs.size(); ++i) {
+        if (!run.logs[i].listed_as_other) read_one(run, run.logs[i]);
+        if (show_progress) show_progress(run, i + 1);
+    }
+}
+
+void choose_cross_logs(CrossRun& run) {
+    std::vector<std::size_t> used;
+    for (std::size_t i = 0; i < run.logs.size(); ++i)
+        if (run.logs[i].status == LOG_USED) used.push_back(i);
+    // One station's files side by side, the one to use last.
+    std::sort(used.begin(), used.end(), [&](std::size_t a, std::size_t b) {
+        const CrossLog& x = run.logs[a];
+        const CrossLog& y = run.logs[b];
+        return std::tie(x.base, x.mtime, x.file) < std::tie(y.base, y.mtime, y.file);
+    });
+    for (std::size_t k = 0; k + 1 < used.size(); ++k) {
+        CrossLog& log = run.logs[used[k]];
+        const CrossLog& next = run.logs[used[k + 1]];
+        if (log.base != next.base) continue;
+        log.status = LOG_REPLACED;
+        log.replaced_by = static_cast<int>(used[k + 1]);
+    }
+    // Each replaced file names the one used in the end.
+    for (std::size_t k = used.size(); k-- > 0;) {
+        CrossLog& log = run.logs[used[k]];
+        if (log.status != LOG_REPLACED) continue;
+        const CrossLog& next = run.logs[static_cast<std::size_t>(log.replaced_by)];
+        if (next.status == LOG_REPLACED) log.replaced_by = next.replaced_by;
+    }
+}

@@ -1,0 +1,383 @@
+// The cross-check's result files in DIR-results: results.txt, one check
+// report per used log, results.csv and results.json.
+#include <algorithm>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "cross.h"
+#include "platform.h"
+#include "read.h"
+#include "report.h"
+#include "text_format.h"
+#include "texts.h"
+#include "version.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// A text in the console's language, as CP932 bytes or as UTF-8.
+std::string_view in_cp932(const ConsoleText& text, const Settings& settings) {
+    return settings.english ? text.en : text.sjis;
+}
+std::string_view in_utf8(const ConsoleText& text, const Settings& settings) {
+    return settings.english ? text.en : text.utf8;
+}
+
+// A file name as the system gave it: UTF-8 when it is, else CP932.
+std::string name_utf8(const std::string& name) { return is_valid_utf8(name) ? name : cp932_to_utf8(name); }
+std::string name_cp932(const std::string& name) { return is_valid_utf8(name) ? utf8_to_cp932(name) : name; }
+
+// The single run's message for a file that is not a log, CP932 or UTF-8.
+std::string message_cp932(const CrossLog& log, const Settings& settings) {
+    std::string text = log.message_after_name ? name_cp932(log.file) : std::string();
+    return text.append(in_cp932(*log.message, settings));
+}
+std::string message_utf8(const CrossLog& log, const Settings& settings) {
+    std::string text = log.message_after_name ? name_utf8(log.file) : std::string();
+    return text.append(in_utf8(*log.message, settings));
+}
+
+std::string signed_minutes(int minutes) { return (minutes > 0 ? "+" : "") + std::to_string(minutes); }
+
+const char* status_name(LogStatus status) {
+    switch (status) {
+    case LOG_USED: return "used";
+    case LOG_REPLACED: return "replaced";
+    case LOG_NOT_A_LOG: return "not_a_log";
+    }
+    return "";
+}
+
+int count_of(const CrossLog& log, Verdict verdict) {
+    int n = 0;
+    for (const CrossQso& qso : log.qsos) n += qso.verdict == verdict;
+    return n;
+}
+
+// The used logs per category (categories by name), each ranked by final
+// score, then claimed score, then call.
+std::vector<std::size_t> ranked_logs(const CrossRun& run) {
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < run.logs.size(); ++i)
+        if (run.logs[i].status == LOG_USED) order.push_back(i);
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const CrossLog& x = run.logs[a];
+        const CrossLog& y = run.logs[b];
+        if (x.category != y.category) return x.category < y.category;
+        if (x.final_score.score != y.final_score.score) return x.final_score.score > y.final_score.score;
+        if (x.claimed.score != y.claimed.score) return x.claimed.score > y.claimed.score;
+        return x.call < y.call;
+    });
+    return order;
+}
+
+std::string score_columns(const CrossScore& score) {
+    return right(std::to_string(score.qsos), 6) + right(std::to_string(score.multipliers), 6) +
+           right(std::to_string(score.score), 9);
+}
+
+void write_results_txt(TextFile& file, const CrossRun& run) {
+    const Settings& settings = run.settings;
+    file.put("TALLOGA " + std::string(kProgramVersion) + "  " +
+             contest_record(contest_variant(settings)).short_name + "  cross-check of " +
+             std::to_string(run.totals.logs) + " files, " + std::to_string(run.totals.used) + " logs used\n");
+    const std::vector<std::size_t> order = ranked_logs(run);
+    const std::string heading = std::string(17, ' ') + left("claimed", 21) + "final\n" +
+                                "rank call        " + "  QSOs mults    score" + "  QSOs mults    score" +
+                                "   NIL  bust  exch  clock  file\n";
+    std::string category = "\x01";  // no category is this
+    int rank = 0;
+    for (const std::size_t i : order) {
+        const CrossLog& log = run.logs[i];
+        if (log.category != category) {
+            category = log.category;
+            rank = 0;
+            file.put("\ncategory " + (category.empty() ? std::string("-") : category) + "\n" + heading);
+        }
+        ++rank;
+        std::string line = right(std::to_string(rank), 4) + " " + left(log.call, 12);
+        line += score_columns(log.claimed) + score_columns(log.final_score);
+        line += right(std::to_string(count_of(log, VERDICT_NIL)), 6);
+        line += right(std::to_string(count_of(log, VERDICT_BUSTED_CALL)), 6);
+        line += right(std::to_string(count_of(log, VERDICT_BAD_EXCHANGE)), 6);
+        line += right(signed_minutes(log.offset), 7) + "  " + name_cp932(log.file) + "\n";
+        file.put(line);
+    }
+    if (run.totals.not_used > 0) file.put("\nfiles not used\n");
+    for (const CrossLog& log : run.logs) {
+        if (log.status == LOG_USED) continue;
+        std::string line = "  " + name_cp932(log.file) + "  ";
+        if (log.status == LOG_REPLACED)
+            line += "replaced by " + name_cp932(run.logs[static_cast<std::size_t>(log.replaced_by)].file);
+        else
+            line += "not a log: " + message_cp932(log, settings);
+        file.put(line + "\n");
+    }
+}
+
+// The reason a check report gives for a verdict.
+std::string reason_text(const CrossQso& qso, const Settings& settings) {
+    switch (qso.verdict) {
+    case VERDICT_BAD_EXCHANGE:
+        return std::string(in_cp932(qso.evidence_log >= 0 ? texts::kCrossBadExchange : texts::kCrossBadMajority, settings));
+    case VERDICT_BUSTED_CALL:
+        return std::string(in_cp932(qso.evidence_log >= 0 ? texts::kCrossBusted : texts::kCrossBustedKnown, settings));
+    case VERDICT_NIL: return std::string(in_cp932(texts::kCrossNil, settings));
+    case VERDICT_UNIQUE: return std::string(in_cp932(texts::kCrossUnique, settings));
+    case VERDICT_DUPE: return std::string(in_cp932(texts::kCrossDupe, settings));
+    case VERDICT_REJECTED: return std::string(in_cp932(texts::kCrossRejected, settings)) + qso.reason;
+    default: return {};
+    }
+}
+
+std::string figures(const char* what, const CrossScore& score) {
+    return std::string(what) + std::to_string(score.qsos) + " QSOs, " + std::to_string(score.points) +
+           " points, " + std::to_string(score.multipliers) + " multipliers, score " + std::to_string(score.score) + "\n";
+}
+
+void write_check_report(TextFile& file, const CrossRun& run, const CrossLog& log) {
+    const Settings& settings = run.settings;
+    std::string head = log.call + "  " + name_cp932(log.file) + " (" + log_format_name(log.format) + ")";
+    if (!log.category.empty()) head += "  category " + log.category;
+    if (log.sent_area != kNone) head += "  sent " + std::string(kAreaTable[log.sent_area].code);
+    file.put(head + "\n");
+    file.put(figures("claimed: ", log.claimed));
+    file.put(figures("final:   ", log.final_score));
+    file.put("clock offset: " + signed_minutes(log.offset) + " minutes against the other logs\n");
+    file.put("\n" + std::string(in_cp932(texts::kCrossNotCounted, settings)) + "\n");
+    for (const CrossQso& qso : log.qsos) {
+        if (verdict_counts(qso.verdict) && qso.verdict != VERDICT_UNIQUE) continue;
+        std::string text = "line " + std::to_string(qso.line) + ": " + std::string(qso_text(log, qso)) + "\n";
+        text += "  " + std::string(verdict_name(qso.verdict)) + ": " + reason_text(qso, settings);
+        if (qso.right >= 0)
+            text += "  " + std::string(in_cp932(texts::kCrossRight, settings)) + " " +
+                    run.rights[static_cast<std::size_t>(qso.right)];
+        text += "\n";
+        if (qso.evidence_log >= 0 && qso.verdict != VERDICT_UNIQUE) {
+            const CrossLog& other = run.logs[static_cast<std::size_t>(qso.evidence_log)];
+            text += "  " + std::string(in_cp932(texts::kCrossEvidence, settings)) + " " + name_cp932(other.file);
+            if (qso.evidence_qso >= 0) {
+                const CrossQso& record = other.qsos[static_cast<std::size_t>(qso.evidence_qso)];
+                text += " line " + std::to_string(record.line) + ": " + std::string(qso_text(other, record));
+            }
+            text += "\n";
+        }
+        file.put(text);
+    }
+    file.put("\n" + std::string(in_cp932(texts::kCrossMiscopied, settings)) + "\n");
+    for (const auto& [other_log, other_qso] : log.miscopied) {
+        const CrossLog& other = run.logs[static_cast<std::size_t>(other_log)];
+        const CrossQso& qso = other.qsos[static_cast<std::size_t>(other_qso)];
+        file.put(other.call + "  " + name_cp932(other.file) + " line " + std::to_string(qso.line) + ": " +
+                 std::string(qso_text(other, qso)) + "\n  " + verdict_name(qso.verdict) + "\n");
+    }
+}
+
+// A CSV field, quoted where it must be.
+std::string csv_field(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+void write_results_csv(TextFile& file, const CrossRun& run) {
+    std::string text = "\xef\xbb\xbf";
+    text += "category,rank,call,file,claimed_qsos,claimed_multipliers,claimed_score,final_qsos,final_multipliers,"
+            "final_score,nil,busted_call,bad_exchange,clock_offset_minutes\r\n";
+    std::string category = "\x01";
+    int rank = 0;
+    for (const std::size_t i : ranked_logs(run)) {
+        const CrossLog& log = run.logs[i];
+        if (log.category != category) rank = 0;
+        category = log.category;
+        ++rank;
+        const std::string fields[] = {
+            cp932_to_utf8(log.category), std::to_string(rank), cp932_to_utf8(log.call), name_utf8(log.file),
+            std::to_string(log.claimed.qsos), std::to_string(log.claimed.multipliers),
+            std::to_string(log.claimed.score), std::to_string(log.final_score.qsos),
+            std::to_string(log.final_score.multipliers), std::to_string(log.final_score.score),
+            std::to_string(count_of(log, VERDICT_NIL)), std::to_string(count_of(log, VERDICT_BUSTED_CALL)),
+            std::to_string(count_of(log, VERDICT_BAD_EXCHANGE)), std::to_string(log.offset)};
+        for (std::size_t k = 0; k < std::size(fields); ++k) {
+            if (k > 0) text += ',';
+            text += csv_field(fields[k]);
+        }
+        text += "\r\n";
+    }
+    file.put_bytes(text);
+}
+
+Json score_json(const CrossScore& score) {
+    Json json;
+    json["qsos"] = score.qsos;
+    json["points"] = score.points;
+    json["multipliers"] = score.multipliers;
+    json["score"] = score.score;
+    return json;
+}
+
+Json text_or_null(const char* text) { return text[0] ? Json(cp932_to_utf8(text)) : Json(nullptr); }
+
+Json qso_json(const CrossRun& run, const CrossQso& qso) {
+    Json json;
+    json["line"] = qso.line;
+    json["time"] = cp932_to_utf8(qso.time);
+    json["band"] = cp932_to_utf8(qso.band_text);
+    json["call"] = cp932_to_utf8(qso.call);
+    json["received"] = cp932_to_utf8(qso.received);
+    json["verdict"] = verdict_name(qso.verdict);
+    json["right"] = qso.right >= 0 ? Json(cp932_to_utf8(run.rights[static_cast<std::size_t>(qso.right)])) : Json(nullptr);
+    if (qso.evidence_log >= 0) {
+        const CrossLog& other = run.logs[static_cast<std::size_t>(qso.evidence_log)];
+        Json partner;
+        partner["call"] = cp932_to_utf8(other.call);
+        partner["file"] = name_utf8(other.file);
+        if (qso.evidence_qso >= 0) {
+            const CrossQso& record = other.qsos[static_cast<std::size_t>(qso.evidence_qso)];
+            partner["line"] = record.line;
+            partner["time"] = text_or_null(record.time);
+        } else {
+            partner["line"] = nullptr;
+            partner["time"] = nullptr;
+        }
+        json["partner"] = std::move(partner);
+    } else {
+        json["partner"] = nullptr;
+    }
+    return json;
+}
+
+Json log_json(const CrossRun& run, const CrossLog& log) {
+    const Settings& settings = run.settings;
+    Json json;
+    json["call"] = cp932_to_utf8(log.call);
+    json["file"] = name_utf8(log.file);
+    json["format"] = log.status == LOG_NOT_A_LOG ? Json(nullptr) : Json(log_format_name(log.format));
+    json["status"] = status_name(log.status);
+    json["message"] = log.status == LOG_NOT_A_LOG ? Json(message_utf8(log, settings)) : Json(nullptr);
+    json["category"] = cp932_to_utf8(log.category);
+    json["sent"] = log.sent_area == kNone ? Json(nullptr) : Json(kAreaTable[log.sent_area].code);
+    json["clock_offset_minutes"] = log.offset;
+    json["claimed"] = log.status == LOG_NOT_A_LOG ? Json(nullptr) : score_json(log.claimed);
+    json["final"] = log.status == LOG_USED ? score_json(log.final_score) : Json(nullptr);
+    Json qsos = Json::array();
+    for (const CrossQso& qso : log.qsos) qsos.push_back(qso_json(run, qso));
+    json["qsos"] = std::move(qsos);
+    return json;
+}
+
+// One log to a line, so that the whole never stands in memory at once.
+void write_results_json(TextFile& file, const CrossRun& run) {
+    Json head;
+    head["program"] = "talloga";
+    head["version"] = kProgramVersion;
+    head["contest"] = contest_record(contest_variant(run.settings)).short_name;
+    std::string text = head.dump();
+    text.pop_back();
+    file.put_bytes(text + ",\"logs\":[\n");
+    for (std::size_t i = 0; i < run.logs.size(); ++i)
+        file.put_bytes(log_json(run, run.logs[i]).dump() + (i + 1 < run.logs.size() ? ",\n" : "\n"));
+    const CrossTotals& t = run.totals;
+    Json totals;
+    totals["logs"] = t.logs;
+    totals["used"] = t.used;
+    totals["qsos"] = t.qsos;
+    for (const Verdict verdict : {VERDICT_OK, VERDICT_NIL, VERDICT_BUSTED_CALL, VERDICT_BAD_EXCHANGE,
+                                  VERDICT_NO_LOG, VERDICT_UNIQUE})
+        totals[verdict_name(verdict)] = t.verdicts[verdict];
+    file.put_bytes("],\"totals\":" + totals.dump() + "}\n");
+}
+
+enum ResultKind { RESULTS_TXT, CHECK_REPORT, RESULTS_CSV, RESULTS_JSON };
+
+struct Writer {
+    CrossRun& run;
+    std::vector<FileId> logs;  // what no result may be written over
+    bool first = true;
+    bool failed = false;
+};
+
+bool is_a_log(const Writer& w, const FileId& id) {
+    if (!id.known) return false;
+    for (const FileId& log : w.logs)
+        if (log.device == id.device && log.inode == id.inode) return true;
+    return false;
+}
+
+// Opens, writes and closes one result file, with its console line.
+void write_result(Writer& w, const std::string& name, ResultKind kind, const CrossLog* log) {
+    const Settings& settings = w.run.settings;
+    const std::string path = w.run.results_dir + "/" + name;
+    bool failed = false;
+    try {
+        // Never through a link, never over a log of the folder.
+        bool open = !path_is_link(path.c_str()) && !is_a_log(w, file_id_of(path.c_str()));
+        TextFile::Mode mode = TextFile::MODE_NEW;
+        if (open && path_exists(path.c_str())) {
+            mode = TextFile::MODE_REPLACE_NOT_LINK;
+            // Appending makes no sense for a result: it is replaced.
+            if (!settings.overwrite_all) open = ask_existing_file(path, w.first) != KEEP;
+            w.first = false;
+            if (!open) return;
+        }
+        failed = !open;
+        TextFile file;
+        const bool utf8 = settings.console_charset == CHARSET_UTF8 && (kind == RESULTS_TXT || kind == CHECK_REPORT);
+        if (open && file.open(path.c_str(), mode, utf8)) {
+            con_write("Writing " + name + " file... ");
+            switch (kind) {
+            case RESULTS_TXT: write_results_txt(file, w.run); break;
+            case CHECK_REPORT: write_check_report(file, w.run, *log); break;
+            case RESULTS_CSV: write_results_csv(file, w.run); break;
+            case RESULTS_JSON: write_results_json(file, w.run); break;
+            }
+            if (!file.close()) failed = true;
+            con_write("Done.\n");
+        } else {
+            failed = true;
+        }
+    } catch (const std::bad_alloc&) {
+        failed = true;
+    }
+    if (failed) {
+        con_write("\"" + path + "\"");
+        con_text(texts::kWriteFailed);
+        con_write("\n");
+        w.failed = true;
+    }
+}
+
+// The check report's name: the call, "/" written "_".
+std::string report_name(const std::string& call) {
+    std::string name = call;
+    std::replace(name.begin(), name.end(), '/', '_');
+    for (char& c : name)
+        if (c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20) c = '_';
+    return name + ".txt";
+}
+
+}  // namespace
+
+bool write_cross_results(CrossRun& run) {
+    Writer w{run, {}};
+    for (const CrossLog& log : run.logs) {
+        const FileId id = file_id_of((run.dir + "/" + log.file).c_str());
+        if (id.known) w.logs.push_back(id);
+    }
+    con_write("\n");
+    write_result(w, "results.txt", RESULTS_TXT, nullptr);
+    for (const CrossLog& log : run.logs)
+        if (log.status == LOG_USED) write_result(w, report_name(log.call), CHECK_REPORT, &log);
+    write_result(w, "results.csv", RESULTS_CSV, nullptr);
+    write_result(w, "results.json", RESULTS_JSON, nullptr);
+    return !w.failed;
+}

@@ -1,0 +1,95 @@
+// The sponsor run: the folder, reading with a progress line, matching, the
+// summary and the result files.
+#include <string>
+
+#include "cross.h"
+#include "platform.h"
+#include "text_format.h"
+#include "texts.h"
+
+namespace {
+
+int end_early(const std::string& name, const ConsoleText& text) {
+    con_write("\n  ");
+    con_write(name);
+    con_text(text);
+    con_write("\n");
+    return -1;
+}
+
+// The progress line: on a terminal only, at most ten times a second, and
+// always for the last file.
+struct Progress {
+    bool shown = false;
+    long long last_ms = -1000;
+};
+Progress g_progress;
+
+void show_progress(const CrossRun& run, std::size_t done) {
+    const long long now = clock_ms();
+    if (done < run.logs.size() && now - g_progress.last_ms < 100) return;
+    g_progress.last_ms = now;
+    g_progress.shown = true;
+    con_write("\r  " + std::to_string(done) + " / " + std::to_string(run.logs.size()) + " files read");
+    con_flush();
+}
+
+void clear_progress() {
+    if (!g_progress.shown) return;
+    con_write("\r" + std::string(40, ' ') + "\r");
+    g_progress.shown = false;
+}
+
+void print_cross_summary(const CrossRun& run) {
+    const CrossTotals& t = run.totals;
+    const auto line = [](const char* what, int n) { return " " + left(what, 16) + right(std::to_string(n), 7) + "\n"; };
+    std::string text = "\n";
+    text += line("logs read", t.logs);
+    text += line("logs used", t.used);
+    text += line("QSOs", t.qsos);
+    text += line("QSOs confirmed", t.verdicts[VERDICT_OK]);
+    text += line("NIL", t.verdicts[VERDICT_NIL]);
+    text += line("busted calls", t.verdicts[VERDICT_BUSTED_CALL]);
+    text += line("bad exchanges", t.verdicts[VERDICT_BAD_EXCHANGE]);
+    text += line("no log", t.verdicts[VERDICT_NO_LOG]);
+    text += line("uniques", t.verdicts[VERDICT_UNIQUE]);
+    con_write(text);
+    for (const CrossLog& log : run.logs) {
+        if (log.status == LOG_USED) continue;
+        con_write(" not used: " + log.file + "  ");
+        if (log.status == LOG_REPLACED) {
+            con_write("replaced by " + run.logs[static_cast<std::size_t>(log.replaced_by)].file);
+        } else {
+            if (log.message_after_name) con_write(log.file);
+            con_text(*log.message);
+        }
+        con_write("\n");
+    }
+}
+
+// DIR as given, without the separators after it.
+std::string folder_name(const char* name) {
+    std::string dir = name;
+    while (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
+    return dir;
+}
+
+}  // namespace
+
+int run_cross_check(Settings& settings) {
+    CrossRun run{settings, folder_name(settings.log_name), {}, {}, {}, {}};
+    run.results_dir = run.dir + "-results";
+    if (!list_cross_logs(run)) return end_early(run.dir, texts::kNotFound);
+    const FolderState results = make_folder(run.results_dir.c_str());
+    if (results == FOLDER_NOT_FOLDER) return end_early(run.results_dir, texts::kCrossNotFolder);
+    if (results == FOLDER_FAILED) return end_early(run.results_dir + "/results.txt", texts::kWriteFailed);
+    const bool progress = settings.show_counter && stdout_is_terminal();
+    g_progress = Progress{};
+    read_cross_logs(run, progress ? show_progress : nullptr);
+    choose_cross_logs(run);
+    match_cross_logs(run);
+    clear_progress();
+    if (run.totals.used == 0) return end_early(run.dir + ": ", texts::kCrossNoLog);
+    print_cross_summary(run);
+    return write_cross_results(run) ? 0 : -1;
+}

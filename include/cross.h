@@ -1,0 +1,148 @@
+// The sponsor cross-check (-CROSS DIR): every log of a contest read as a
+// single run reads it, each QSO matched against the other side's log, the
+// verdicts and final scores written into DIR-results.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "check.h"
+#include "run.h"
+
+struct ConsoleText;
+
+enum Verdict : std::uint8_t {
+    VERDICT_NONE,  // not judged yet
+    VERDICT_OK,
+    VERDICT_BAD_EXCHANGE,
+    VERDICT_BUSTED_CALL,
+    VERDICT_NIL,
+    VERDICT_NO_LOG,
+    VERDICT_UNIQUE,
+    VERDICT_DUPE,      // the single run's DUPE!!
+    VERDICT_REJECTED,  // any other reason of the single run
+};
+inline constexpr int kVerdictCount = 9;
+
+// The verdict as the JSON result names it ("ok", "busted_call", ...).
+const char* verdict_name(Verdict verdict);
+// Whether a QSO with the verdict counts for the final score.
+bool verdict_counts(Verdict verdict);
+
+enum LineState : std::uint8_t { LINE_ACCEPTED, LINE_DUPE, LINE_REJECTED };
+
+inline constexpr std::uint8_t kNoArea = 0xff;
+
+// One QSO line of a log, kept whatever the single run made of it.
+struct CrossQso {
+    char call[11];      // the call as logged, blanks removed
+    char base[11];      // its base call, empty when it has none
+    char time[5];       // HHMM as checked (JST), blanks removed
+    char received[3];   // the area code as logged, blanks removed
+    char band_text[5];  // the band as logged, blanks removed
+    std::int16_t minutes;  // since the contest's start, or below 0 for no time
+    std::int8_t band;      // within the contest, or kNone
+    std::uint8_t area;     // index of the received area, or kNoArea
+    std::uint8_t points;
+    LineState state;
+    Verdict verdict;
+    bool evidence_taken;  // this record already shows one busted call
+    const char* reason;   // the single run's reason word of a rejected line
+    std::uint32_t line;   // physical line number, from 1
+    std::uint32_t text_at;  // the line as read, in the log's texts
+    std::uint32_t text_size;
+    std::int32_t partner_log;  // the matched record, or -1
+    std::int32_t partner_qso;
+    std::int32_t evidence_log;  // the record that shows a verdict, or -1
+    std::int32_t evidence_qso;
+    std::int32_t right;  // index into CrossRun::rights of the right call or area, or -1
+};
+
+enum LogStatus : std::uint8_t { LOG_USED, LOG_REPLACED, LOG_NOT_A_LOG };
+
+struct CrossScore {
+    int qsos = 0, points = 0, multipliers = 0, score = 0;
+};
+
+struct CrossLog {
+    std::string file;  // the name inside DIR
+    long long mtime = 0;
+    LogStatus status = LOG_NOT_A_LOG;
+    // Why it is not a log: the single run's message, after the file's name
+    // when message_after_name.
+    const ConsoleText* message = nullptr;
+    bool message_after_name = false;
+    bool listed_as_other = false;  // a FIFO, device or socket, never opened
+    LogFormat format = FIXED_NARROW;
+    std::string call;  // own call as stated, or from the file name
+    std::string base;
+    std::string category;
+    int sent_area = kNone;  // own sent exchange, stated or from what others received
+    bool sent_stated = false;
+    int offset = 0;  // minutes its clock runs ahead
+    int replaced_by = -1;
+    std::vector<CrossQso> qsos;
+    std::string texts;  // every QSO line as read
+    // The QSOs with a base call, band and time: by base, band, minutes.
+    std::vector<std::uint32_t> by_station;
+    CrossScore claimed, final_score;
+    // QSOs of other logs that miscopied this station: log and QSO.
+    std::vector<std::pair<std::int32_t, std::int32_t>> miscopied;
+};
+
+struct CrossTotals {
+    int logs = 0, used = 0, qsos = 0;
+    int verdicts[kVerdictCount] = {};
+    int not_used = 0;
+};
+
+struct CrossRun {
+    const Settings& settings;
+    std::string dir;          // DIR, without a trailing separator
+    std::string results_dir;  // DIR-results
+    std::vector<CrossLog> logs;  // in file-name order
+    std::vector<std::string> rights;
+    CrossTotals totals;
+};
+
+// The line of a QSO as read.
+inline std::string_view qso_text(const CrossLog& log, const CrossQso& qso) {
+    return std::string_view(log.texts).substr(qso.text_at, qso.text_size);
+}
+
+// ---- reading (cross_read.cpp)
+
+// Lists the files directly in DIR, dot names left out: false when DIR cannot
+// be listed.
+bool list_cross_logs(CrossRun& run);
+// Reads every log listed as a single run would read and check it, without a
+// word on the console; show_progress is called after each file.
+void read_cross_logs(CrossRun& run, void (*show_progress)(const CrossRun& run, std::size_t done));
+// Of two or more files for one station, the later (modification time, then
+// name) is used and the others are replaced.
+void choose_cross_logs(CrossRun& run);
+
+// ---- matching (cross_match.cpp)
+
+// Clock offsets, matches, verdicts, the others who miscopied each station,
+// the claimed and final scores and the totals.
+void match_cross_logs(CrossRun& run);
+// Whether two calls are one edit apart: a character changed, added or
+// dropped, or two neighbours swapped.
+bool one_edit_apart(std::string_view a, std::string_view b);
+// The scores of the QSOs that are accepted, or of those that count.
+CrossScore cross_score(const CrossLog& log, bool final_count, const Settings& settings);
+
+// ---- results (cross_results.cpp)
+
+// The result files, each with its "Writing ... Done." line: true when all
+// were written.
+bool write_cross_results(CrossRun& run);
+
+// ---- the run (cross_run.cpp)
+
+// The whole sponsor run on the folder that settings.log_name names: 0, or -1
+// after an early end or when a result file could not be written.
+int run_cross_check(Settings& settings);
