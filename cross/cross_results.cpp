@@ -306,13 +306,6 @@ struct Writer {
     bool failed = false;
 };
 
-bool is_a_log(const Writer& w, const FileId& id) {
-    if (!id.known) return false;
-    for (const FileId& log : w.logs)
-        if (log.device == id.device && log.inode == id.inode) return true;
-    return false;
-}
-
 // Opens, writes and closes one result file, with its console line.
 void write_result(Writer& w, const std::string& name, ResultKind kind, const CrossLog* log) {
     const Settings& settings = w.run.settings;
@@ -320,7 +313,8 @@ void write_result(Writer& w, const std::string& name, ResultKind kind, const Cro
     bool failed = false;
     try {
         // Never through a link, never over a log of the folder.
-        bool open = !path_is_link(path.c_str()) && !is_a_log(w, file_id_of(path.c_str()));
+        const FileIdSet never(w.logs.data(), w.logs.size());
+        bool open = !path_is_link(path.c_str()) && !never.holds(file_id_of(path.c_str()));
         TextFile::Mode mode = TextFile::MODE_NEW;
         if (open && path_exists(path.c_str())) {
             mode = TextFile::MODE_REPLACE_NOT_LINK;
@@ -332,7 +326,7 @@ void write_result(Writer& w, const std::string& name, ResultKind kind, const Cro
         failed = !open;
         TextFile file;
         const bool utf8 = settings.console_charset == CHARSET_UTF8 && (kind == RESULTS_TXT || kind == CHECK_REPORT);
-        if (open && file.open(path.c_str(), mode, utf8)) {
+        if (open && file.open(path.c_str(), mode, utf8, never)) {
             con_write("Writing " + name + " file... ");
             switch (kind) {
             case RESULTS_TXT: write_results_txt(file, w.run); break;
