@@ -114,7 +114,7 @@ StationClass station_class(const char* base) {
     return FOREIGN;
 }
 
-int contest_minutes(const char* time, ContestVariant variant) {
+int clock_minutes(const char* time) {
     int digit[4];
     for (int i = 0; i < 4; ++i) {
         // A short field ends in its terminator, which is no digit either.
@@ -123,7 +123,12 @@ int contest_minutes(const char* time, ContestVariant variant) {
     }
     const int hour = 10 * digit[0] + digit[1];
     if (hour > 23 || digit[2] > 5) return kBadTime;
-    const int clock = 60 * hour + 10 * digit[2] + digit[3];
+    return 60 * hour + 10 * digit[2] + digit[3];
+}
+
+int contest_minutes(const char* time, ContestVariant variant) {
+    const int clock = clock_minutes(time);
+    if (clock == kBadTime) return kBadTime;
     const ContestRecord& contest = contest_record(variant);
     // The window may run past midnight; minute 0 is its start.
     int minutes = clock - 60 * contest.first_hour;

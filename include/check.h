@@ -114,6 +114,21 @@ inline constexpr int kBadTime = -1;
 inline constexpr int kOutsideWindow = -2;
 inline constexpr int kBadPoints = -1;
 
+// ---- the dates of a text log
+
+inline constexpr std::int32_t kNoDay = INT32_MIN;
+
+// Days since 1970-01-01 of "yyyy-mm-dd" or "yyyy/mm/dd"; false for a text of
+// another shape or a day that the calendar does not have.
+bool calendar_day(std::string_view date, std::int32_t& day);
+// The day as "yyyy-mm-dd".
+std::string day_text(std::int32_t day);
+// The minutes since midnight of an HHMM time field, or kBadTime.
+int clock_minutes(const char* time);
+// The first day of the contest whose window holds the JST minute (counted
+// from 1970-01-01 00:00), or kNoDay when the minute lies in no window.
+std::int32_t window_day(std::int64_t minute, ContestVariant variant);
+
 // The call without portable designators; base holds at least 11 bytes.
 void base_call(const char* call, char* base);
 StationClass station_class(const char* base);

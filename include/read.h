@@ -91,20 +91,35 @@ bool put_clock(QsoFields& fields, std::string_view text, bool colon, bool utc);
 // the points the area code (already in the fields) needs, blank for an
 // unknown area.
 void put_points(QsoFields& fields, std::string_view text, const Settings& settings);
-// Checks a row whose fields could be taken; a row that could not is
-// rejected as "form??".  Counted either way; -1 when memory ran out.
-int check_row(bool taken, const QsoFields& fields, CheckContext& context);
+// What a row holds besides the five fields: views into the row itself.
+struct RowWords {
+    std::string_view sent;  // the sent exchange, empty where the row has none
+    std::string_view date;  // as written
+    bool utc;               // the time was UTC, and the fields hold it as JST
+};
+
+// A QSO row of a text log as its reader took it.
+struct TextRow {
+    std::uint32_t line_number;
+    std::string_view text;
+    bool taken;  // whether its fields could be taken
+    QsoFields fields;
+    RowWords words;
+};
+using TextRows = std::vector<TextRow>;
+
+// Checks and counts the rows in their order: a row whose fields could not
+// be taken, or whose date is no calendar date, is rejected as "form??"; a
+// row whose date and time lie outside the contest's window as "T.OVER". The
+// window starts on the day -DATE gives, else on the day on which most rows
+// fall inside one (the earlier on a tie).  -1 when memory ran out.
+int check_rows(const TextRows& rows, CheckContext& context);
 
 // The rows of a JARL e-log body or of a zLog ALL file from lines[begin] up
 // to lines[end]: comments and "DATE" headers are skipped, every other row
 // is checked.  zlog_only: every row is a zLog ALL row.
 int read_rows(const LogLines& lines, std::size_t begin, std::size_t end, bool zlog_only,
               CheckContext& context);
-
-// What a row holds besides the five fields: views into the row itself.
-struct RowWords {
-    std::string_view sent;  // the sent exchange, empty where the row has none
-};
 
 bool take_r2_row(std::string_view row, bool utc, const Settings& settings, QsoFields& fields,
                  RowWords* words = nullptr);

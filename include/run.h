@@ -63,6 +63,8 @@ struct Settings {
     bool version_requested;    // --version
     bool write_json;           // the JSON result too (-JSON)
     bool cross_check;          // the name is a folder of logs to cross-check (-CROSS)
+    bool first_day_given;      // -DATE: the contest's first day is given
+    std::int32_t first_day;    // that day, in days since 1970-01-01
 };
 
 struct RunCounters {
@@ -72,6 +74,10 @@ struct RunCounters {
     std::int16_t stations_hit;
     std::int32_t claimed_score;  // the total score a JARL summary sheet states
     bool score_claimed;          // whether it states one
+    // The first day of the contest that a text log's dates were checked
+    // against (days since 1970-01-01), when they were.
+    bool dated;
+    std::int32_t start_day;
 };
 
 // What parse_arguments found as the log name.

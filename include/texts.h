@@ -172,6 +172,9 @@ inline constexpr ConsoleText kHelpKcj{{"設定を KCJ Contest にする（既定
 inline constexpr ConsoleText kHelpJst{{"Cabrillo の時刻を JST として読む。",
     "Cabrillo \x82\xcc\x8e\x9e\x8d\x8f\x82\xf0 JST \x82\xc6\x82\xb5\x82\xc4\x93\xc7\x82\xde\x81\x42"},
     "Cabrillo times are JST, not UTC."};
+inline constexpr ConsoleText kHelpDate{{"YYYY-MM-DD: コンテストの初日（日付のある形式）。",
+    "YYYY-MM-DD: \x83\x52\x83\x93\x83\x65\x83\x58\x83\x67\x82\xcc\x8f\x89\x93\xfa\x81\x69\x93\xfa\x95\x74\x82\xcc\x82\xa0\x82\xe9\x8c\x60\x8e\xae\x81\x6a\x81\x42"},
+    "YYYY-MM-DD: the contest's first day, for logs with dates."};
 inline constexpr ConsoleText kHelpJson{{"結果を JSON ファイル (.json) にも書く。",
     "\x8c\x8b\x89\xca\x82\xf0 JSON \x83\x74\x83\x40\x83\x43\x83\x8b (.json) \x82\xc9\x82\xe0\x8f\x91\x82\xad\x81\x42"},
     "Also writes the result as a .json file."};

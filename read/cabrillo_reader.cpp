@@ -28,7 +28,8 @@ bool take_cabrillo_row(std::string_view row, bool jst, const Settings& settings,
     // exchange, and perhaps the transmitter.
     std::string_view words[11];
     const std::size_t n = split_words(row, words, 11);
-    if (row_words) *row_words = RowWords{n > 6 ? words[6] : std::string_view()};
+    if (row_words)
+        *row_words = RowWords{n > 6 ? words[6] : std::string_view(), n > 2 ? words[2] : std::string_view(), !jst};
     bool taken = n == 10 || n == 11;
     if (n > 0) {
         const std::string band = upper_cased(words[0]);
@@ -68,20 +69,18 @@ void note_header(std::string_view line, CheckContext& context) {
 }  // namespace
 
 int read_cabrillo_log(const LogLines& lines, CheckContext& context) {
+    TextRows rows;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string_view line = lines[i];
         if (line.compare(0, 4, "QSO:") != 0) {
             note_header(line, context);
             continue;
         }
-        context.line_number = static_cast<std::uint32_t>(i + 2);
-        context.line_text = line;
-        QsoFields fields;
-        RowWords words;
-        const bool taken = take_cabrillo_row(line.substr(4), context.settings.cabrillo_jst,
-                                             context.settings, fields, &words);
-        if (taken) note_sent(words, context);
-        if (check_row(taken, fields, context) != 0) return -1;
+        TextRow& row = rows.emplace_back();
+        row.line_number = static_cast<std::uint32_t>(i + 2);
+        row.text = line;
+        row.taken = take_cabrillo_row(line.substr(4), context.settings.cabrillo_jst, context.settings,
+                                      row.fields, &row.words);
     }
-    return 0;
+    return check_rows(rows, context);
 }

@@ -35,7 +35,8 @@ bool take_r2_row(std::string_view row, bool utc, const Settings& settings, QsoFi
     std::string_view words[9];
     std::size_t n = 0;
     while (n < 9 && cursor.next(words[n])) ++n;
-    if (row_words) *row_words = RowWords{n > 6 ? words[6] : std::string_view()};
+    if (row_words)
+        *row_words = RowWords{n > 6 ? words[6] : std::string_view(), n > 0 ? words[0] : std::string_view(), utc};
     bool taken = n >= 9;
     if (n > 0 && !is_log_date(words[0])) taken = false;
     if (n < 2 || !put_clock(fields, words[1], true, utc)) taken = false;

@@ -1,5 +1,6 @@
 // What the text log formats share: splitting a row, making each field look
 // as a fixed-column log holds it, and checking and counting a row.
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -174,17 +175,6 @@ void put_points(QsoFields& fields, std::string_view text, const Settings& settin
     fields.points[1] = '\0';
 }
 
-int check_row(bool taken, const QsoFields& fields, CheckContext& context) {
-    if (!taken) {
-        if (!context.sink) print_reject_line("form??", fields);
-        if (!note_rejection(context, "form??") || !pass_to_sink(context, {fields, "form??", nullptr})) return -1;
-    } else if (check_line(fields, context) == OUT_OF_MEMORY) {
-        return -1;
-    }
-    count_line(context);
-    return 0;
-}
-
 namespace {
 
 // A header row of a body: "DATE ..." or "Date ..."; it tells whether the
@@ -203,6 +193,7 @@ bool says_utc(std::string_view header) {
 int read_rows(const LogLines& lines, std::size_t begin, std::size_t end, bool zlog_only,
               CheckContext& context) {
     bool utc = false;
+    TextRows rows;
     for (std::size_t i = begin; i < end; ++i) {
         const std::string_view row = lines[i];
         if (is_comment_row(row)) continue;
@@ -210,15 +201,93 @@ int read_rows(const LogLines& lines, std::size_t begin, std::size_t end, bool zl
             utc = says_utc(row);
             continue;
         }
-        context.line_number = static_cast<std::uint32_t>(i + 2);
-        context.line_text = row;
-        QsoFields fields;
-        RowWords words;
-        const bool taken = zlog_only || is_zlog_row(row)
-                               ? take_zlog_row(row, utc, context.settings, fields, &words)
-                               : take_r2_row(row, utc, context.settings, fields, &words);
-        if (taken) note_sent(words, context);
-        if (check_row(taken, fields, context) != 0) return -1;
+        TextRow& text_row = rows.emplace_back();
+        text_row.line_number = static_cast<std::uint32_t>(i + 2);
+        text_row.text = row;
+        text_row.taken = zlog_only || is_zlog_row(row)
+                             ? take_zlog_row(row, utc, context.settings, text_row.fields, &text_row.words)
+                             : take_r2_row(row, utc, context.settings, text_row.fields, &text_row.words);
+    }
+    return check_rows(rows, context);
+}
+
+namespace {
+
+// A row's minute when its clock time is not valid, and when its date is no
+// calendar date.
+constexpr std::int64_t kNoMinute = INT64_MIN;
+constexpr std::int64_t kNoDate = INT64_MIN + 1;
+
+// The JST minute of a row that could be taken, counted from 1970-01-01 00:00.
+std::int64_t row_minute(const TextRow& row) {
+    std::int32_t day = 0;
+    if (!calendar_day(row.words.date, day)) return kNoDate;
+    const int clock = clock_minutes(row.fields.time);
+    if (clock == kBadTime) return kNoMinute;
+    // A UTC time from 15:00 on is JST of the next day: below 09:00.
+    if (row.words.utc && clock < 9 * 60) ++day;
+    return std::int64_t{day} * kMinutesPerDay + clock;
+}
+
+// The first day of the window that holds most of the minutes, the earlier
+// on a tie; kNoDay when none lies in a window.
+std::int32_t busiest_day(const std::vector<std::int64_t>& minutes, ContestVariant variant) {
+    std::vector<std::int32_t> days;
+    for (const std::int64_t minute : minutes) {
+        if (minute == kNoMinute || minute == kNoDate) continue;
+        const std::int32_t day = window_day(minute, variant);
+        if (day != kNoDay) days.push_back(day);
+    }
+    std::sort(days.begin(), days.end());
+    std::int32_t best = kNoDay;
+    std::size_t best_count = 0;
+    for (std::size_t i = 0, j = 0; i < days.size(); i = j) {
+        while (j < days.size() && days[j] == days[i]) ++j;
+        if (j - i > best_count) {
+            best = days[i];
+            best_count = j - i;
+        }
+    }
+    return best;
+}
+
+// The checks that come before the time window's, whose reason stands.
+bool failed_before_window(const char* reason) {
+    return reason && (std::strcmp(reason, "CLUB??") == 0 || std::strcmp(reason, "time??") == 0);
+}
+
+}  // namespace
+
+int check_rows(const TextRows& rows, CheckContext& context) {
+    const Settings& settings = context.settings;
+    const ContestVariant variant = contest_variant(settings);
+    std::vector<std::int64_t> minutes(rows.size(), kNoDate);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].taken) minutes[i] = row_minute(rows[i]);
+    const std::int32_t first_day = settings.first_day_given ? settings.first_day : busiest_day(minutes, variant);
+    if (first_day != kNoDay) {
+        context.counters.dated = true;
+        context.counters.start_day = first_day;
+    }
+
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const TextRow& row = rows[i];
+        context.line_number = row.line_number;
+        context.line_text = row.text;
+        if (row.taken) note_sent(row.words, context);
+        if (minutes[i] == kNoDate) {
+            if (!context.sink) print_reject_line("form??", row.fields);
+            if (!note_rejection(context, "form??") || !pass_to_sink(context, {row.fields, "form??", nullptr}))
+                return -1;
+        } else {
+            CheckedQso qso;
+            const char* reason = assess_line(row.fields, settings, qso);
+            // The clock time may be inside the window on another day.
+            if (!failed_before_window(reason) && window_day(minutes[i], variant) != first_day)
+                reason = "T.OVER";
+            if (act_on_line(reason, qso, row.fields, context) == OUT_OF_MEMORY) return -1;
+        }
+        count_line(context);
     }
     return 0;
 }

@@ -35,7 +35,7 @@ bool is_zlog_row(std::string_view row) {
 bool take_zlog_row(std::string_view row, bool utc, const Settings& settings, QsoFields& fields,
                    RowWords* words) {
     blank_fields(fields);
-    if (words) *words = RowWords{trimmed(columns(row, 35, 41))};
+    if (words) *words = RowWords{trimmed(columns(row, 35, 41)), columns(row, 1, 10), utc};
     bool taken = row.size() >= kBandColumn && is_log_date(columns(row, 1, 10)) && row[10] == ' ';
     if (!put_clock(fields, columns(row, 12, 16), true, utc)) taken = false;
     put_call(fields, trimmed(columns(row, 18, 29)));

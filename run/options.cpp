@@ -80,9 +80,24 @@ const OptionText* find_option(const char* arg) {
     return nullptr;
 }
 
+// "-DATE=yyyy-mm-dd" (or "-date="): the contest's first day. A day that the
+// calendar does not have leaves it an unknown option.
+bool apply_date_option(Settings& settings, const char* arg) {
+    const std::string_view text = std::string_view(arg).substr(1);
+    if (text.compare(0, 5, "DATE=") != 0 && text.compare(0, 5, "date=") != 0) return false;
+    const std::string_view date = text.substr(5);
+    std::int32_t day = 0;
+    if (date.size() == 10 && date[4] == '-' && calendar_day(date, day)) {
+        settings.first_day_given = true;
+        settings.first_day = day;
+    }
+    return true;
+}
+
 }  // namespace
 
 void apply_option(Settings& settings, const char* arg) {
+    if (apply_date_option(settings, arg)) return;
     const OptionText* option = find_option(arg);
     if (!option) return;
     switch (option->effect) {
@@ -195,6 +210,7 @@ void print_full_help() {
         {"-JSON", &texts::kHelpJson},
         {"", nullptr},
         {"-JST", &texts::kHelpJst},
+        {"-DATE=", &texts::kHelpDate},
         {"", nullptr},
         {"-UTF8", &texts::kHelpUtf8},
         {"-SJIS", &texts::kHelpSjis},

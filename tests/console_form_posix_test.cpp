@@ -306,7 +306,7 @@ std::string full_help_sjis() {
            l("  -S-         ", texts::kHelpNoMls) + l("  -M-         ", texts::kHelpNoMmp) + "\n" +
            l("  -M+         ", texts::kHelpHourMap) + l("  -MC         ", texts::kHelpBandList) +
            l("  -JSON       ", texts::kHelpJson) + "\n" +
-           l("  -JST        ", texts::kHelpJst) + "\n" +
+           l("  -JST        ", texts::kHelpJst) + l("  -DATE=      ", texts::kHelpDate) + "\n" +
            l("  -UTF8       ", texts::kHelpUtf8) + l("  -SJIS       ", texts::kHelpSjis) +
            l("  -EN         ", texts::kHelpEnglish) + l("  -Y          ", texts::kHelpYes) + "\n" +
            l("  -? -h -H    ", texts::kHelpShort) + l("  --help      ", texts::kHelpFull) +

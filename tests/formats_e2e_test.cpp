@@ -38,6 +38,13 @@ const std::vector<Qso> kQsos = {
     {"0530", "2030", "JA1ABC", "430", "432", "TK", "1"},
 };
 
+// The contest runs from 21:00 JST on 2 November (12:00 UTC) to 20:59 JST
+// on the 3rd (11:59 UTC); sep is the date's separator.
+std::string jst_date(const Qso& q, char sep) {
+    return std::string("2024") + sep + "11" + sep + (std::string(q.jst) >= "2100" ? "02" : "03");
+}
+std::string utc_date(const Qso& q) { return std::string(q.utc) >= "1200" ? "2024-11-02" : "2024-11-03"; }
+
 std::string fixed_columns() {
     std::string log = log_header(76);
     for (const Qso& q : kQsos)
@@ -59,7 +66,7 @@ std::string jarl_r2() {
     for (const Qso& q : kQsos) {
         // Multiplier and points, or neither where no points were logged.
         const std::string rest = q.points[0] == ' ' ? "" : std::string(" ") + q.received + trimmed_points(q);
-        log += std::string("2024-11-02 ") + std::string(q.jst).insert(2, ":") + " " + q.band + " CW " +
+        log += jst_date(q, '-') + " " + std::string(q.jst).insert(2, ":") + " " + q.band + " CW " +
                q.call + " 599 TK 599 " + q.received + rest + "\r\n";
     }
     return log + "</LOGSHEET>\r\n";
@@ -73,7 +80,7 @@ std::string jarl_r1_zlog_body() {
         "<LOGSHEET TYPE=ZLOG.ALL>\n"
         "Date       Time  Callsign    RSTs ExSent RSTr ExRcvd  Mult  Mult2 Band  Mode Pt Memo\n";
     for (const Qso& q : kQsos) {
-        log += std::string("2024/11/02 ") + std::string(q.jst).insert(2, ":") + " " + pad(q.call, 12) +
+        log += jst_date(q, '/') + " " + std::string(q.jst).insert(2, ":") + " " + pad(q.call, 12) +
                " 599 TK      599 " + pad(q.received, 7) + " " + pad(q.received, 6) + pad("", 6) +
                pad(q.band, 5) + "CW   " + pad(q.points, 3) + "%%JA1ZZZ%%\n";
     }
@@ -87,7 +94,8 @@ std::string cabrillo(bool jst) {
         "CALLSIGN: JA1ZZZ\n"
         "CATEGORY-OPERATOR: SINGLE-OP\n";
     for (const Qso& q : kQsos) {
-        log += std::string("QSO: ") + pad(q.frequency, 6) + " CW 2024-11-02 " + (jst ? q.jst : q.utc) +
+        log += std::string("QSO: ") + pad(q.frequency, 6) + " CW " + (jst ? jst_date(q, '-') : utc_date(q)) +
+               " " + (jst ? q.jst : q.utc) +
                " JA1ZZZ        599 TK     " + pad(q.call, 13) + " 599 " + q.received + "\n";
     }
     // Marked by the entrant as not counting.

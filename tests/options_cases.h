@@ -28,7 +28,8 @@ inline std::string describe(const Settings& s) {
         << " bom=" << int(s.log_bom) << " jst=" << int(s.cabrillo_jst)
         << " charset=" << int(s.console_charset) << " english=" << int(s.english)
         << " overwrite_all=" << int(s.overwrite_all) << " full_help=" << int(s.full_help_requested)
-        << " version=" << int(s.version_requested) << " json=" << int(s.write_json);
+        << " version=" << int(s.version_requested) << " json=" << int(s.write_json)
+        << " first_day_given=" << int(s.first_day_given) << " first_day=" << s.first_day;
     return out.str();
 }
 

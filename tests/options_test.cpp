@@ -106,6 +106,14 @@ TEST(ApplyOption, EachOptionTextChangesOnlyItsField) {
         {"-help", [](Settings&) {}}, {"-C", [](Settings&) {}}, {"-!!", [](Settings&) {}},
         {"-KCJV", [](Settings&) {}}, {"-00", [](Settings&) {}},
         {"-Json", [](Settings&) {}}, {"-JSO", [](Settings&) {}},
+        // The contest's first day (2026-08-15 is day 20680 since 1970).
+        {"-DATE=2026-08-15", [](Settings& s) { s.first_day_given = 1; s.first_day = 20680; }},
+        {"-date=2026-08-15", [](Settings& s) { s.first_day_given = 1; s.first_day = 20680; }},
+        {"/DATE=1970-01-01", [](Settings& s) { s.first_day_given = 1; s.first_day = 0; }},
+        {"-DATE=2026-02-29", [](Settings&) {}}, {"-DATE=2026/08/15", [](Settings&) {}},
+        {"-DATE=2026-08-15 ", [](Settings&) {}}, {"-DATE=26-08-15", [](Settings&) {}},
+        {"-Date=2026-08-15", [](Settings&) {}}, {"-DATE", [](Settings&) {}},
+        {"-DATE=", [](Settings&) {}}, {"--DATE=2026-08-15", [](Settings&) {}},
     };
     for (const OptionCase& c : cases) {
         SCOPED_TRACE(c.arg);
@@ -150,6 +158,10 @@ TEST(ParseArguments, OptionNearestTheStartWinsAndLastNameIsTaken) {
         {{"-UTF8", "-SJIS"}, NAME_NONE, "", [](Settings& s) { s.console_charset = CHARSET_UTF8; }},
         {{"-sjis", "LOG", "-utf8"}, NAME_TAKEN, "LOG",
          [](Settings& s) { s.console_charset = CHARSET_SJIS; }},
+        {{"-DATE=2026-08-15", "-DATE=2025-08-16"}, NAME_NONE, "",
+         [](Settings& s) { s.first_day_given = 1; s.first_day = 20680; }},
+        {{"-DATE=2026-08-15", "-DATE=2026-02-30"}, NAME_NONE, "",
+         [](Settings& s) { s.first_day_given = 1; s.first_day = 20680; }},
         {{"-h", "--help", "-EN"}, NAME_NONE, "",
          [](Settings& s) { s.help_requested = 1; s.full_help_requested = 1; s.english = 1; }},
         // A name may itself hold a slash or a dash after its first character.

@@ -431,11 +431,17 @@ class ReadTextLog : public ::testing::Test {
 protected:
     ReadTextLog() { rig_.settings.show_counter = false; }
 
-    int read(const std::string& bytes) {
+    // The log read with the defaults, the contest and the options given.
+    int read(const std::string& bytes, ContestVariant contest = KCJ,
+             const std::vector<const char*>& options = {}) {
         rig_.forget_stations();
         rig_.counters = RunCounters{};
         rig_.console.clear();
         set_defaults(rig_.settings);
+        set_contest(rig_.settings, contest);
+        std::vector<const char*> argv = {"talloga"};
+        argv.insert(argv.end(), options.begin(), options.end());
+        parse_arguments(rig_.settings, static_cast<int>(argv.size()), argv.data());
         rig_.settings.show_counter = false;
         dir_.write("log.txt", bytes);
         LogFile log;
@@ -730,6 +736,173 @@ TEST_F(ReadEntrant, OfAZlogAllFile) {
          "", "", "KN"},
     };
     expect_entrants(cases);
+}
+
+// ---- the dates of the rows
+
+// KCJ 2026 runs from 2026-08-15 21:00 to 2026-08-16 20:59 JST, VU from
+// 2026-07-18 21:00 to 2026-07-19 14:59, KCWA on 2026-01-11 from 10:00 to
+// 19:59. Two rows of other stations inside the window give its day; the
+// row of JA9XYZ is the one tried.
+struct DateCase {
+    const char* name;
+    ContestVariant contest;
+    std::vector<const char*> options;
+    bool cabrillo;     // a Cabrillo row in UTC, else an R2.x row in JST
+    const char* when;  // date and time as the row writes them
+    const char* reason;  // the rejection, or "" where accepted
+    int accepted;        // the log's accepted QSOs
+};
+
+std::string dated_log(const DateCase& c) {
+    const bool vu = c.contest == VU;
+    const std::string band = vu ? "144" : "7";
+    const std::vector<const char*> anchors =
+        c.contest == KCJ ? std::vector<const char*>{"2026-08-15 22:00", "2026-08-16 08:00"}
+        : vu             ? std::vector<const char*>{"2026-07-18 22:00", "2026-07-19 08:00"}
+                         : std::vector<const char*>{"2026-01-11 12:00", "2026-01-11 13:00"};
+    std::string log;
+    if (c.cabrillo) {
+        // The anchors in UTC: nine hours earlier, 13:00 and 23:00 of the day before.
+        log = "START-OF-LOG: 3.0\n"
+              "QSO:  7012 CW 2026-08-15 1300 JA1ZZZ 599 TK JA1AAA 599 KN\n"
+              "QSO:  7012 CW 2026-08-15 2300 JA1ZZZ 599 TK JA1BBB 599 KN\n"
+              "QSO:  7012 CW " + std::string(c.when) + " JA1ZZZ 599 TK JA9XYZ 599 KN\n";
+    } else {
+        log = "<SUMMARYSHEET VERSION=R2.0>\n<LOGSHEET>\n";
+        const char* calls[] = {"JA1AAA", "JA1BBB"};
+        for (int i = 0; i < 2; ++i)
+            log += std::string(anchors[i]) + " " + band + " CW " + calls[i] + " 599 TK 599 KN 1\n";
+        log += std::string(c.when) + " " + band + " CW JA9XYZ 599 TK 599 KN 1\n";
+    }
+    return log;
+}
+
+TEST_F(ReadTextLog, RowDatesInsideTheContestsWindow) {
+    const std::vector<const char*> none;
+    const std::vector<DateCase> cases = {
+        {"KCJ first minute", KCJ, none, false, "2026-08-15 21:00", "", 3},
+        {"KCJ last minute", KCJ, none, false, "2026-08-16 20:59", "", 3},
+        {"KCJ a minute early", KCJ, none, false, "2026-08-15 20:59", "T.OVER", 2},
+        {"KCJ a minute late", KCJ, none, false, "2026-08-16 21:00", "T.OVER", 2},
+        {"KCJ a year early", KCJ, none, false, "2025-08-15 22:00", "T.OVER", 2},
+        {"KCJ slashes in the date", KCJ, none, false, "2026/08/16 03:00", "", 3},
+        {"VU first minute", VU, none, false, "2026-07-18 21:00", "", 3},
+        {"VU last minute", VU, none, false, "2026-07-19 14:59", "", 3},
+        {"VU after its end", VU, none, false, "2026-07-19 15:00", "T.OVER", 2},
+        {"VU the next evening", VU, none, false, "2026-07-19 22:00", "T.OVER", 2},
+        {"VU a year early", VU, none, false, "2025-07-18 22:00", "T.OVER", 2},
+        {"KCWA first minute", KCWA, none, false, "2026-01-11 10:00", "", 3},
+        {"KCWA last minute", KCWA, none, false, "2026-01-11 19:59", "", 3},
+        {"KCWA the day before", KCWA, none, false, "2026-01-10 12:00", "T.OVER", 2},
+        {"KCWA the day after", KCWA, none, false, "2026-01-12 10:00", "T.OVER", 2},
+        {"KCWA a year early", KCWA, none, false, "2025-01-11 12:00", "T.OVER", 2},
+        // UTC rows: 12:00 UTC is 21:00 JST, 15:00 UTC midnight of the next day.
+        {"Cabrillo first minute", KCJ, none, true, "2026-08-15 1200", "", 3},
+        {"Cabrillo midnight JST", KCJ, none, true, "2026-08-15 1500", "", 3},
+        {"Cabrillo last minute", KCJ, none, true, "2026-08-16 1159", "", 3},
+        {"Cabrillo a minute early", KCJ, none, true, "2026-08-15 1159", "T.OVER", 2},
+        {"Cabrillo a minute late", KCJ, none, true, "2026-08-16 1200", "T.OVER", 2},
+        {"Cabrillo a year early", KCJ, none, true, "2025-08-15 1500", "T.OVER", 2},
+        // Dates that the calendar does not have.
+        {"30 February", KCJ, none, false, "2026-02-30 22:00", "form??", 2},
+        {"29 February of a common year", KCJ, none, false, "2026-02-29 22:00", "form??", 2},
+        {"month 13", KCJ, none, false, "2026-13-15 22:00", "form??", 2},
+        {"Cabrillo day 32", KCJ, none, true, "2026-08-32 1500", "form??", 2},
+        // The checks before the time window's come first; the ones after it
+        // come after.
+        {"a bad time on another day", KCJ, none, false, "2025-08-15 25:00", "time??", 2},
+        // -DATE: the first day is given.
+        {"-DATE, its first minute", KCJ, {"-DATE=2026-08-15"}, false, "2026-08-15 21:00", "", 3},
+        {"-DATE a year early", KCJ, {"-DATE=2025-08-15"}, false, "2025-08-15 22:00", "", 1},
+        {"-date in lower case", KCJ, {"-date=2025-08-15"}, false, "2025-08-16 20:59", "", 1},
+        {"-DATE of VU", VU, {"-DATE=2025-07-18"}, false, "2025-07-19 14:59", "", 1},
+        {"-DATE of KCWA", KCWA, {"-DATE=2026-01-12"}, false, "2026-01-12 10:00", "", 1},
+        {"-DATE: the day after is outside", KCJ, {"-DATE=2026-08-15"}, false, "2026-08-16 21:00",
+         "T.OVER", 2},
+        {"-DATE of a Cabrillo log", KCJ, {"-DATE=2026-08-16"}, true, "2026-08-16 1200", "", 1},
+        // The first of two wins; one that is no day is no option.
+        {"two -DATE", KCJ, {"-DATE=2025-08-15", "-DATE=2026-08-15"}, false, "2025-08-15 22:00", "",
+         1},
+        {"-DATE that is no day", KCJ, {"-DATE=2025-02-29"}, false, "2025-08-15 22:00", "T.OVER", 2},
+        {"-DATE with slashes", KCJ, {"-DATE=2025/08/15"}, false, "2025-08-15 22:00", "T.OVER", 2},
+    };
+    for (const DateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(read(dated_log(c), c.contest, c.options), 0);
+        EXPECT_EQ(rig_.counters.qsos_accepted, c.accepted);
+        const std::string notice = c.reason + std::string(" ====> ");
+        const std::size_t at = rig_.console.find("JA9XYZ");
+        if (c.reason[0] == '\0') {
+            EXPECT_EQ(at, std::string::npos) << rig_.console;
+        } else {
+            ASSERT_NE(at, std::string::npos) << rig_.console;
+            EXPECT_EQ(rig_.console.substr(at - 18, 13), notice) << rig_.console;
+        }
+    }
+}
+
+// Outside the window on another day, a row is T.OVER before its other
+// faults are looked at; a club station is CLUB?? on any day. (Without
+// -DATE the three rows of 2025 would make it the contest's year.)
+TEST_F(ReadTextLog, OtherDaysBeforeTheLaterChecks) {
+    const std::string log = "<SUMMARYSHEET VERSION=R2.0>\n<LOGSHEET>\n"
+                            "2026-08-15 22:00 7 CW JA1AAA 599 TK 599 KN 1\n"
+                            "2025-08-15 22:00 7 CW JA1BBB 599 TK 599 XX 1\n"
+                            "2025-08-15 22:00 50 CW JA1CCC 599 TK 599 KN 1\n"
+                            "2025-08-15 22:00 7 CW JA1YAA 599 TK 599 KN 1\n"
+                            "2026-08-15 22:10 7 CW JA1AAA 599 TK 599 KN 1\n";
+    EXPECT_EQ(read(log, KCJ, {"-DATE=2026-08-15"}), 0);
+    EXPECT_EQ(rig_.console,
+              "T.OVER ====> 2200,JA1BBB    ,XX,   7,1\n"
+              "T.OVER ====> 2200,JA1CCC    ,KN,  50,1\n"
+              "CLUB?? ====> 2200,JA1YAA    ,KN,   7,1\n"
+              "DUPE!! ====> 2210,JA1AAA    ,KN,   7,1\n");
+    EXPECT_EQ(rig_.counters.lines_read, 5);
+    EXPECT_EQ(rig_.counters.qsos_accepted, 1);
+}
+
+// Without -DATE the window starts on the day that holds most rows inside
+// it, the earlier of two that hold as many; the run keeps the day it used.
+TEST_F(ReadTextLog, BusiestDayStartsTheWindow) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> whens;
+        const char* start;  // nullptr: no row lies in a window
+        int accepted;
+    };
+    const std::vector<Case> cases = {
+        {"two against one", {"2025-08-15 22:00", "2026-08-16 01:00", "2026-08-15 23:00"}, "2026-08-15", 2},
+        {"a tie goes to the earlier", {"2026-08-16 22:00", "2026-08-15 22:00"}, "2026-08-15", 1},
+        {"after midnight, the day before", {"2026-08-16 03:00"}, "2026-08-15", 1},
+        {"bad dates do not count", {"2026-02-30 22:00", "2026-02-30 23:00", "2026-08-15 22:00"},
+         "2026-08-15", 1},
+    };
+    const char* calls[] = {"JA1AAA", "JA1BBB", "JA1CCC"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string log = "<SUMMARYSHEET VERSION=R2.0>\n<LOGSHEET>\n";
+        for (std::size_t i = 0; i < c.whens.size(); ++i)
+            log += std::string(c.whens[i]) + " 7 CW " + calls[i] + " 599 TK 599 KN 1\n";
+        EXPECT_EQ(read(log), 0);
+        EXPECT_EQ(rig_.counters.qsos_accepted, c.accepted);
+        ASSERT_TRUE(rig_.counters.dated);
+        EXPECT_EQ(day_text(rig_.counters.start_day), c.start);
+    }
+
+    // VU rows that all lie outside its hours give no day.
+    EXPECT_EQ(read("<SUMMARYSHEET VERSION=R2.0>\n<LOGSHEET>\n"
+                   "2026-07-19 16:00 144 CW JA1AAA 599 TK 599 KN 1\n",
+                   VU),
+              0);
+    EXPECT_FALSE(rig_.counters.dated);
+    EXPECT_EQ(rig_.console, "T.OVER ====> 1600,JA1AAA    ,KN, 144,1\n");
+    // A fixed-column body has no dates.
+    EXPECT_EQ(read("<SUMMARYSHEET VERSION=R2.0>\n<LOGSHEET>\n" + log_header(76) +
+                   qso_line(NARROW, "2105", "JA1ABC", "KN", "7", "1") + "\n"),
+              0);
+    EXPECT_FALSE(rig_.counters.dated);
+    EXPECT_EQ(rig_.counters.qsos_accepted, 1);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ const ConsoleText* const kConsoleTexts[] = {
     &texts::kHelpNoMbl, &texts::kHelpNoIfo, &texts::kHelpNoTch, &texts::kHelpNoMls,
     &texts::kHelpNoMmp, &texts::kHelpHourMap, &texts::kHelpBandList, &texts::kHelpHelp,
     &texts::kHelpKcj, &texts::kHelpJst, &texts::kHelpUtf8, &texts::kHelpSjis, &texts::kHelpEnglish,
-    &texts::kHelpYes, &texts::kHelpJson, &texts::kHelpShort, &texts::kHelpFull, &texts::kHelpVersion,
+    &texts::kHelpYes, &texts::kHelpJson, &texts::kHelpDate, &texts::kHelpShort, &texts::kHelpFull, &texts::kHelpVersion,
     &texts::kHelpSpelling,
     &texts::kCrossBadExchange, &texts::kCrossBadMajority, &texts::kCrossBusted, &texts::kCrossBustedKnown,
     &texts::kCrossNil, &texts::kCrossUnique, &texts::kCrossDupe, &texts::kCrossRejected,
