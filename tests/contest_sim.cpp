@@ -357,17 +357,19 @@ int write_contest(const std::string& dir, const std::string& truth_path, std::ui
             Record r{minute + stations[me].clock, band, o.call, o.area, "good", "", o.sends_log};
             // Some log a portable station without its designator.
             if (r.call != o.base && random.chance(0.2)) r.call = o.base;
+            // A QSO that the other log misses is a NIL whatever else was
+            // miscopied, unless the call was: then it is the bust.
             if (random.chance(kBustRate)) {
                 r.right = o.call;
                 r.call = bust(random, o.call, bases);
                 r.truth = "busted_call";
+            } else if (o.sends_log && missed != 0) {
+                r.truth = "nil";
             } else if (random.chance(kBadAreaRate)) {
                 const std::vector<std::string>& codes = o.foreign ? continents : domestic;
                 while (r.area == o.area) r.area = random.pick(codes);
                 r.right = o.area;
                 r.truth = "bad_exchange";
-            } else if (o.sends_log && missed != 0) {
-                r.truth = "nil";
             }
             logs[me].push_back(r);
             if (random.chance(kDupeRate)) {
@@ -396,6 +398,20 @@ int write_contest(const std::string& dir, const std::string& truth_path, std::ui
         std::vector<Record>& records = logs[i];
         std::stable_sort(records.begin(), records.end(),
                          [](const Record& x, const Record& y) { return x.minute < y.minute; });
+        // A line is a dupe when an earlier line has the same station on the
+        // band, as the single run sees it: by base call, whatever else. A
+        // second QSO after a busted first one is no dupe, but real.
+        std::set<std::pair<std::string, int>> seen;
+        for (Record& r : records) {
+            char base[11];
+            base_call(r.call.c_str(), base);
+            if (!seen.insert({base, r.band}).second) {
+                r.truth = "dupe";
+                r.right.clear();
+            } else if (r.truth == "dupe") {
+                r.truth = "good";
+            }
+        }
         const std::string stem = file_stem(s.call);
         if (s.two_files) {
             // An early version without its last QSOs, in another format and
