@@ -8,9 +8,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 build=build-fuzz
 
-cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTALLOGA_FUZZ=ON -DTALLOGA_TESTS=OFF -DTALLOGA_BENCH=OFF >/dev/null
-cmake --build "$build" -j"${TALLOGA_BUILD_JOBS:-$(nproc)}" --target talloga_fuzz
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"${TALLOGA_BUILD_JOBS:-$(nproc)}"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
