@@ -48,8 +48,10 @@ sanitized_tests() {
   ctest --preset sanitize -j"$jobs" -E '^acceptance$'
 }
 
+# The shared cases stand beside the project (see run_acceptance.sh).
+acceptance=${TALLOGA_ACCEPTANCE:-$PWD/../shared/acceptance}
 shared_cases() {
-  ctest --preset sanitize -R '^acceptance$'
+  tests/acceptance/run_acceptance.sh build-test/talloga
 }
 
 # Address-space limits at start-up, on a build without sanitizers:
@@ -154,7 +156,11 @@ EOF
 }
 
 step "tests under ASan and UBSan" sanitized_tests
-step "shared cases" shared_cases
+if [ -f "$acceptance/run.py" ]; then
+  step "shared cases" shared_cases
+else
+  skip "shared cases" "none at $acceptance"
+fi
 step "start-up memory limits" memory_limits
 step "build without GoogleTest, stripped install" plain_build
 
