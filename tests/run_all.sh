@@ -81,6 +81,12 @@ windows_build() {
   TALLOGA_JOBS=8 tests/run_under_wine.sh build-windows
 }
 
+# The same sources through the other compiler, whose warnings differ.
+clang_build() {
+  cmake --preset clang >/dev/null
+  cmake --build --preset clang -j"$jobs"
+}
+
 fuzz_run() {
   fuzz/run_fuzz.sh "${TALLOGA_FUZZ_SECONDS:-60}"
 }
@@ -123,6 +129,7 @@ debian_install() {
   trap 'dpkg -r talloga >/dev/null 2>&1 || true' EXIT
   [ "$(/usr/bin/talloga --version)" = "talloga $version" ]
   [ "$(man -w talloga)" = /usr/share/man/man1/talloga.1.gz ]
+  echo "installed: $(/usr/bin/talloga --version), $(man -w talloga)"
   dpkg -r talloga
   trap - EXIT
   [ ! -e /usr/bin/talloga ]
@@ -168,6 +175,12 @@ if have x86_64-w64-mingw32-g++ && have wine; then
   step "Windows build and its tests and shared cases under wine" windows_build
 else
   skip "Windows build under wine" "no mingw-w64 or wine"
+fi
+
+if have clang++; then
+  step "clang++ build" clang_build
+else
+  skip "clang++ build" "no clang++"
 fi
 
 probe='extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }'
