@@ -19,8 +19,7 @@
 // /dev/null, standard output to /dev/null, with the reports of the previous
 // run removed first. The kinds of run take turns, and each figure is
 // the median of `runs` (default 7). The logs are KCJ logs of DOS lines with
-// mostly distinct stations (generated_log.h); at 300,000 lines the summary's
-// 16-bit counts wrap, as they do by design.
+// mostly distinct stations (generated_log.h).
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>

@@ -63,7 +63,8 @@ struct CrossQso {
 enum LogStatus : std::uint8_t { LOG_USED, LOG_REPLACED, LOG_NOT_A_LOG };
 
 struct CrossScore {
-    int qsos = 0, points = 0, multipliers = 0, score = 0;
+    int qsos = 0, points = 0, multipliers = 0;
+    std::int64_t score = 0;  // points times multipliers, past 32 bits
 };
 
 struct CrossLog {

@@ -67,11 +67,12 @@ struct Settings {
     std::int32_t first_day;    // that day, in days since 1970-01-01
 };
 
+// Wide enough for any log that fits in memory.
 struct RunCounters {
-    std::int16_t lines_read;
-    std::int16_t qsos_accepted;
-    std::int16_t stations_confirmed;
-    std::int16_t stations_hit;
+    std::int32_t lines_read;
+    std::int32_t qsos_accepted;
+    std::int32_t stations_confirmed;
+    std::int32_t stations_hit;
     std::int32_t claimed_score;  // the total score a JARL summary sheet states
     bool score_claimed;          // whether it states one
     // The first day of the contest that a text log's dates were checked

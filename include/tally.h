@@ -10,10 +10,11 @@ inline constexpr int kAreaCount = 72;
 inline constexpr int kHourSlots = 24;
 inline constexpr int kTenMinuteSlots = 6;
 
+// Counts and sums are wide enough for any log that fits in memory.
 struct BandStats {
-    std::int16_t qsos;
-    std::int16_t points;
-    std::int16_t mults;
+    std::int32_t qsos;
+    std::int32_t points;
+    std::int32_t mults;
     float p_per_m;
     float q_per_m;
     float m_per_q;
@@ -25,11 +26,10 @@ struct TimeChart {
 };
 
 struct MultiBlock {
-    std::int16_t qsos_per_area[kAreaCount];
+    std::int32_t qsos_per_area[kAreaCount];
     bool worked_in_hour[kAreaCount * kHourSlots];  // area-major
 };
 
-// Each operation returns nothing; counts wrap at the width of their fields.
 
 void clear_band_stats(BandStats& stats);
 void clear_time_chart(TimeChart& chart);
@@ -53,5 +53,5 @@ void finish_band_stats(BandStats& stats, const MultiBlock& block);
 // The total multipliers and quotients, and each band's share of the QSOs.
 void finish_total_stats(BandStats* band_stats, BandStats& total_stats, const Settings& settings);
 
-// Points times multipliers, as a 32-bit product.
-std::int32_t contest_score(const BandStats& total_stats);
+// Points times multipliers.
+std::int64_t contest_score(const BandStats& total_stats);

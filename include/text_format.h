@@ -29,11 +29,13 @@ inline std::string right(const char* text, std::size_t width) {
     return right(std::string_view(text, std::strlen(text)), width);
 }
 
-// A decimal integer right-aligned in at least width characters.
-inline std::string right(long value, std::size_t width) {
+// A decimal integer right-aligned in at least width characters: a number
+// wider than its column is printed whole.
+inline std::string right(long long value, std::size_t width) {
     return right(std::to_string(value), width);
 }
-inline std::string right(int value, std::size_t width) { return right(static_cast<long>(value), width); }
+inline std::string right(long value, std::size_t width) { return right(static_cast<long long>(value), width); }
+inline std::string right(int value, std::size_t width) { return right(static_cast<long long>(value), width); }
 
 // A real number with the given decimals, right-aligned; halfway cases go to
 // the even digit because the C library rounds the exact binary value.
@@ -85,8 +87,9 @@ inline char* copy_left(char* out, std::string_view text, std::size_t width) {
     return out;
 }
 
-// A decimal integer right-aligned in at least width characters.
-inline char* copy_right(char* out, long value, std::size_t width) {
+// A decimal integer right-aligned in at least width characters, the
+// buffer having room for all its digits.
+inline char* copy_right(char* out, long long value, std::size_t width) {
     char digits[24];
     const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     return copy_right(out, std::string_view(digits, static_cast<std::size_t>(end - digits)), width);

@@ -55,5 +55,5 @@ void write_ifo_report(TextFile& file, const BandStats* band_stats, const BandSta
     }
     file.put(rule + "\n");
     file.put(row("Total  ", total_stats, settings));
-    file.put("CW Only" + std::string(21, ' ') + "Total score:" + right(static_cast<long>(contest_score(total_stats)), 10) + "\n\n");
+    file.put("CW Only" + std::string(21, ' ') + "Total score:" + right(static_cast<long long>(contest_score(total_stats)), 10) + "\n\n");
 }

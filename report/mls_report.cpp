@@ -52,10 +52,10 @@ void write_mls_report(TextFile& file, const MultiBlock* band_blocks, const Multi
     }
     file.put(rule + "\n");
     std::string total = "Total           ";
-    std::int16_t sum = 0;
+    long long sum = 0;
     for (int b = 0; b < settings.band_count; ++b) {
         total += "  " + right(band_stats[b].qsos, 4);
-        sum = static_cast<std::int16_t>(sum + band_stats[b].qsos);
+        sum += band_stats[b].qsos;
     }
     file.put(total + "    " + right(sum, 4) + "\n");
     file.put("\n");

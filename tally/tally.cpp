@@ -8,8 +8,6 @@ void clear_band_stats(BandStats& stats) { stats = BandStats{}; }
 void clear_time_chart(TimeChart& chart) { std::memset(chart.cells, 0, sizeof chart.cells); }
 void clear_multi_block(MultiBlock& block) { block = MultiBlock{}; }
 
-// Counts wrap as 16-bit values; a time chart cell is wide enough for any
-// log.
 template <typename T>
 static void add_to(T& field, int amount) {
     field = static_cast<T>(field + amount);
@@ -70,6 +68,6 @@ void finish_total_stats(BandStats* band_stats, BandStats& total_stats, const Set
     total_stats.ratio = 1.0f;
 }
 
-std::int32_t contest_score(const BandStats& total_stats) {
-    return static_cast<std::int32_t>(total_stats.points) * static_cast<std::int32_t>(total_stats.mults);
+std::int64_t contest_score(const BandStats& total_stats) {
+    return static_cast<std::int64_t>(total_stats.points) * total_stats.mults;
 }

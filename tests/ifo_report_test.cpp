@@ -14,9 +14,9 @@ namespace {
 BandStats stats(int qsos, int points, int mults, float p_per_m, float q_per_m, float m_per_q,
                 float ratio) {
     BandStats s{};
-    s.qsos = static_cast<std::int16_t>(qsos);
-    s.points = static_cast<std::int16_t>(points);
-    s.mults = static_cast<std::int16_t>(mults);
+    s.qsos = qsos;
+    s.points = points;
+    s.mults = mults;
     s.p_per_m = p_per_m;
     s.q_per_m = q_per_m;
     s.m_per_q = m_per_q;
@@ -107,6 +107,26 @@ TEST_F(KcjSample, AppendsAtTheCurrentEndOfTheFile) {
     const std::string report = dir.read("LOG.ifo");
     EXPECT_EQ(report.substr(0, 23), "OLD\r\nBand information\r\n");
     EXPECT_EQ(report.size(), 5 + render(bands, total, contest({})).size());
+}
+
+// Figures wider than their columns push the rest of the line along, and a
+// score past 32 bits comes out whole: 40,000,000 points times 500.
+TEST(IfoReport, NumbersWiderThanTheirColumnsArePrintedWhole) {
+    BandStats bands[kBandSlots]{};
+    bands[1] = stats(8000000, 40000000, 500, 80000.0f, 16000.0f, 0.0000125f, 1.0f);
+    const BandStats total = stats(8000000, 40000000, 500, 80000.0f, 16000.0f, 0.0000125f, 1.0f);
+    const std::string expected = crlf(
+        "Band information\n"
+        "\n"
+        "        QSOs Points  Mult   P/M   Q/M   M/Q  Ratio\n"
+        "--------------------------------------------------\n"
+        " 3.5MHz    0      0     0    -     -     -     -  \n"
+        "   7MHz 8000000 40000000   500  80000.000000 16000.000000 0.000  100%\n"
+        "--------------------------------------------------\n"
+        "Total   8000000 40000000   500  80000.000000 16000.000000 0.000  100%\n"
+        "CW Only                     Total score:20000000000\n"
+        "\n");
+    EXPECT_EQ(render(bands, total, contest({"-KCWA"})), expected);
 }
 
 // The first band row of a KCJ report whose first band holds the given stats.

@@ -219,22 +219,25 @@ TEST(TallyFlags, AreaMajorFlagIndex) {
     EXPECT_EQ(blocks[0].qsos_per_area[71], 0);
 }
 
-TEST(ContestScore, IsThe32BitProduct) {
+TEST(ContestScore, IsTheWholeProduct) {
     struct Case {
-        int points;
-        int mults;
-        std::int32_t score;
+        std::int32_t points;
+        std::int32_t mults;
+        std::int64_t score;
     };
     const Case cases[] = {
         {500, 100, 50000},
         {36, 21, 756},
         {0, 12, 0},
         {32767, 32767, 1073676289},
+        // Past 32 bits: 3,000,000 x 1,000 and the largest counts.
+        {3000000, 1000, 3000000000},
+        {2147483647, 2147483647, 4611686014132420609},
     };
     for (const Case& c : cases) {
         BandStats total{};
-        total.points = static_cast<std::int16_t>(c.points);
-        total.mults = static_cast<std::int16_t>(c.mults);
+        total.points = c.points;
+        total.mults = c.mults;
         EXPECT_EQ(contest_score(total), c.score) << c.points << " x " << c.mults;
     }
 }

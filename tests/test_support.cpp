@@ -93,9 +93,11 @@ std::string pad(const std::string& text, std::size_t width) {
 }
 
 namespace {
+// A blank, then the count right-aligned in four columns, or in as many as
+// its digits take.
 std::string right5(int n) {
     const std::string digits = std::to_string(n);
-    return std::string(digits.size() < 5 ? 5 - digits.size() : 0, ' ') + digits;
+    return " " + std::string(digits.size() < 4 ? 4 - digits.size() : 0, ' ') + digits;
 }
 }  // namespace
 

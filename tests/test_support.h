@@ -92,7 +92,7 @@ std::string qso_line(LogLayout layout, const std::string& time, const std::strin
 std::string pad(const std::string& text, std::size_t width);
 
 // The summary after the log is read: the blanked counter line, then the
-// four counts right-aligned in five columns.
+// four counts, each after a blank in four columns or as wide as it is.
 std::string summary(int lines, int qsos, int stations, int hits);
 
 // One "Writing .ext file... Done." line per extension.
