@@ -188,20 +188,22 @@ void StationList::sort(int min_bands) const {
         ++count;
     }
     indexed_ = false;
-    sort_pairs(pairs, count, slots_.get());
-    // Equal keys are rare: calls that agree in their first six bytes. Each
-    // run of them is put in order by the rest of the calls.
+    std::uint64_t* room = slots_.get();
+    sort_pairs(pairs, count, room);
+    // Equal keys come from calls that agree in their first six bytes. Each
+    // run of them is put in order by the rest of the calls, a stable sort of
+    // its record numbers in the room, which sort_pairs no longer needs: a
+    // log may hold any number of calls with one prefix.
     const auto rest_before = [this](std::uint64_t a, std::uint64_t b) {
         return std::memcmp(record(a)->base + 6, record(b)->base + 6, sizeof record(a)->base - 6) < 0;
     };
     for (std::size_t i = 0; i < count;) {
         std::size_t end = i + 1;
         while (end < count && pairs[2 * end] == pairs[2 * i]) ++end;
-        for (std::size_t j = i + 1; j < end; ++j) {
-            const std::uint64_t number = pairs[2 * j + 1];
-            std::size_t k = j;
-            for (; k > i && rest_before(number, pairs[2 * (k - 1) + 1]); --k) pairs[2 * k + 1] = pairs[2 * (k - 1) + 1];
-            pairs[2 * k + 1] = number;
+        if (end - i > 1) {
+            for (std::size_t j = i; j < end; ++j) room[j - i] = pairs[2 * j + 1];
+            std::stable_sort(room, room + (end - i), rest_before);
+            for (std::size_t j = i; j < end; ++j) pairs[2 * j + 1] = room[j - i];
         }
         i = end;
     }

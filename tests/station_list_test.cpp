@@ -84,6 +84,27 @@ protected:
         return *found;
     }
 
+    // The records of the calls by the plain comparison: more bands first,
+    // then the sort key, then the whole base call.
+    std::vector<const StationRecord*> plain_order(const std::vector<std::string>& calls) const {
+        std::vector<const StationRecord*> records;
+        for (const std::string& call : calls) records.push_back(&station(call.c_str()));
+        std::sort(records.begin(), records.end(), [](const StationRecord* a, const StationRecord* b) {
+            if (a->bands != b->bands) return a->bands > b->bands;
+            if (a->sort_key != b->sort_key) return a->sort_key < b->sort_key;
+            return std::strcmp(a->base, b->base) < 0;
+        });
+        return records;
+    }
+
+    static void expect_same_records(const std::vector<const StationRecord*>& listed,
+                                    const std::vector<const StationRecord*>& expected) {
+        ASSERT_EQ(listed.size(), expected.size());
+        for (std::size_t i = 0; i < listed.size(); ++i)
+            ASSERT_EQ(listed[i], expected[i]) << "at " << i << ": " << listed[i]->base << " for "
+                                              << expected[i]->base;
+    }
+
     RunRig rig_;
 };
 
@@ -417,19 +438,10 @@ TEST_F(Stations, ManyStationsAreFoundAndOrderedAsTheRuleSays) {
     EXPECT_EQ(rig_.counters.stations_confirmed, static_cast<int>(calls.size()));
     EXPECT_EQ(rig_.console, "");
 
-    std::vector<const StationRecord*> expected;
-    for (const std::string& call : calls) expected.push_back(&station(call.c_str()));
-    std::sort(expected.begin(), expected.end(), [](const StationRecord* a, const StationRecord* b) {
-        if (a->bands != b->bands) return a->bands > b->bands;
-        if (a->sort_key != b->sort_key) return a->sort_key < b->sort_key;
-        return std::strcmp(a->base, b->base) < 0;
-    });
+    const std::vector<const StationRecord*> expected = plain_order(calls);
     std::vector<const StationRecord*> listed;
     for (const StationRecord* r : rig_.stations.order()) listed.push_back(r);
-    ASSERT_EQ(listed.size(), expected.size());
-    for (std::size_t i = 0; i < listed.size(); ++i)
-        ASSERT_EQ(listed[i], expected[i]) << "at " << i << ": " << listed[i]->base << " for "
-                                          << expected[i]->base;
+    expect_same_records(listed, expected);
 
     // The head of it with the stations of two bands or more.
     const auto with_one_band = std::find_if(expected.begin(), expected.end(),
@@ -445,6 +457,35 @@ TEST_F(Stations, ManyStationsAreFoundAndOrderedAsTheRuleSays) {
     EXPECT_EQ(rig_.stations.find("JT1AB"), nullptr);
     EXPECT_EQ(rig_.stations.find("JA1AB\x82"), nullptr);
     EXPECT_EQ(rig_.stations.find("JA1ABZZZ"), nullptr);
+}
+
+// Long runs of calls that agree in their first six bytes, worked from the
+// last to the first: the list order is still the plain comparison of bands,
+// sort key and the whole call.
+TEST_F(Stations, LongRunsOfASharedHeadKeepThePlainOrder) {
+    std::vector<std::string> calls;
+    for (const char* head : {"JA1ABC", "7K1ABC", "W1ABCD"}) {
+        calls.push_back(head);
+        for (int i = 0; i < 8000; ++i) {
+            std::string call = head;
+            for (int k = 0, rest = i; k < 1 + i % 4; ++k, rest /= 26) call += static_cast<char>('A' + rest % 26);
+            calls.push_back(call);
+        }
+        calls.push_back(std::string(head) + "\x82\xa0");
+    }
+    std::sort(calls.begin(), calls.end());
+    calls.erase(std::unique(calls.begin(), calls.end()), calls.end());
+    for (std::size_t n = calls.size(); n-- > 0;) {
+        ASSERT_EQ(work(calls[n], 0, kTK), DONE) << calls[n];
+        if (n % 3 == 0) {
+            ASSERT_EQ(work(calls[n], 1, kTK), DONE) << calls[n];
+        }
+    }
+
+    const std::vector<const StationRecord*> expected = plain_order(calls);
+    std::vector<const StationRecord*> listed;
+    for (const StationRecord* r : rig_.stations.order()) listed.push_back(r);
+    expect_same_records(listed, expected);
 }
 
 // A guess of the list's size, small, about right or far too large, makes
