@@ -98,6 +98,12 @@ public:
     bool read_line(std::string& line, std::size_t keep, std::size_t& length);
     // The same line as a view, which holds until the next read.
     bool next_line(std::string_view& line);
+    // Goes back to the log's first byte, as it was just opened; false (and
+    // failed()) when the file cannot be read again.
+    bool rewind();
+    // What is left of the log as it is stored: no carriage return dropped,
+    // only a Ctrl-Z still ends it. Its lines are counted as read.
+    bool read_rest(std::string& bytes);
     bool failed() const { return failed_; }
     // The physical number (from 1) of the line read last; after the end, the
     // number of lines the file held.

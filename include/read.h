@@ -150,3 +150,12 @@ int read_jarl_log(const LogLines& lines, CheckContext& context);
 int read_zlog_log(const LogLines& lines, CheckContext& context);
 int read_cabrillo_log(const LogLines& lines, CheckContext& context);
 
+// ---- ADIF
+
+// Whether the line begins with a field "<NAME:LENGTH...>".
+bool begins_with_adif_field(std::string_view line);
+// Whether the text holds "<EOH>", in any case.
+bool holds_adif_header_end(std::string_view text);
+// Reads the whole log again as bytes, header and records: 0, -1 when memory
+// ran out, or kLogReadFailed.
+int read_adif_log(LogFile& log, CheckContext& context);

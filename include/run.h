@@ -24,6 +24,7 @@ enum LogFormat : std::uint8_t {
     JARL_R1 = 3,
     CABRILLO = 4,
     ZLOG_ALL = 5,
+    ADIF = 6,
 };
 
 // How the console is written: UTF-8 on a UTF-8 terminal (the default), or as

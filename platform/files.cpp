@@ -172,6 +172,30 @@ bool LogFile::next_line(std::string_view& line) {
     }
 }
 
+bool LogFile::rewind() {
+    if (!file_ || std::fseek(file_, 0, SEEK_SET) != 0) {
+        failed_ = true;
+        return false;
+    }
+    ended_ = false;
+    pos_ = fill_ = 0;
+    line_number_ = 0;
+    last_break_ = 0;
+    return true;
+}
+
+bool LogFile::read_rest(std::string& bytes) {
+    bytes.assign(reinterpret_cast<const char*>(buffer_ + pos_), fill_ - pos_);
+    pos_ = fill_;
+    while (fill()) {
+        bytes.append(reinterpret_cast<const char*>(buffer_), fill_);
+        pos_ = fill_;
+    }
+    line_number_ += static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+    if (!bytes.empty() && bytes.back() != '\n') ++line_number_;
+    return !failed_;
+}
+
 bool LogFile::read_line(std::string& line, std::size_t keep, std::size_t& length) {
     std::string_view view;
     const bool read = next_line(view);

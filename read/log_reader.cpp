@@ -95,6 +95,7 @@ const char* log_format_name(LogFormat format) {
     case JARL_R1: return "jarl-r1";
     case CABRILLO: return "cabrillo";
     case ZLOG_ALL: return "zlog-all";
+    case ADIF: return "adif";
     }
     return "";
 }
@@ -154,6 +155,21 @@ int detect_layout(LogFile& log, Settings& settings) {
         settings.log_format = ZLOG_ALL;
         return 0;
     }
+    // ADIF begins with a field, or holds <EOH> after a header of free text.
+    if (begins_with_adif_field(line) || holds_adif_header_end(line)) {
+        settings.log_format = ADIF;
+        return 0;
+    }
+    std::string_view rest;
+    while (log.next_line(rest)) {
+        if (holds_adif_header_end(rest)) {
+            settings.log_format = ADIF;
+            return 0;
+        }
+    }
+    if (log.failed()) return kLogReadFailed;
+    // Left as for any other format: after the first line.
+    if (!log.rewind() || !log.next_line(rest)) return kLogReadFailed;
     return kLogFailed;
 }
 
@@ -251,6 +267,7 @@ int read_lines_in_memory(LogFile& log, CheckContext& context) {
     case JARL_R2: return read_jarl_log(lines, context);
     case CABRILLO: return read_cabrillo_log(lines, context);
     case ZLOG_ALL: return read_zlog_log(lines, context);
+    case ADIF: break;  // read by bytes, never by lines
     }
     return 0;
 }
@@ -317,6 +334,12 @@ int read_log(LogFile& log, CheckContext& context) {
     int result = 0;
     if (settings.log_format <= FIXED_WIDE && !settings.log_bom) {
         result = read_fixed_lines(log, settings.wide_layout ? WIDE : NARROW, context);
+    } else if (settings.log_format == ADIF) {
+        try {
+            result = read_adif_log(log, context);
+        } catch (const std::bad_alloc&) {
+            result = -1;
+        }
     } else {
         // A text-format log is read whole: whether it is UTF-8 is known only
         // once every line has been seen.

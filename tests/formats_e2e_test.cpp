@@ -103,6 +103,38 @@ std::string cabrillo(bool jst) {
     return log + "END-OF-LOG:\n";
 }
 
+// Each band by its ADIF name; the frequency alone for some QSOs.
+std::string adif_band(const Qso& q) {
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {"1.9", "160m"}, {"3.5", "80m"}, {"7", "40m"}, {"14", "20m"}, {"21", "15m"}, {"28", "10m"}, {"430", "70cm"}};
+    const std::string band = q.band;
+    if (band == "21" || band == "3.5") {
+        std::string mhz = q.frequency;
+        mhz.insert(mhz.size() - 3, ".");
+        return "<FREQ:" + std::to_string(mhz.size()) + ">" + mhz;
+    }
+    for (const auto& [name, word] : names)
+        if (name == band) return "<BAND:" + std::to_string(word.size()) + ">" + word;
+    return "";
+}
+
+std::string adif_field(const std::string& name, const std::string& data) {
+    return "<" + name + ":" + std::to_string(data.size()) + ">" + data;
+}
+
+std::string adif() {
+    std::string log = "Made for the test\r\n<ADIF_VER:5>3.1.4\r\n<EOH>\r\n";
+    for (const Qso& q : kQsos) {
+        // UTC: before 12:00 it is the next day.
+        const std::string date = std::string(q.utc) < "1200" ? "20241103" : "20241102";
+        log += adif_field("call", q.call) + " " + adif_field("QSO_DATE", date) + " " +
+               adif_field("TIME_ON", std::string(q.utc) + "00") + "\r\n" + adif_band(q) + " " +
+               adif_field("MODE", "CW") + adif_field("RST_SENT", "599") + adif_field("STX_STRING", "TK") +
+               adif_field("SRX_STRING", q.received) + adif_field("STATION_CALLSIGN", "JA1ZZZ") + " <eor>\r\n";
+    }
+    return log;
+}
+
 struct Form {
     const char* name;
     std::string log;
@@ -146,6 +178,7 @@ TEST(EveryFormat, SameQsosGiveTheSameRun) {
         {"R1.0 sheet with a zLog ALL body", jarl_r1_zlog_body(), {}},
         {"Cabrillo in UTC", cabrillo(false), {}},
         {"Cabrillo in JST with -JST", cabrillo(true), {"-JST"}},
+        {"ADIF", adif(), {}},
     };
     for (const Form& form : forms) {
         SCOPED_TRACE(form.name);
