@@ -170,7 +170,7 @@ int check_points(char points, AreaFlag area_flag) {
     return kBadPoints;
 }
 
-void print_reject_line(const char* reason, const QsoFields& fields) {
+void print_reject_line(const char* reason, const QsoFields& fields, std::string_view note) {
     std::string line(reason);
     line += " ====> ";
     line += right(fields.time, 4);
@@ -182,13 +182,14 @@ void print_reject_line(const char* reason, const QsoFields& fields) {
     line += right(fields.band, 4);
     line += ',';
     line += right(fields.points, 1);
+    line += note;
     line += '\n';
     con_cp932(line);
 }
 
 namespace {
 CheckResult reject(const char* reason, const QsoFields& fields, CheckContext& context) {
-    if (!context.sink) print_reject_line(reason, fields);
+    if (!context.sink) print_reject_line(reason, fields, line_note(context));
     const bool kept = note_rejection(context, reason) && pass_to_sink(context, {fields, reason, nullptr});
     return kept ? REJECTED : OUT_OF_MEMORY;
 }

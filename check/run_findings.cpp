@@ -1,4 +1,5 @@
-// Keeps the rejected lines and the warnings of a run for its JSON result.
+// Keeps the rejected lines and the warnings of a run for its JSON result,
+// and notes their lines for a terminal.
 //
 // A finding is a tag byte (0 for a rejection, else 1 + the warning's kind),
 // its line and the line it repeats, then the word and the text, each after
@@ -125,4 +126,11 @@ bool note_mismatch(CheckContext& context, MismatchKind kind, const char* call) {
         return false;
     }
     return true;
+}
+
+std::string line_note(const CheckContext& context, std::size_t first_line) {
+    if (!context.show_lines) return {};
+    std::string note = "  (line " + std::to_string(context.line_number);
+    if (first_line) note += ", first line " + std::to_string(first_line);
+    return note + ")";
 }

@@ -345,6 +345,7 @@ bool register_band(StationRecord& record, bool added, const char* call, int band
         if (shown) {
             con_write("        ORG:");
             con_cp932(right(record.logged_call, 10));
+            con_write(line_note(context));
             con_write("\n");
         }
     }
@@ -356,6 +357,7 @@ bool register_band(StationRecord& record, bool added, const char* call, int band
             con_write(right(kAreaTable[area].code, 3));
             con_write(" ORG:");
             con_write(right(kAreaTable[record.area].code, 3));
+            con_write(line_note(context));
             con_write("\n");
         }
     }
@@ -379,8 +381,9 @@ CheckResult record_qso(const CheckedQso& qso, const QsoFields& fields, CheckCont
     const char* reason = nullptr;
     if (record->worked[qso.band]) {
         reason = "DUPE!!";
-        if (!context.sink) print_reject_line(reason, fields);
-        kept = note_rejection(context, reason, first_lines ? first_lines[qso.band] : 0);
+        const std::uint32_t first_line = first_lines ? first_lines[qso.band] : 0;
+        if (!context.sink) print_reject_line(reason, fields, line_note(context, first_line));
+        kept = note_rejection(context, reason, first_line);
     } else {
         if (first_lines) first_lines[qso.band] = context.line_number;
         kept = register_band(*record, added, qso.call, qso.band, qso.minutes, qso.area, context);

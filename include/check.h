@@ -141,7 +141,8 @@ int find_area(const char* area_code, int flag_column, StationClass station);
 int find_band(const char* band, int band_offset, int band_count);
 // 5, 1 or 0 points, or kBadPoints.
 int check_points(char points, AreaFlag area_flag);
-void print_reject_line(const char* reason, const QsoFields& fields);
+// The note ends the line, before its line feed (empty: none).
+void print_reject_line(const char* reason, const QsoFields& fields, std::string_view note = {});
 
 // DONE for a line that was accepted or was a duplicate, REJECTED after its
 // notice, OUT_OF_MEMORY when no station record could be made.
@@ -384,11 +385,18 @@ struct CheckContext {
     LogEntrant* entrant = nullptr;    // filled where the format states it
     // With a sink, every QSO line goes to it and no rejection is printed.
     const LineSink* sink = nullptr;
+    // A terminal shows the line of each rejection and warning; the station
+    // list must then keep its first lines (keep_first_lines).
+    bool show_lines = false;
 };
 
 // Hands the line to the context's sink, if it has one; false when memory ran
 // out.
 bool pass_to_sink(const CheckContext& context, const CheckedLine& line);
+
+// "  (line 12)", or for a dupe whose first line is known "  (line 12, first
+// line 7)"; empty when the run shows no lines.
+std::string line_note(const CheckContext& context, std::size_t first_line = 0);
 
 // Keep the line being checked as a rejection or as a warning (-JSON only);
 // false when memory ran out.

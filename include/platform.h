@@ -23,9 +23,26 @@ void con_capture(std::string* sink);
 // environment) has the character set UTF-8.  Never on Windows, whose console
 // is given its text as UTF-16 whatever its code page.
 bool terminal_is_utf8();
+// Whether the environment's locale has the character set UTF-8 (LC_CTYPE),
+// whatever standard output is.  Never on Windows.
+bool locale_is_utf8();
+// Whether the user's language is Japanese: on POSIX the first set of
+// LC_ALL, LC_MESSAGES and LANG begins with "ja"; on Windows the user's UI
+// language is Japanese.
+bool locale_is_japanese();
+// The POSIX rule on the three variables' values (nullptr or empty: not set).
+bool locale_names_japanese(const char* lc_all, const char* lc_messages, const char* lang);
 // How the console is written from now on: UTF-8 or Shift-JIS, and English
 // or Japanese program texts.
 void con_set_form(bool utf8, bool english);
+// The form of the question's copy on the terminal (con_begin_question).
+void con_set_question_form(bool utf8, bool english);
+// Between these two, console output also goes to the terminal when standard
+// output is none (a pipe) but standard input is one and the run has a
+// controlling terminal: a person sees the question and the echo of the key,
+// while standard output gets its bytes as ever.
+void con_begin_question();
+void con_end_question();
 // A program text in the console's language and character set.
 void con_text(const ConsoleText& text);
 // Text laid out in CP932 bytes, such as a line with log fields; converted
@@ -39,7 +56,8 @@ void con_cp932(std::string_view text);
 bool stdin_read_word(char* word, std::size_t max_len);
 // One key without echo and without Enter on a terminal, else the next byte;
 // -1 at the end of input, kKeyWithoutText for a key that gives no character
-// (an arrow or function key of a console).  Carriage returns and line feeds
+// (an arrow or function key, an escape sequence, a control character typed
+// at a terminal).  Carriage returns and line feeds
 // are skipped: the Enter pressed after the previous key is never the key.
 // On a UTF-8 terminal a non-ASCII key is read with all its bytes; `whole`,
 // when given, receives every byte of the key.

@@ -19,6 +19,9 @@ enum LogLayout : std::uint8_t { NARROW = 0, WIDE = 1 };
 // Takes the five fields of one log line at the columns of the layout.
 void take_fields(std::string_view line, LogLayout layout, QsoFields& fields);
 
+// Whether a fixed-column first line, which is taken as the header and never
+// checked, holds a valid time, call, area and band in its columns.
+bool header_looks_like_qso(std::string_view line, LogLayout layout, const Settings& settings);
 // The layout a first line of this length chooses, or kNone.
 int fixed_layout(std::size_t length);
 // The name of a log format as reports write it ("fixed-narrow", ...).

@@ -59,6 +59,7 @@ struct Settings {
     bool cabrillo_jst;  // a Cabrillo log's times are JST, not UTC
     ConsoleCharset console_charset;
     bool english;              // console texts in English (-EN)
+    bool japanese;             // console texts in Japanese (-JA); else the locale decides on a terminal
     bool overwrite_all;        // existing reports replaced without asking (-Y)
     bool full_help_requested;  // --help
     bool version_requested;    // --version
@@ -101,6 +102,7 @@ void print_help();
 void print_full_help();
 
 class StationList;
+struct BandStats;
 
 // The whole program: returns 0, or -1 after an early end.
 int talloga_main(int argc, const char* const* argv);
@@ -108,4 +110,9 @@ int talloga_main(int argc, const char* const* argv);
 bool prompt_log_name(Settings& settings);  // false when input ended first
 // Counts the hit stations and switches off the reports that would be empty.
 void count_hits(const StationList& stations, RunCounters& counters, Settings& settings);
-void print_summary(const RunCounters& counters);
+// The four count lines, and the claimed score's line when claimed_line is
+// set and the log states one.
+void print_summary(const RunCounters& counters, bool claimed_line = true);
+// The score line that a terminal shows after the summary, with the claimed
+// score and a warning when the two differ.
+void print_score_line(const RunCounters& counters, const BandStats& total_stats);

@@ -114,6 +114,35 @@ inline constexpr ConsoleText kCrossRight{{"正しくは",
 inline constexpr ConsoleText kCrossEvidence{{"証拠",
     "\x8f\xd8\x8b\x92"},
     "evidence:"};
+// on a terminal only: the score line after the summary, its parts in order
+inline constexpr ConsoleText kScoreHead{{"  得点: ",
+    "  \x93\xbe\x93\x5f: "},
+    "  score: "};
+inline constexpr ConsoleText kScorePoints{{" 点 x ",
+    " \x93\x5f x "},
+    " points x "};
+inline constexpr ConsoleText kScoreMults{{" マルチ = ",
+    " \x83\x7d\x83\x8b\x83\x60 = "},
+    " multipliers = "};
+inline constexpr ConsoleText kScoreClaimed{{"、申告 ",
+    "\x81\x41\x90\x5c\x8d\x90 "},
+    ", claimed "};
+inline constexpr ConsoleText kScoreDiffers{{"  注意: 申告の得点は、ここで集計した得点と違います。",
+    "  \x92\x8d\x88\xd3: \x90\x5c\x8d\x90\x82\xcc\x93\xbe\x93\x5f\x82\xcd\x81\x41\x82\xb1\x82\xb1\x82\xc5\x8f\x57\x8c\x76\x82\xb5\x82\xbd\x93\xbe\x93\x5f\x82\xc6\x88\xe1\x82\xa2\x82\xdc\x82\xb7\x81\x42"},
+    "  WARNING: the claimed score is not the score checked here."};
+// on a terminal only: why the format was refused, and a header that reads as a QSO
+inline constexpr ConsoleText kEmptyLog{{"  ログが空です。",
+    "  \x83\x8d\x83\x4f\x82\xaa\x8b\xf3\x82\xc5\x82\xb7\x81\x42"},
+    "  The log is empty."};
+inline constexpr ConsoleText kFirstLineHead{{"  1行目は ",
+    "  1\x8d\x73\x96\xda\x82\xcd "},
+    "  The first line is "};
+inline constexpr ConsoleText kFirstLineTail{{" 文字です。固定桁のヘッダーは 71, 76, 113, 118, 132 文字で、ほかの形式は <SUMMARYSHEET、START-OF-LOG:、zLog for Windows で始まります。",
+    " \x95\xb6\x8e\x9a\x82\xc5\x82\xb7\x81\x42\x8c\xc5\x92\xe8\x8c\x85\x82\xcc\x83\x77\x83\x62\x83\x5f\x81\x5b\x82\xcd 71, 76, 113, 118, 132 \x95\xb6\x8e\x9a\x82\xc5\x81\x41\x82\xd9\x82\xa9\x82\xcc\x8c\x60\x8e\xae\x82\xcd <SUMMARYSHEET\x81\x41START-OF-LOG:\x81\x41zLog for Windows \x82\xc5\x8e\x6e\x82\xdc\x82\xe8\x82\xdc\x82\xb7\x81\x42"},
+    " characters long; a fixed-column header has 71, 76, 113, 118 or 132, and the other formats begin with <SUMMARYSHEET, START-OF-LOG: or zLog for Windows."};
+inline constexpr ConsoleText kHeaderLikeQso{{"  1行目はQSOのようですが、ヘッダーとして読んだので、チェックしていません。",
+    "  1\x8d\x73\x96\xda\x82\xcdQSO\x82\xcc\x82\xe6\x82\xa4\x82\xc5\x82\xb7\x82\xaa\x81\x41\x83\x77\x83\x62\x83\x5f\x81\x5b\x82\xc6\x82\xb5\x82\xc4\x93\xc7\x82\xf1\x82\xbe\x82\xcc\x82\xc5\x81\x41\x83\x60\x83\x46\x83\x62\x83\x4e\x82\xb5\x82\xc4\x82\xa2\x82\xdc\x82\xb9\x82\xf1\x81\x42"},
+    "  The first line looks like a QSO, but it was taken as the header and not checked."};
 inline constexpr JaText kFullWidthSpace{"　",
     "\x81\x40"};
 inline constexpr ConsoleText kHelpVu{{"設定を KCJ VHF&UP Contest にする。",
@@ -187,6 +216,9 @@ inline constexpr ConsoleText kHelpSjis{{"画面をシフトJISで書く。",
 inline constexpr ConsoleText kHelpEnglish{{"画面の表示を英語にする。",
     "\x89\xe6\x96\xca\x82\xcc\x95\x5c\x8e\xa6\x82\xf0\x89\x70\x8c\xea\x82\xc9\x82\xb7\x82\xe9\x81\x42"},
     "Console texts in English."};
+inline constexpr ConsoleText kHelpJapanese{{"画面の表示を日本語にする。",
+    "\x89\xe6\x96\xca\x82\xcc\x95\x5c\x8e\xa6\x82\xf0\x93\xfa\x96\x7b\x8c\xea\x82\xc9\x82\xb7\x82\xe9\x81\x42"},
+    "Console texts in Japanese."};
 inline constexpr ConsoleText kHelpYes{{"既存のレポートを確認せずに上書きする。",
     "\x8a\xf9\x91\xb6\x82\xcc\x83\x8c\x83\x7c\x81\x5b\x83\x67\x82\xf0\x8a\x6d\x94\x46\x82\xb9\x82\xb8\x82\xc9\x8f\xe3\x8f\x91\x82\xab\x82\xb7\x82\xe9\x81\x42"},
     "Overwrites existing reports without asking."};

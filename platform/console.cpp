@@ -11,6 +11,11 @@ std::string* g_sink = nullptr;
 bool g_utf8 = false;
 bool g_english = false;
 
+// The question's copy on the terminal, and its form.
+bool g_mirror = false;
+bool g_mirror_utf8 = false;
+bool g_mirror_english = false;
+
 // Standard input is read through our own buffer so that the log name prompt
 // and the key prompt take their bytes from one stream.
 struct StdinState {
@@ -36,12 +41,19 @@ int refill() {
 
 }  // namespace
 
-void con_write(std::string_view text) {
+namespace {
+void write_out(std::string_view text) {
     if (g_sink) {
         g_sink->append(text);
         return;
     }
     sys::write_stdout(text);
+}
+}  // namespace
+
+void con_write(std::string_view text) {
+    write_out(text);
+    if (g_mirror) sys::write_question_terminal(text, g_mirror_utf8);
 }
 
 void con_flush() {
@@ -58,9 +70,38 @@ void con_set_form(bool utf8, bool english) {
     g_english = english;
 }
 
+void con_set_question_form(bool utf8, bool english) {
+    g_mirror_utf8 = utf8;
+    g_mirror_english = english;
+}
+
+void con_begin_question() {
+    // Flushed first, so that the terminal shows nothing before what came
+    // before it in the pipe.
+    con_flush();
+    g_mirror = !g_sink && sys::open_question_terminal();
+}
+
+void con_end_question() { g_mirror = false; }
+
 bool console_is_utf8() { return g_utf8; }
 
-void con_text(const ConsoleText& text) { con_write(g_english ? text.en : g_utf8 ? text.utf8 : text.sjis); }
+namespace {
+std::string_view form_of(const ConsoleText& text, bool utf8, bool english) {
+    return english ? text.en : utf8 ? text.utf8 : text.sjis;
+}
+}  // namespace
+
+void con_text(const ConsoleText& text) {
+    write_out(form_of(text, g_utf8, g_english));
+    if (g_mirror) sys::write_question_terminal(form_of(text, g_mirror_utf8, g_mirror_english), g_mirror_utf8);
+}
+
+bool locale_names_japanese(const char* lc_all, const char* lc_messages, const char* lang) {
+    for (const char* name : {lc_all, lc_messages, lang})
+        if (name && *name) return name[0] == 'j' && name[1] == 'a';
+    return false;
+}
 
 void con_cp932(std::string_view text) {
     if (g_utf8) {
@@ -126,6 +167,12 @@ int read_key(std::string* whole) {
     int key;
     if (!g_in.memory && sys::stdin_is_terminal()) {
         key = sys::read_terminal_key(bytes);
+        // A control character echoed raw would be taken by the terminal as
+        // a command: it is a key without text.
+        if (key >= 0 && (key < 0x20 || key == 0x7f)) {
+            key = kKeyWithoutText;
+            bytes.clear();
+        }
     } else {
         key = stdin_getc();
         while (is_enter(key)) key = stdin_getc();

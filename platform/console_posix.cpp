@@ -3,7 +3,9 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <termios.h>
@@ -57,23 +59,9 @@ extern "C" void on_stop_in_raw_mode(int) {
     errno = saved_errno;
 }
 
-const int kRestoreSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
+constexpr unsigned char kEscape = 0x1b;
 
-// The character set of the locale that the environment names, asked once.
-// LC_CTYPE goes back to "C" afterwards, so that nothing else of the run
-// depends on the environment.
-bool locale_is_utf8() {
-    static const bool utf8 = [] {
-        bool result = false;
-        if (std::setlocale(LC_CTYPE, "")) {
-            const char* codeset = ::nl_langinfo(CODESET);
-            result = codeset && std::strcmp(codeset, "UTF-8") == 0;
-        }
-        std::setlocale(LC_CTYPE, "C");
-        return result;
-    }();
-    return utf8;
-}
+const int kRestoreSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
 
 // The number of bytes of a UTF-8 character that starts with this byte; 1
 // for ASCII and for a byte that starts none.
@@ -97,9 +85,62 @@ void read_key_rest(std::string& whole, std::size_t length) {
     }
 }
 
+// The controlling terminal, for a question's copy; -2 before it is tried.
+int g_question_terminal = -2;
+
+// An escape sequence, as arrow and function keys send: ESC and whatever
+// follows it within 50 ms of the byte before.
+void drop_escape_sequence() {
+    for (;;) {
+        struct pollfd p {STDIN_FILENO, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0) return;
+        unsigned char byte = 0;
+        if (::read(STDIN_FILENO, &byte, 1) != 1) return;
+    }
+}
+
 }  // namespace
 
+// The character set of the locale that the environment names, asked once.
+// LC_CTYPE goes back to "C" afterwards, so that nothing else of the run
+// depends on the environment.
+bool locale_is_utf8() {
+    static const bool utf8 = [] {
+        bool result = false;
+        if (std::setlocale(LC_CTYPE, "")) {
+            const char* codeset = ::nl_langinfo(CODESET);
+            result = codeset && std::strcmp(codeset, "UTF-8") == 0;
+        }
+        std::setlocale(LC_CTYPE, "C");
+        return result;
+    }();
+    return utf8;
+}
+
 bool terminal_is_utf8() { return ::isatty(STDOUT_FILENO) && locale_is_utf8(); }
+
+bool locale_is_japanese() {
+    return locale_names_japanese(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+}
+
+bool sys::open_question_terminal() {
+    if (g_question_terminal == -2) {
+        g_question_terminal = -1;
+        if (!::isatty(STDOUT_FILENO) && ::isatty(STDIN_FILENO))
+            g_question_terminal = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    }
+    return g_question_terminal >= 0;
+}
+
+void sys::write_question_terminal(std::string_view text, bool) {
+    if (g_question_terminal < 0) return;
+    while (!text.empty()) {
+        const ssize_t done = ::write(g_question_terminal, text.data(), text.size());
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) return;
+        text.remove_prefix(static_cast<std::size_t>(done));
+    }
+}
 
 int sys::read_terminal_key(std::string& whole) {
     if (::tcgetattr(STDIN_FILENO, &g_saved_termios) != 0) {
@@ -130,6 +171,11 @@ int sys::read_terminal_key(std::string& whole) {
         ssize_t got = ::read(STDIN_FILENO, &key, 1);
         if (got == 1) {
             if (is_enter(key)) continue;  // raw mode stays on for the next key
+            if (key == kEscape) {
+                drop_escape_sequence();
+                result = kKeyWithoutText;
+                break;
+            }
             result = key;
             whole.assign(1, static_cast<char>(key));
             if (console_is_utf8() || locale_is_utf8()) read_key_rest(whole, utf8_length(key));

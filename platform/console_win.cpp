@@ -80,6 +80,11 @@ void flush_pending() {
 }
 
 constexpr int kCtrlC = 3;
+constexpr int kEscape = 0x1b;
+
+// The console for a question's copy; nullptr when there is none to use.
+HANDLE g_question_console = nullptr;
+bool g_question_tried = false;
 
 }  // namespace
 
@@ -109,6 +114,39 @@ bool sys::stdin_is_terminal() { return is_console(STD_INPUT_HANDLE); }
 
 bool terminal_is_utf8() { return false; }
 
+bool locale_is_utf8() { return false; }
+
+bool locale_is_japanese() { return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE; }
+
+bool sys::open_question_terminal() {
+    if (!g_question_tried) {
+        g_question_tried = true;
+        if (!stdout_is_console() && is_console(STD_INPUT_HANDLE)) {
+            const HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                               OPEN_EXISTING, 0, nullptr);
+            DWORD mode = 0;
+            if (console != INVALID_HANDLE_VALUE && GetConsoleMode(console, &mode)) {
+                g_question_console = console;
+            } else if (console != INVALID_HANDLE_VALUE) {
+                CloseHandle(console);
+            }
+        }
+    }
+    return g_question_console != nullptr;
+}
+
+void sys::write_question_terminal(std::string_view text, bool utf8) {
+    if (!g_question_console || text.empty()) return;
+    const UINT code_page = utf8 ? CP_UTF8 : 932;
+    const int size = static_cast<int>(text.size());
+    const int wide_size = MultiByteToWideChar(code_page, 0, text.data(), size, nullptr, 0);
+    if (wide_size <= 0) return;
+    std::wstring wide(static_cast<std::size_t>(wide_size), L'\0');
+    MultiByteToWideChar(code_page, 0, text.data(), size, wide.data(), wide_size);
+    write_console(g_question_console, wide);
+}
+
 int sys::read_terminal_key(std::string& whole) {
     FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
     stdin_drop_buffered();
@@ -122,6 +160,8 @@ int sys::read_terminal_key(std::string& whole) {
     }
     // _getch hands Ctrl-C over as a key; it stops the program as elsewhere.
     if (key == kCtrlC) std::raise(SIGINT);
+    // A lone Escape gives no answer either.
+    if (key == kEscape) return kKeyWithoutText;
     whole.assign(1, static_cast<char>(key));
     return key;
 }

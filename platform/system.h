@@ -21,6 +21,12 @@ bool stdin_is_terminal();
 // Enter is skipped, as at read_key.  -1 at the end of input.  `whole` gets
 // the bytes of the key (all of a UTF-8 character on a UTF-8 terminal).
 int read_terminal_key(std::string& whole);
+// Opens the terminal for a question's copy, once: true when standard output
+// is no terminal, standard input is one, and the controlling terminal
+// (/dev/tty, CONOUT$) opens.
+bool open_question_terminal();
+// Writes console bytes (UTF-8 or CP932) to that terminal.
+void write_question_terminal(std::string_view text, bool utf8);
 
 }  // namespace sys
 

@@ -73,6 +73,18 @@ void take_fields(std::string_view line, LogLayout layout, QsoFields& fields) {
     else take_columns<NARROW>(line, fields);
 }
 
+bool header_looks_like_qso(std::string_view line, LogLayout layout, const Settings& settings) {
+    QsoFields fields{};
+    take_fields(line, layout, fields);
+    char base[11];
+    base_call(fields.call, base);
+    const StationClass station = station_class(base);
+    return base[0] != '\0' && station != CLUB &&
+           contest_minutes(fields.time, contest_variant(settings)) != kBadTime &&
+           find_area(fields.area_code, settings.flag_column, station) != kNone &&
+           find_band(fields.band, settings.band_offset, settings.band_count) != kNone;
+}
+
 int fixed_layout(std::size_t length) {
     switch (length) {
     case 71:

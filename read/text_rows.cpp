@@ -276,7 +276,7 @@ int check_rows(const TextRows& rows, CheckContext& context) {
         context.line_text = row.text;
         if (row.taken) note_sent(row.words, context);
         if (minutes[i] == kNoDate) {
-            if (!context.sink) print_reject_line("form??", row.fields);
+            if (!context.sink) print_reject_line("form??", row.fields, line_note(context));
             if (!note_rejection(context, "form??") || !pass_to_sink(context, {row.fields, "form??", nullptr}))
                 return -1;
         } else {

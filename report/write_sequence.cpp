@@ -94,6 +94,7 @@ std::string report_file_name(const char* log_name, const char* extension) {
 }
 
 ExistingFileAnswer ask_existing_file(const std::string& file_name, bool first) {
+    con_begin_question();
     if (!first) con_write("\n");
     con_write("\"" + file_name + "\"");
     con_text(texts::kExists);
@@ -101,12 +102,15 @@ ExistingFileAnswer ask_existing_file(const std::string& file_name, bool first) {
     con_text(texts::kChoice);
     std::string whole;
     const int key = read_key(&whole);
+    // Only the line end for a key that gives no character: the file is kept.
     if (key < 0 || key == kKeyWithoutText) {
         con_write("\n");
+        con_end_question();
         return KEEP;
     }
     con_write(whole);  // a key of several bytes is echoed whole
     con_write("\n");
+    con_end_question();
     switch (key) {
     case 'U': case 'u': case 'Y': case 'y': return OVERWRITE;
     case 'A': case 'a': return APPEND;

@@ -27,7 +27,7 @@ namespace {
 enum OptionEffect {
     HELP, CONTEST_VU, CONTEST_KCWA, CONTEST_KCJ, ONE_BAND, NO_MBC, NO_MBL, NO_IFO, NO_TCH,
     NO_MLS, NO_MMP, HOUR_MAPS, BAND_LIST, NO_PERCENT, AHR, NO_COUNTER, SHOW_ZERO, CABRILLO_JST,
-    UTF8, SJIS, ENGLISH, OVERWRITE_ALL, FULL_HELP, VERSION, WRITE_JSON, CROSS_CHECK,
+    UTF8, SJIS, ENGLISH, JAPANESE, OVERWRITE_ALL, FULL_HELP, VERSION, WRITE_JSON, CROSS_CHECK,
 };
 
 struct OptionText {
@@ -57,6 +57,7 @@ constexpr OptionText kOptions[] = {
     {"utf8", UTF8}, {"UTF8", UTF8},
     {"sjis", SJIS}, {"SJIS", SJIS},
     {"en", ENGLISH}, {"EN", ENGLISH},
+    {"ja", JAPANESE}, {"JA", JAPANESE},
     {"y", OVERWRITE_ALL}, {"Y", OVERWRITE_ALL},
     {"json", WRITE_JSON}, {"JSON", WRITE_JSON},
     {"cross", CROSS_CHECK}, {"CROSS", CROSS_CHECK},
@@ -121,7 +122,9 @@ void apply_option(Settings& settings, const char* arg) {
     case CABRILLO_JST: settings.cabrillo_jst = true; break;
     case UTF8: settings.console_charset = CHARSET_UTF8; break;
     case SJIS: settings.console_charset = CHARSET_SJIS; break;
-    case ENGLISH: settings.english = true; break;
+    // Of -EN and -JA, the one applied last (nearest the start) wins.
+    case ENGLISH: settings.english = true; settings.japanese = false; break;
+    case JAPANESE: settings.japanese = true; settings.english = false; break;
     case OVERWRITE_ALL: settings.overwrite_all = true; break;
     case FULL_HELP: settings.full_help_requested = true; break;
     case VERSION: settings.version_requested = true; break;
@@ -215,6 +218,7 @@ void print_full_help() {
         {"-UTF8", &texts::kHelpUtf8},
         {"-SJIS", &texts::kHelpSjis},
         {"-EN", &texts::kHelpEnglish},
+        {"-JA", &texts::kHelpJapanese},
         {"-Y", &texts::kHelpYes},
         {"", nullptr},
         {"-? -h -H", &texts::kHelpShort},

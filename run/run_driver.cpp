@@ -52,6 +52,40 @@ std::string log_path(const Settings& settings) {
     return path;
 }
 
+// The log's first line again, for what a terminal says of it: false when
+// the log cannot be read again or is empty.
+bool read_first_line(const std::string& path, std::string& line, std::size_t& length) {
+    auto log = std::make_unique<LogFile>();
+    constexpr std::size_t kKeep = 1024;  // more than any fixed-column header
+    return log->open(path.c_str()) && log->read_line(line, kKeep, length);
+}
+
+// After the format message on a terminal: why the first line fits no format.
+void explain_format(const std::string& path) {
+    std::string line;
+    std::size_t length = 0;
+    if (!read_first_line(path, line, length)) {
+        con_text(texts::kEmptyLog);
+    } else {
+        con_text(texts::kFirstLineHead);
+        con_write(std::to_string(length));
+        con_text(texts::kFirstLineTail);
+    }
+    con_write("\n");
+}
+
+// A fixed-column header is never checked; a terminal is told when it reads
+// as a QSO, which is then missing from the score.
+void warn_header_like_qso(const std::string& path, const Settings& settings) {
+    if (settings.log_format > FIXED_WIDE || settings.log_bom) return;
+    std::string line;
+    std::size_t length = 0;
+    if (!read_first_line(path, line, length)) return;
+    if (!header_looks_like_qso(line, settings.wide_layout ? WIDE : NARROW, settings)) return;
+    con_text(texts::kHeaderLikeQso);
+    con_write("\n");
+}
+
 }  // namespace
 
 bool prompt_log_name(Settings& settings) {
@@ -78,14 +112,33 @@ void count_hits(const StationList& stations, RunCounters& counters, Settings& se
     }
 }
 
-void print_summary(const RunCounters& counters) {
+void print_summary(const RunCounters& counters, bool claimed_line) {
     std::string text = "                \n";
     text += " " + right(counters.lines_read, 4) + " data read\n";
     text += " " + right(counters.qsos_accepted, 4) + " QSO(s) accept\n";
     text += " " + right(counters.stations_confirmed, 4) + " station(s) confirm\n";
     text += " " + right(counters.stations_hit, 4) + " station(s) hit!!\n";
-    if (counters.score_claimed) text += "  claimed score: " + std::to_string(counters.claimed_score) + "\n";
+    if (claimed_line && counters.score_claimed) text += "  claimed score: " + std::to_string(counters.claimed_score) + "\n";
     con_write(text);
+}
+
+void print_score_line(const RunCounters& counters, const BandStats& total_stats) {
+    const std::int32_t score = contest_score(total_stats);
+    con_text(texts::kScoreHead);
+    con_write(std::to_string(total_stats.points));
+    con_text(texts::kScorePoints);
+    con_write(std::to_string(total_stats.mults));
+    con_text(texts::kScoreMults);
+    con_write(std::to_string(score));
+    if (counters.score_claimed) {
+        con_text(texts::kScoreClaimed);
+        con_write(std::to_string(counters.claimed_score));
+    }
+    con_write("\n");
+    if (counters.score_claimed && counters.claimed_score != score) {
+        con_text(texts::kScoreDiffers);
+        con_write("\n");
+    }
 }
 
 namespace {
@@ -98,7 +151,15 @@ int run(int argc, const char* const* argv) {
     const int name = parse_arguments(settings, argc, argv);
     const bool utf8 = settings.console_charset == CHARSET_UTF8 ||
                       (settings.console_charset == CHARSET_AUTO && terminal_is_utf8());
-    con_set_form(utf8, settings.english);
+    // What only a terminal shows is for the person before it, in their
+    // language; a pipe keeps its bytes, Japanese unless -EN.
+    const bool on_terminal = stdout_is_terminal();
+    const bool english_user = !settings.japanese && !locale_is_japanese();
+    con_set_form(utf8, settings.english || (on_terminal && english_user));
+    // The question's copy on the terminal, when the output goes to a pipe.
+    con_set_question_form(settings.console_charset == CHARSET_UTF8 ||
+                              (settings.console_charset == CHARSET_AUTO && locale_is_utf8()),
+                          settings.english || english_user);
     if (settings.version_requested) {
         con_write(kVersionLine);
         return 0;
@@ -154,17 +215,21 @@ int run(int argc, const char* const* argv) {
     if (layout != 0) {
         log->close();
         if (layout == kLogReadFailed) return end_early_with(path, texts::kReadFailed);
-        return end_early(texts::kBadFormat);
+        end_early(texts::kBadFormat);
+        if (on_terminal) explain_format(path);
+        return -1;
     }
+    if (on_terminal) warn_header_like_qso(path, settings);
     std::unique_ptr<RunFindings> findings;
     if (settings.write_json) {
         findings.reset(new (std::nothrow) RunFindings);
         if (!findings) return end_early(texts::kNoMemory);
         findings->log_path = path;
-        stations.keep_first_lines();
     }
     CheckContext context{settings, stations, band_stats, band_charts, band_blocks.get(),
                          counters, 0,        {},         findings.get()};
+    context.show_lines = on_terminal;
+    if (findings || on_terminal) stations.keep_first_lines();
     // Most lines of a contest log work a station not worked before, and a
     // QSO line is some 78 bytes; a guess too small costs only some growing.
     stations.expect(static_cast<std::size_t>(log->size() / 78 * 3 / 4));
@@ -176,12 +241,13 @@ int run(int argc, const char* const* argv) {
     if (read != 0) return end_early(texts::kNoMemory);
 
     count_hits(stations, counters, settings);
-    print_summary(counters);
+    print_summary(counters, !on_terminal);
 
     sum_band_totals(band_stats, total_stats, band_charts, total_chart, band_blocks.get(),
                     total_block, settings);
     for (int i = 0; i < settings.band_count; ++i) finish_band_stats(band_stats[i], band_blocks.get()[i]);
     finish_total_stats(band_stats, total_stats, settings);
+    if (on_terminal) print_score_line(counters, total_stats);
 
     const ReportTables tables{stations,    settings,    band_stats,        total_stats,
                               band_charts, total_chart, band_blocks.get(), total_block,

@@ -2,6 +2,8 @@
 // -UTF8, -SJIS and -EN, answers for scripts (-Y), --help and --version.
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -57,17 +59,43 @@ const std::string kLog = log_header(71) +
 const std::string kNotices = "check call=> JA1XYZ     BAND:  14MHz         ORG:JA1XYZ/\xb1  \n"
                              "kcj ?? ====> 2105,\x83\x65\x83\x58\x83\x67    ,TK,   7,1\n";
 
-// The console of a run of kLog with LOG.mbc already there and n pressed,
-// in Shift-JIS or in UTF-8.
-std::string console_of_log(bool utf8) {
-    auto text = [utf8](const JaText& t) { return std::string(utf8 ? t.utf8 : t.sjis); };
-    const std::string kana = utf8 ? "\xef\xbd\xb1" : "\xb1";                           // ｱ
-    const std::string test = utf8 ? "\xe3\x83\x86\xe3\x82\xb9\xe3\x83\x88" : "\x83\x65\x83\x58\x83\x67";  // テスト
+// How a run shows itself: its character set and language, and whether on a
+// terminal, which also shows the lines of notices and the score line.
+struct Form {
+    bool utf8 = false;
+    bool english = false;
+    bool terminal = false;
+};
+
+// The console of a run of kLog with LOG.mbc already there and n pressed.
+std::string console_of_log(const Form& form) {
+    auto text = [&form](const ConsoleText& t) { return std::string(form.english ? t.en : form.utf8 ? t.utf8 : t.sjis); };
+    const std::string kana = form.utf8 ? "\xef\xbd\xb1" : "\xb1";                           // ｱ
+    const std::string test = form.utf8 ? "\xe3\x83\x86\xe3\x82\xb9\xe3\x83\x88" : "\x83\x65\x83\x58\x83\x67";  // テスト
+    // Four points on TK of 7 and 14 MHz.
+    std::string score = "  score: 4 points x 2 multipliers = 8\n";
+    if (!form.english)
+        score = form.utf8 ? "  得点: 4 点 x 2 マルチ = 8\n"
+                          : "  \x93\xbe\x93\x5f: 4 \x93\x5f x 2 \x83\x7d\x83\x8b\x83\x60 = 8\n";
+    auto at = [&form](const char* line) { return form.terminal ? std::string("  (line ") + line + ")" : ""; };
     return banner() + counter(1) + counter(2) + counter(3) +
-           "check call=> JA1XYZ     BAND:  14MHz         ORG:JA1XYZ/" + kana + "  \n" + counter(4) +
-           "kcj ?? ====> 2105," + test + "    ,TK,   7,1\n" + counter(5) + summary(5, 4, 2, 2) +
+           "check call=> JA1XYZ     BAND:  14MHz         ORG:JA1XYZ/" + kana + "  " + at("5") + "\n" + counter(4) +
+           "kcj ?? ====> 2105," + test + "    ,TK,   7,1" + at("6") + "\n" + counter(5) + summary(5, 4, 2, 2) +
+           (form.terminal ? score : "") +
            "\n\"LOG.mbc\"" + text(texts::kExists) + "\n" + text(texts::kChoice) + "n\nDone.\n" +
            reports_written({".mbl", ".ifo", ".tch", ".mls", ".mmp"});
+}
+
+std::string console_of_log(bool utf8) { return console_of_log(Form{utf8}); }
+
+// Whether this system has the locale, with UTF-8 as its character set; a
+// locale that it lacks is no UTF-8 to the program either.
+bool locale_loads_utf8(const std::string& name) {
+    const locale_t locale = ::newlocale(LC_CTYPE_MASK, name.c_str(), static_cast<locale_t>(0));
+    if (!locale) return false;
+    const bool utf8 = std::string(::nl_langinfo_l(CODESET, locale)) == "UTF-8";
+    ::freelocale(locale);
+    return utf8;
 }
 
 // The log, and an old LOG.mbc that the run asks about.
@@ -101,6 +129,8 @@ TEST_F(ConsoleForm, Utf8OptionWritesUtf8IntoAPipe) {
     }
 }
 
+// Japanese messages (LC_MESSAGES) under either character set: the UTF-8 one
+// is a locale that every system has, the Shift-JIS one need not be there.
 TEST_F(ConsoleForm, TerminalShowsUtf8OnlyWhenItsLocaleIsUtf8) {
     struct Case {
         std::string locale;
@@ -109,18 +139,18 @@ TEST_F(ConsoleForm, TerminalShowsUtf8OnlyWhenItsLocaleIsUtf8) {
     };
     const std::vector<Case> cases = {
         {"C.UTF-8", {"LOG"}, true},
-        {"C", {"LOG"}, false},
+        {"ja_JP.SJIS", {"LOG"}, false},
         {"C.UTF-8", {"LOG", "-SJIS"}, false},
-        {"C", {"LOG", "-UTF8"}, true},
+        {"ja_JP.SJIS", {"LOG", "-UTF8"}, true},
         {"C.UTF-8", {"-SJIS", "-UTF8", "LOG"}, false},  // the option nearer the start wins
     };
     std::string shown[2];
     for (const Case& c : cases) {
         LogDir fresh;
-        const RunResult run = run_on_terminal(fresh, c.args, c.locale, {"n"});
+        const RunResult run = run_on_terminal(fresh, c.args, c.locale, {"n"}, "ja_JP.UTF-8");
         SCOPED_TRACE(c.locale + " " + c.args.back());
         // The terminal turns each line feed into CR LF.
-        EXPECT_EQ(run.out, crlf(console_of_log(c.utf8)));
+        EXPECT_EQ(run.out, crlf(console_of_log(Form{c.utf8, false, true})));
         EXPECT_EQ(run.status, 0);
         shown[c.utf8] = run.out;
     }
@@ -128,12 +158,47 @@ TEST_F(ConsoleForm, TerminalShowsUtf8OnlyWhenItsLocaleIsUtf8) {
     EXPECT_EQ(shown[1], decode_cp932(shown[0]));
 }
 
+// The language: on a terminal the locale's, unless -EN or -JA says (the one
+// nearer the start wins); a pipe keeps Japanese unless -EN, and its bytes.
+TEST_F(ConsoleForm, LanguageOfTheLocaleOnATerminalOnly) {
+    struct Case {
+        std::string locale;
+        std::vector<std::string> args;
+        bool english_on_terminal;
+        bool english_in_pipe;
+    };
+    const std::vector<Case> cases = {
+        {"ja_JP.UTF-8", {"LOG"}, false, false},
+        {"en_US.UTF-8", {"LOG"}, true, false},
+        {"C", {"LOG"}, true, false},
+        {"POSIX", {"LOG"}, true, false},
+        {"C.UTF-8", {"LOG"}, true, false},
+        {"C", {"LOG", "-JA"}, false, false},
+        {"en_US.UTF-8", {"-ja", "LOG"}, false, false},
+        {"ja_JP.UTF-8", {"LOG", "-EN"}, true, true},
+        {"C", {"-JA", "-EN", "LOG"}, false, false},
+        {"ja_JP.UTF-8", {"-EN", "LOG", "-JA"}, true, true},
+    };
+    for (const Case& c : cases) {
+        std::string args;
+        for (const std::string& a : c.args) args += " " + a;
+        SCOPED_TRACE(c.locale + args);
+        LogDir on_terminal, in_pipe;
+        const bool utf8 = locale_loads_utf8(c.locale);
+        const RunResult shown = run_on_terminal(on_terminal, c.args, c.locale, {"n"});
+        EXPECT_EQ(shown.out, crlf(console_of_log(Form{utf8, c.english_on_terminal, true})));
+        const RunResult piped = run_talloga_in_locale(in_pipe, c.args, "n", c.locale);
+        EXPECT_EQ(piped.out, console_of_log(Form{false, c.english_in_pipe, false}));
+        EXPECT_EQ(piped.status, 0);
+    }
+}
+
 TEST_F(ConsoleForm, NonAsciiKeyIsReadAndEchoedWhole) {
     dir.write("LOG.mbl", "OLD");
     // é keeps LOG.mbc; had a byte of it been left over, u would not reach
     // the second prompt as its key.
     const RunResult run = run_on_terminal(dir, {"LOG", "-!"}, "C.UTF-8", {"\xc3\xa9", "u"});
-    const std::string choice(texts::kChoice.utf8);
+    const std::string choice(texts::kChoice.en);
     EXPECT_NE(run.out.find(choice + "\xc3\xa9\r\nDone.\r\n\r\n\"LOG.mbl\""), std::string::npos) << run.out;
     EXPECT_NE(run.out.find(choice + "u\r\nWriting .mbl file... Done.\r\n"), std::string::npos) << run.out;
     EXPECT_EQ(dir.read("LOG.mbc"), "OLD");
@@ -147,6 +212,100 @@ TEST_F(ConsoleForm, InvalidLogBytesBecomeTheReplacementCharacter) {
     const RunResult run = run_talloga(other, {"LOG", "-UTF8", "-!"});
     EXPECT_EQ(run.out, banner() + "band?? ====> 2101,JA2AAA\xef\xbf\xbd   ,TK,  99,1\n" + summary(1, 0, 0, 0) +
                            "\n\n  " + std::string(texts::kNoReport.utf8) + "\n");
+}
+
+// ---- what only a terminal shows
+
+// Each is run on a terminal under LANG=C (English) and through a pipe, which
+// shows none of it.
+struct TerminalCase {
+    const char* name;
+    std::string log;
+    std::vector<std::string> args;
+    std::string notes;  // the terminal's lines after the banner, before CR LF
+    std::string piped;  // the pipe's, after the banner
+    int status;
+};
+
+TEST(TerminalNotes, ShowLinesScoreAndWhyAFormatIsRefused) {
+    const std::vector<std::string> no_reports = {"LOG", "-!", "-C-", "-L-", "-I-", "-T-", "-S-", "-M-"};
+    const std::string no_report = "\n\n  No report to write.\n";
+    const std::string no_report_ja = "\n\n  " + std::string(texts::kNoReport.sjis) + "\n";
+    const std::string fixed = log_header(71) +
+                              qso_line(NARROW, "2101", "JA1ABC", "TK", "7", "1") + "\n" +    // 2
+                              qso_line(NARROW, "2102", "JA1ABC", "TK", "7", "1") + "\n" +    // 3 dupe of 2
+                              qso_line(NARROW, "2103", "JA2XYZ", "AC", "14", "1") + "\n" +   // 4
+                              qso_line(NARROW, "2104", "JA2XYZ", "AC", "14", "1") + "\n" +   // 5 dupe of 4
+                              qso_line(NARROW, "2105", "JA1ABC/1", "KN", "14", "1") + "\n" + // 6 two warnings
+                              qso_line(NARROW, "2106", "JA1ABC", "TK", "7", "1") + "\n" +    // 7 dupe of 2
+                              qso_line(NARROW, "2107", "JA1ABC", "TK", "99", "1") + "\n";    // 8
+    const std::string fixed_notices[] = {
+        "DUPE!! ====> 2102,JA1ABC    ,TK,   7,1", "DUPE!! ====> 2104,JA2XYZ    ,AC,  14,1",
+        "check call=> JA1ABC/1   BAND:  14MHz         ORG:JA1ABC    ",
+        "check aja==> JA1ABC/1   BAND:  14MHz KCJ: KN ORG: TK",
+        "DUPE!! ====> 2106,JA1ABC    ,TK,   7,1", "band?? ====> 2107,JA1ABC    ,TK,  99,1"};
+    const std::string fixed_lines[] = {"  (line 3, first line 2)", "  (line 5, first line 4)", "  (line 6)",
+                                       "  (line 6)", "  (line 7, first line 2)", "  (line 8)"};
+    std::string fixed_shown, fixed_piped;
+    for (int i = 0; i < 6; ++i) {
+        fixed_shown += fixed_notices[i] + fixed_lines[i] + "\n";
+        fixed_piped += fixed_notices[i] + "\n";
+    }
+    // 3 points; TK on 7 MHz, AC and KN on 14 MHz.
+    fixed_shown += summary(7, 3, 2, 1) + "  score: 3 points x 3 multipliers = 9\n";
+    fixed_piped += summary(7, 3, 2, 1);
+
+    const auto jarl = [](const std::string& claimed) {
+        return "<SUMMARYSHEET VERSION=R2.0>\n"
+               "<TOTALSCORE>" + claimed + "</TOTALSCORE>\n"
+               "</SUMMARYSHEET>\n"
+               "<LOGSHEET TYPE=R2.0>\n"
+               "DATE (JST) TIME BAND MODE CALLSIGN SENTRST SENTNo RCVRST RCVNo MULTI PTS\n"
+               "2026-11-07 21:05 7 CW JA1ABC 599 TK 599 TK TK 1\n"
+               "2026-11-07 21:15 14 CW JA1ABC 599 TK 599 KN KN 1\n"
+               "</LOGSHEET>\n";
+    };
+    // The second row's area differs from the first's: a warning of line 7.
+    const std::string jarl_warning = "check aja==> JA1ABC     BAND:  14MHz KCJ: KN ORG: TK";
+    // A header of 71 characters whose columns hold a QSO.
+    const std::string qso = qso_line(NARROW, "2101", "JA1ABC", "TK", "7", "1");
+    const std::string like_qso = qso + std::string(71 - qso.size(), ' ') + "\n" + qso + "\n";
+    const std::string like_note =
+        "  The first line looks like a QSO, but it was taken as the header and not checked.\n";
+    const std::string why =
+        "  The first line is 38 characters long; a fixed-column header has 71, 76, 113, 118 or 132, "
+        "and the other formats begin with <SUMMARYSHEET, START-OF-LOG: or zLog for Windows.\n";
+
+    const std::vector<TerminalCase> cases = {
+        {"lines of notices", fixed, no_reports, fixed_shown + no_report, fixed_piped + no_report_ja, 255},
+        {"claimed as scored", jarl("4"), no_reports,
+         jarl_warning + "  (line 7)\n" + summary(2, 2, 1, 1) +
+             "  score: 2 points x 2 multipliers = 4, claimed 4\n" + no_report,
+         jarl_warning + "\n" + summary(2, 2, 1, 1) + "  claimed score: 4\n" + no_report_ja, 255},
+        {"claimed more", jarl("40"), no_reports,
+         jarl_warning + "  (line 7)\n" + summary(2, 2, 1, 1) +
+             "  score: 2 points x 2 multipliers = 4, claimed 40\n" +
+             "  WARNING: the claimed score is not the score checked here.\n" + no_report,
+         jarl_warning + "\n" + summary(2, 2, 1, 1) + "  claimed score: 40\n" + no_report_ja, 255},
+        {"header like a QSO", like_qso, no_reports,
+         like_note + summary(1, 1, 1, 0) + "  score: 1 points x 1 multipliers = 1\n" + no_report,
+         summary(1, 1, 1, 0) + no_report_ja, 255},
+        {"first line of 38", std::string(38, 'x') + "\n", {"LOG"}, "\n  Wrong log format!\n" + why,
+         "\n  " + std::string(texts::kBadFormat.sjis) + "\n", 255},
+        {"empty log", "", {"LOG"}, "\n  Wrong log format!\n  The log is empty.\n",
+         "\n  " + std::string(texts::kBadFormat.sjis) + "\n", 255},
+    };
+    for (const TerminalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        dir.write("LOG.txt", c.log);
+        const RunResult shown = run_on_terminal(dir, c.args, "C");
+        EXPECT_EQ(shown.out, crlf(banner() + c.notes));
+        EXPECT_EQ(shown.status, c.status);
+        const RunResult piped = run_talloga_in_locale(dir, c.args, "", "C");
+        EXPECT_EQ(piped.out, banner() + c.piped);
+        EXPECT_EQ(piped.status, c.status);
+    }
 }
 
 // ---- reports in UTF-8
@@ -308,7 +467,8 @@ std::string full_help_sjis() {
            l("  -JSON       ", texts::kHelpJson) + "\n" +
            l("  -JST        ", texts::kHelpJst) + l("  -DATE=      ", texts::kHelpDate) + "\n" +
            l("  -UTF8       ", texts::kHelpUtf8) + l("  -SJIS       ", texts::kHelpSjis) +
-           l("  -EN         ", texts::kHelpEnglish) + l("  -Y          ", texts::kHelpYes) + "\n" +
+           l("  -EN         ", texts::kHelpEnglish) + l("  -JA         ", texts::kHelpJapanese) +
+           l("  -Y          ", texts::kHelpYes) + "\n" +
            l("  -? -h -H    ", texts::kHelpShort) + l("  --help      ", texts::kHelpFull) +
            l("  --version   ", texts::kHelpVersion) + "\n" + l("  ", texts::kHelpSpelling);
 }

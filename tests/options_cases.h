@@ -27,6 +27,7 @@ inline std::string describe(const Settings& s) {
         << " counter=" << int(s.show_counter) << " format=" << int(s.log_format)
         << " bom=" << int(s.log_bom) << " jst=" << int(s.cabrillo_jst)
         << " charset=" << int(s.console_charset) << " english=" << int(s.english)
+        << " japanese=" << int(s.japanese)
         << " overwrite_all=" << int(s.overwrite_all) << " full_help=" << int(s.full_help_requested)
         << " version=" << int(s.version_requested) << " json=" << int(s.write_json)
         << " first_day_given=" << int(s.first_day_given) << " first_day=" << s.first_day;

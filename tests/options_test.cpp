@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "options_cases.h"
+#include "platform.h"
 #include "run.h"
 
 namespace {
@@ -86,6 +87,9 @@ TEST(ApplyOption, EachOptionTextChangesOnlyItsField) {
         {"-sjis", [](Settings& s) { s.console_charset = CHARSET_SJIS; }},
         {"-EN", [](Settings& s) { s.english = 1; }},
         {"/en", [](Settings& s) { s.english = 1; }},
+        {"-JA", [](Settings& s) { s.japanese = 1; }},
+        {"-ja", [](Settings& s) { s.japanese = 1; }},
+        {"-Ja", [](Settings&) {}},
         {"-Y", [](Settings& s) { s.overwrite_all = 1; }},
         {"-y", [](Settings& s) { s.overwrite_all = 1; }},
         {"--help", [](Settings& s) { s.full_help_requested = 1; }},
@@ -162,12 +166,49 @@ TEST(ParseArguments, OptionNearestTheStartWinsAndLastNameIsTaken) {
          [](Settings& s) { s.first_day_given = 1; s.first_day = 20680; }},
         {{"-DATE=2026-08-15", "-DATE=2026-02-30"}, NAME_NONE, "",
          [](Settings& s) { s.first_day_given = 1; s.first_day = 20680; }},
+        // Of -EN and -JA, the one nearer the start wins.
+        {{"-JA", "-EN"}, NAME_NONE, "", [](Settings& s) { s.japanese = 1; }},
+        {{"-en", "LOG", "-ja"}, NAME_TAKEN, "LOG", [](Settings& s) { s.english = 1; }},
         {{"-h", "--help", "-EN"}, NAME_NONE, "",
          [](Settings& s) { s.help_requested = 1; s.full_help_requested = 1; s.english = 1; }},
         // A name may itself hold a slash or a dash after its first character.
         {{"a-b/c.txt"}, NAME_TAKEN, "a-b/c.txt", [](Settings&) {}},
     };
     expect_parses(cases);
+}
+
+// The first of LC_ALL, LC_MESSAGES and LANG that is set (and not empty)
+// decides; only a name that begins with "ja" is Japanese.
+TEST(LocaleLanguage, FirstSetVariableDecides) {
+    struct Case {
+        const char* lc_all;
+        const char* lc_messages;
+        const char* lang;
+        bool japanese;
+    };
+    const std::vector<Case> cases = {
+        {nullptr, nullptr, "ja_JP.UTF-8", true},
+        {nullptr, nullptr, "ja", true},
+        {nullptr, nullptr, "en_US.UTF-8", false},
+        {nullptr, nullptr, "C", false},
+        {nullptr, nullptr, "POSIX", false},
+        {nullptr, nullptr, nullptr, false},
+        {nullptr, nullptr, "", false},
+        {nullptr, nullptr, "j", false},
+        {nullptr, nullptr, "JA_JP", false},
+        {"C", nullptr, "ja_JP.UTF-8", false},
+        {"ja_JP.eucJP", nullptr, "C", true},
+        {nullptr, "ja_JP.UTF-8", "en_US.UTF-8", true},
+        {nullptr, "C", "ja_JP.UTF-8", false},
+        {"", "", "ja_JP.UTF-8", true},  // empty is not set
+        {"", "en_GB", "ja_JP.UTF-8", false},
+        {"en_US", "ja_JP", "ja_JP", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lc_all ? c.lc_all : "-") + " " + (c.lc_messages ? c.lc_messages : "-") +
+                     " " + (c.lang ? c.lang : "-"));
+        EXPECT_EQ(locale_names_japanese(c.lc_all, c.lc_messages, c.lang), c.japanese);
+    }
 }
 
 TEST(ParseArguments, ProgramNameIsNeverLookedAt) {

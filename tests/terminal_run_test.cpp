@@ -49,11 +49,16 @@ protected:
             ::kill(job_, SIGCONT);
         }
         if (leader_ > 0) ::waitpid(leader_, nullptr, 0);
-        for (int fd : {master_, events_[0], events_[1]})
+        for (int fd : {master_, events_[0], events_[1], stdout_pipe_[0], stdout_pipe_[1]})
             if (fd >= 0) ::close(fd);
     }
 
-    void start(const ScratchDir& dir, const std::vector<std::string>& args) {
+    // With piped, standard output goes into a pipe, read by piped_output();
+    // the terminal stays standard input and the controlling terminal.
+    void start(const ScratchDir& dir, const std::vector<std::string>& args, bool piped = false) {
+        if (piped) {
+            ASSERT_EQ(::pipe(stdout_pipe_), 0);
+        }
         int slave = -1;
         ASSERT_EQ(::openpty(&master_, &slave, nullptr, nullptr, nullptr), 0);
         leader_ = ::fork();
@@ -62,6 +67,10 @@ protected:
         ::close(slave);
         ::close(events_[1]);
         events_[1] = -1;
+        if (piped) {
+            ::close(stdout_pipe_[1]);
+            stdout_pipe_[1] = -1;
+        }
         ASSERT_EQ(::read(events_[0], &job_, sizeof job_), static_cast<ssize_t>(sizeof job_));
     }
 
@@ -88,6 +97,13 @@ protected:
         return false;
     }
 
+    // Waits for the question about the report, read raw, and types the keys.
+    void answer(const std::string& report, const std::string& keys) {
+        ASSERT_TRUE(wait_for_output(prompt_for(report)));
+        ASSERT_TRUE(wait_for_mode(true));
+        type(keys);
+    }
+
     void type(const std::string& keys) {
         ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
     }
@@ -108,6 +124,15 @@ protected:
             }
         }
         return -2;
+    }
+
+    // Everything the pipe got, once the job has ended.
+    std::string piped_output() {
+        std::string out;
+        char buffer[512];
+        ssize_t n;
+        while ((n = ::read(stdout_pipe_[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<std::size_t>(n));
+        return out;
     }
 
     std::string output_;
@@ -135,12 +160,20 @@ private:
             ::setpgid(0, 0);
             while (::tcgetpgrp(slave) != ::getpid()) std::this_thread::sleep_for(1ms);
             for (int fd = 0; fd <= 2; ++fd) ::dup2(slave, fd);
+            if (stdout_pipe_[1] >= 0) {
+                ::dup2(stdout_pipe_[1], STDOUT_FILENO);
+                ::close(stdout_pipe_[0]);
+                ::close(stdout_pipe_[1]);
+            }
             ::close(slave);
             if (::chdir(dir.path().c_str()) != 0) _exit(127);
-            // A Shift-JIS terminal, whose bytes the prompts below are.
+            // A Japanese Shift-JIS terminal, whose bytes the prompts below
+            // are (no such locale need be installed: the name says Japanese,
+            // and a locale that does not load is no UTF-8).
             ::unsetenv("LC_ALL");
             ::unsetenv("LC_CTYPE");
-            ::setenv("LANG", "C", 1);
+            ::unsetenv("LC_MESSAGES");
+            ::setenv("LANG", "ja_JP.SJIS", 1);
             std::vector<char*> argv{const_cast<char*>(TALLOGA_BINARY)};
             for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
@@ -163,6 +196,7 @@ private:
     int master_ = -1;
     pid_t leader_ = -1;
     int events_[2] = {-1, -1};
+    int stdout_pipe_[2] = {-1, -1};
 };
 
 TEST_F(TerminalRun, EnterAfterAKeyIsNotTheNextAnswer) {
@@ -171,9 +205,7 @@ TEST_F(TerminalRun, EnterAfterAKeyIsNotTheNextAnswer) {
     dir.write("LOG.ifo", kOld);
     dir.write("LOG.tch", kOld);
     start(dir, {"LOG", "-!", "-C-", "-L-", "-S-", "-M-"});
-    ASSERT_TRUE(wait_for_output(prompt_for("LOG.ifo")));
-    ASSERT_TRUE(wait_for_mode(true));
-    type("u");
+    answer("LOG.ifo", "u");
     ASSERT_TRUE(wait_for_output(prompt_for("LOG.tch")));
     ASSERT_TRUE(wait_for_mode(true));
     // The Enter the user pressed after "u" arrives a moment after the next
@@ -222,5 +254,88 @@ TEST_P(TerminalStop, StopAndContinueAtThePrompt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CtrlZOrSignal, TerminalStop, ::testing::Values(true, false));
+
+// Keys that give no answer keep the file and echo only the line end: an
+// escape sequence, read whole so that none of it is left for the next
+// question, and control characters, which the terminal would take as
+// commands.
+struct NoAnswerKey {
+    const char* name;
+    const char* keys;
+};
+
+class TerminalNoAnswer : public TerminalRun, public ::testing::WithParamInterface<NoAnswerKey> {};
+
+TEST_P(TerminalNoAnswer, KeepsTheFileAndEchoesOnlyTheLineEnd) {
+    ScratchDir dir;
+    dir.write("LOG.txt", small_log());
+    dir.write("LOG.ifo", kOld);
+    dir.write("LOG.tch", kOld);
+    start(dir, {"LOG", "-!", "-C-", "-L-", "-S-", "-M-"});
+    answer("LOG.ifo", GetParam().keys);
+    answer("LOG.tch", "u");
+    EXPECT_EQ(next_event(), 0);
+    EXPECT_NE(output_.find(prompt_for("LOG.ifo") + "\r\nDone.\r\n\r\n" + prompt_for("LOG.tch") +
+                           "u\r\nWriting .tch file... Done.\r\n"),
+              std::string::npos)
+        << output_;
+    for (char raw : {'\x1b', '\x04', '\x01', '\x7f'})
+        EXPECT_EQ(output_.find(raw), std::string::npos) << static_cast<int>(raw);
+    EXPECT_EQ(dir.read("LOG.ifo"), kOld);
+    EXPECT_EQ(dir.read("LOG.tch").rfind("Time chart\r\n", 0), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, TerminalNoAnswer,
+                         ::testing::Values(NoAnswerKey{"ArrowUp", "\x1b[A"}, NoAnswerKey{"F5", "\x1b[15~"},
+                                           NoAnswerKey{"LoneEscape", "\x1b"},
+                                           NoAnswerKey{"EscapeAndALetter", "\x1b" "D"},
+                                           NoAnswerKey{"CtrlD", "\x04"}, NoAnswerKey{"CtrlA", "\x01"},
+                                           NoAnswerKey{"Delete", "\x7f"}),
+                         [](const ::testing::TestParamInfo<NoAnswerKey>& info) { return info.param.name; });
+
+TEST_F(TerminalRun, CtrlCAtTheQuestionEndsTheRunWithTheTerminalRestored) {
+    ScratchDir dir;
+    dir.write("LOG.txt", small_log());
+    dir.write("LOG.ifo", kOld);
+    start(dir, {"LOG", "-!", "-C-", "-L-", "-T-", "-S-", "-M-"});
+    answer("LOG.ifo", "\x03");
+    EXPECT_EQ(next_event(), -1);  // ended by the signal
+    EXPECT_TRUE(wait_for_mode(false));
+    EXPECT_EQ(output_.find('\x03'), std::string::npos);
+    EXPECT_EQ(dir.read("LOG.ifo"), kOld);
+}
+
+// Standard output into a pipe, the keys from the terminal: the question and
+// the echo of its key show on the terminal too, while the pipe gets the
+// bytes it gets without a terminal.
+TEST_F(TerminalRun, TheQuestionShowsOnTheTerminalWhileOutputGoesToAPipe) {
+    ScratchDir dir;
+    dir.write("LOG.txt", small_log());
+    dir.write("LOG.ifo", kOld);
+    dir.write("LOG.tch", kOld);
+    start(dir, {"LOG", "-!", "-C-", "-L-", "-S-", "-M-"}, true);
+    answer("LOG.ifo", "u");
+    answer("LOG.tch", "n");
+    EXPECT_EQ(next_event(), 0);
+    // The terminal shows the two questions and their keys, nothing else.
+    EXPECT_EQ(output_, prompt_for("LOG.ifo") + "u\r\n\r\n" + prompt_for("LOG.tch") + "n\r\n");
+    // Worked out as a pipe run without a terminal prints it.
+    const std::string ja_exists(texts::kExists.sjis), ja_choice(texts::kChoice.sjis);
+    EXPECT_EQ(piped_output(),
+              "  TALLOGA.EXE  ver 0.14    a contest log checker for Linux\n"
+              "                \n"
+              "    2 data read\n"
+              "    2 QSO(s) accept\n"
+              "    1 station(s) confirm\n"
+              "    1 station(s) hit!!\n"
+              "\n"
+              "\"LOG.ifo\"" + ja_exists + "\n" + ja_choice + "u\n"
+              "Writing .ifo file... Done.\n"
+              "\n"
+              "\"LOG.tch\"" + ja_exists + "\n" + ja_choice + "n\n"
+              "Done.\n");
+    EXPECT_EQ(dir.read("LOG.ifo").rfind("Band information\r\n", 0), 0u);
+    EXPECT_EQ(dir.read("LOG.tch"), kOld);
+}
 
 }  // namespace

@@ -48,16 +48,18 @@ RunResult run_talloga(const ScratchDir& dir, const std::vector<std::string>& arg
 RunResult run_talloga(const ScratchDir& dir, const std::vector<std::string>& args,
                       const std::string& input, const std::function<void()>& in_child);
 // The same under a locale ("C.UTF-8"): the only one the run's environment
-// names, as LANG; LC_ALL and LC_CTYPE are removed (POSIX only, as is
-// run_on_terminal).
+// names, as LANG; LC_ALL, LC_CTYPE and LC_MESSAGES are removed (POSIX only,
+// as is run_on_terminal).
 RunResult run_talloga_in_locale(const ScratchDir& dir, const std::vector<std::string>& args,
                                 const std::string& input, const std::string& locale);
 
-// Runs the built talloga in dir on a pseudo-terminal under the locale.  Each
-// key is typed once the program waits for a key in raw mode; the result is
-// everything the terminal showed (the terminal turns each "\n" into CR LF).
+// Runs the built talloga in dir on a pseudo-terminal under the locale, and
+// LC_MESSAGES when messages is given.  Each key is typed once the program
+// waits for a key in raw mode; the result is everything the terminal showed
+// (the terminal turns each "\n" into CR LF).
 RunResult run_on_terminal(const ScratchDir& dir, const std::vector<std::string>& args,
-                          const std::string& locale, const std::vector<std::string>& keys = {});
+                          const std::string& locale, const std::vector<std::string>& keys = {},
+                          const std::string& messages = "");
 
 // Runs talloga_main in this process, in dir, with console output captured.
 RunResult run_in_process(const ScratchDir& dir, const std::vector<std::string>& args,

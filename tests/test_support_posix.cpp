@@ -14,10 +14,12 @@
 
 namespace {
 
-void use_locale(const std::string& locale) {
+void use_locale(const std::string& locale, const std::string& messages = "") {
     ::unsetenv("LC_ALL");
     ::unsetenv("LC_CTYPE");
+    ::unsetenv("LC_MESSAGES");
     ::setenv("LANG", locale.c_str(), 1);
+    if (!messages.empty()) ::setenv("LC_MESSAGES", messages.c_str(), 1);
 }
 
 [[noreturn]] void exec_talloga(const std::vector<std::string>& args) {
@@ -73,13 +75,14 @@ RunResult run_talloga_in_locale(const ScratchDir& dir, const std::vector<std::st
 }
 
 RunResult run_on_terminal(const ScratchDir& dir, const std::vector<std::string>& args,
-                          const std::string& locale, const std::vector<std::string>& keys) {
+                          const std::string& locale, const std::vector<std::string>& keys,
+                          const std::string& messages) {
     int master = -1;
     const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
     if (pid < 0) throw std::runtime_error("forkpty failed");
     if (pid == 0) {
         if (::chdir(dir.path().c_str()) != 0) _exit(127);
-        use_locale(locale);
+        use_locale(locale, messages);
         exec_talloga(args);
     }
     RunResult result;

@@ -32,6 +32,10 @@ const ConsoleText* const kConsoleTexts[] = {
     &texts::kCrossNil, &texts::kCrossUnique, &texts::kCrossDupe, &texts::kCrossRejected,
     &texts::kCrossNotCounted, &texts::kCrossMiscopied, &texts::kCrossRight, &texts::kCrossEvidence,
     &texts::kCrossNoLog, &texts::kCrossNotFolder,
+    &texts::kHelpJapanese,
+    &texts::kScoreHead, &texts::kScorePoints, &texts::kScoreMults, &texts::kScoreClaimed,
+    &texts::kScoreDiffers, &texts::kEmptyLog, &texts::kFirstLineHead, &texts::kFirstLineTail,
+    &texts::kHeaderLikeQso,
 };
 
 TEST(Cp932Texts, MessagesAndHelp) {
