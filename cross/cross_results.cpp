@@ -6,8 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "cross.h"
 #include "platform.h"
 #include "read.h"
@@ -17,8 +15,6 @@
 #include "version.h"
 
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 // A text in the console's language, as CP932 bytes or as UTF-8.
 std::string_view in_cp932(const ConsoleText& text, const Settings& settings) {
@@ -140,6 +136,11 @@ std::string figures(const char* what, const CrossScore& score) {
            " points, " + std::to_string(score.multipliers) + " multipliers, score " + std::to_string(score.score) + "\n";
 }
 
+// The right call or area of a verdict, or "".
+std::string right_text(const CrossRun& run, const CrossQso& qso) {
+    return qso.right >= 0 ? run.rights[static_cast<std::size_t>(qso.right)] : std::string();
+}
+
 void write_check_report(TextFile& file, const CrossRun& run, const CrossLog& log) {
     const Settings& settings = run.settings;
     std::string head = log.call + "  " + name_cp932(log.file) + " (" + log_format_name(log.format) + ")";
@@ -148,15 +149,15 @@ void write_check_report(TextFile& file, const CrossRun& run, const CrossLog& log
     file.put(head + "\n");
     file.put(figures("claimed: ", log.claimed));
     file.put(figures("final:   ", log.final_score));
-    file.put("clock offset: " + signed_minutes(log.offset) + " minutes against the other logs\n");
+    file.put("clock offset: " + signed_minutes(log.offset) +
+             " minutes against the other logs, taken out before matching\n");
     file.put("\n" + std::string(in_cp932(texts::kCrossNotCounted, settings)) + "\n");
     for (const CrossQso& qso : log.qsos) {
         if (verdict_counts(qso.verdict) && qso.verdict != VERDICT_UNIQUE) continue;
         std::string text = "line " + std::to_string(qso.line) + ": " + std::string(qso_text(log, qso)) + "\n";
         text += "  " + std::string(verdict_name(qso.verdict)) + ": " + reason_text(qso, settings);
         if (qso.right >= 0)
-            text += "  " + std::string(in_cp932(texts::kCrossRight, settings)) + " " +
-                    run.rights[static_cast<std::size_t>(qso.right)];
+            text += "  " + std::string(in_cp932(texts::kCrossRight, settings)) + " " + right_text(run, qso);
         text += "\n";
         if (qso.evidence_log >= 0 && qso.verdict != VERDICT_UNIQUE) {
             const CrossLog& other = run.logs[static_cast<std::size_t>(qso.evidence_log)];
@@ -174,7 +175,9 @@ void write_check_report(TextFile& file, const CrossRun& run, const CrossLog& log
         const CrossLog& other = run.logs[static_cast<std::size_t>(other_log)];
         const CrossQso& qso = other.qsos[static_cast<std::size_t>(other_qso)];
         file.put(other.call + "  " + name_cp932(other.file) + " line " + std::to_string(qso.line) + ": " +
-                 std::string(qso_text(other, qso)) + "\n  " + verdict_name(qso.verdict) + "\n");
+                 std::string(qso_text(other, qso)) + "\n  " + verdict_name(qso.verdict) + "  " +
+                 std::string(in_cp932(texts::kCrossRight, settings)) + " " +
+                 right_text(run, qso) + "\n");
     }
 }
 
@@ -216,85 +219,97 @@ void write_results_csv(TextFile& file, const CrossRun& run) {
     file.put_bytes(text);
 }
 
-Json score_json(const CrossScore& score) {
-    Json json;
-    json["qsos"] = score.qsos;
-    json["points"] = score.points;
-    json["multipliers"] = score.multipliers;
-    json["score"] = score.score;
-    return json;
+void score_json(JsonWriter& json, const char* name, const CrossScore* score) {
+    json.key(name);
+    if (!score) return json.null_value();
+    json.begin_object();
+    json.member("qsos", score->qsos);
+    json.member("points", score->points);
+    json.member("multipliers", score->multipliers);
+    json.member("score", score->score);
+    json.end_object();
 }
 
-Json text_or_null(const char* text) { return text[0] ? Json(cp932_to_utf8(text)) : Json(nullptr); }
-
-Json qso_json(const CrossRun& run, const CrossQso& qso) {
-    Json json;
-    json["line"] = qso.line;
-    json["time"] = cp932_to_utf8(qso.time);
-    json["band"] = cp932_to_utf8(qso.band_text);
-    json["call"] = cp932_to_utf8(qso.call);
-    json["received"] = cp932_to_utf8(qso.received);
-    json["verdict"] = verdict_name(qso.verdict);
-    json["right"] = qso.right >= 0 ? Json(cp932_to_utf8(run.rights[static_cast<std::size_t>(qso.right)])) : Json(nullptr);
+void qso_json(JsonWriter& json, const CrossRun& run, const CrossQso& qso) {
+    json.begin_object();
+    json.member("line", qso.line);
+    json.member("time", cp932_to_utf8(qso.time));
+    json.member("band", cp932_to_utf8(qso.band_text));
+    json.member("call", cp932_to_utf8(qso.call));
+    json.member("received", cp932_to_utf8(qso.received));
+    json.member("verdict", verdict_name(qso.verdict));
+    json.key("right");
+    if (qso.right >= 0) json.value(cp932_to_utf8(right_text(run, qso)));
+    else json.null_value();
+    json.key("partner");
     if (qso.evidence_log >= 0) {
         const CrossLog& other = run.logs[static_cast<std::size_t>(qso.evidence_log)];
-        Json partner;
-        partner["call"] = cp932_to_utf8(other.call);
-        partner["file"] = name_utf8(other.file);
-        if (qso.evidence_qso >= 0) {
-            const CrossQso& record = other.qsos[static_cast<std::size_t>(qso.evidence_qso)];
-            partner["line"] = record.line;
-            partner["time"] = text_or_null(record.time);
-        } else {
-            partner["line"] = nullptr;
-            partner["time"] = nullptr;
-        }
-        json["partner"] = std::move(partner);
+        json.begin_object();
+        json.member("call", cp932_to_utf8(other.call));
+        json.member("file", name_utf8(other.file));
+        const CrossQso* record =
+            qso.evidence_qso >= 0 ? &other.qsos[static_cast<std::size_t>(qso.evidence_qso)] : nullptr;
+        json.key("line");
+        if (record) json.value(record->line);
+        else json.null_value();
+        json.key("time");
+        if (record && record->time[0]) json.value(cp932_to_utf8(record->time));
+        else json.null_value();
+        json.end_object();
     } else {
-        json["partner"] = nullptr;
+        json.null_value();
     }
-    return json;
+    json.end_object();
 }
 
-Json log_json(const CrossRun& run, const CrossLog& log) {
+void log_json(JsonWriter& json, const CrossRun& run, const CrossLog& log) {
     const Settings& settings = run.settings;
-    Json json;
-    json["call"] = cp932_to_utf8(log.call);
-    json["file"] = name_utf8(log.file);
-    json["format"] = log.status == LOG_NOT_A_LOG ? Json(nullptr) : Json(log_format_name(log.format));
-    json["status"] = status_name(log.status);
-    json["message"] = log.status == LOG_NOT_A_LOG ? Json(message_utf8(log, settings)) : Json(nullptr);
-    json["category"] = cp932_to_utf8(log.category);
-    json["sent"] = log.sent_area == kNone ? Json(nullptr) : Json(kAreaTable[log.sent_area].code);
-    json["clock_offset_minutes"] = log.offset;
-    json["claimed"] = log.status == LOG_NOT_A_LOG ? Json(nullptr) : score_json(log.claimed);
-    json["final"] = log.status == LOG_USED ? score_json(log.final_score) : Json(nullptr);
-    Json qsos = Json::array();
-    for (const CrossQso& qso : log.qsos) qsos.push_back(qso_json(run, qso));
-    json["qsos"] = std::move(qsos);
-    return json;
+    const bool read = log.status != LOG_NOT_A_LOG;
+    json.begin_object();
+    json.member("call", cp932_to_utf8(log.call));
+    json.member("file", name_utf8(log.file));
+    json.key("format");
+    if (read) json.value(log_format_name(log.format));
+    else json.null_value();
+    json.member("status", status_name(log.status));
+    json.key("message");
+    if (read) json.null_value();
+    else json.value(message_utf8(log, settings));
+    json.member("category", cp932_to_utf8(log.category));
+    json.key("sent");
+    if (log.sent_area != kNone) json.value(kAreaTable[log.sent_area].code);
+    else json.null_value();
+    json.member("clock_offset_minutes", log.offset);
+    score_json(json, "claimed", read ? &log.claimed : nullptr);
+    score_json(json, "final", log.status == LOG_USED ? &log.final_score : nullptr);
+    json.key("qsos");
+    json.begin_array();
+    for (const CrossQso& qso : log.qsos) qso_json(json, run, qso);
+    json.end_array();
+    json.end_object();
 }
 
-// One log to a line, so that the whole never stands in memory at once.
 void write_results_json(TextFile& file, const CrossRun& run) {
-    Json head;
-    head["program"] = "talloga";
-    head["version"] = kProgramVersion;
-    head["contest"] = contest_record(contest_variant(run.settings)).short_name;
-    std::string text = head.dump();
-    text.pop_back();
-    file.put_bytes(text + ",\"logs\":[\n");
-    for (std::size_t i = 0; i < run.logs.size(); ++i)
-        file.put_bytes(log_json(run, run.logs[i]).dump() + (i + 1 < run.logs.size() ? ",\n" : "\n"));
+    JsonWriter json(file);
+    json.begin_object();
+    json.member("program", "talloga");
+    json.member("version", kProgramVersion);
+    json.member("contest", contest_record(contest_variant(run.settings)).short_name);
+    json.key("logs");
+    json.begin_array();
+    for (const CrossLog& log : run.logs) log_json(json, run, log);
+    json.end_array();
     const CrossTotals& t = run.totals;
-    Json totals;
-    totals["logs"] = t.logs;
-    totals["used"] = t.used;
-    totals["qsos"] = t.qsos;
+    json.key("totals");
+    json.begin_object();
+    json.member("logs", t.logs);
+    json.member("used", t.used);
+    json.member("qsos", t.qsos);
     for (const Verdict verdict : {VERDICT_OK, VERDICT_NIL, VERDICT_BUSTED_CALL, VERDICT_BAD_EXCHANGE,
                                   VERDICT_NO_LOG, VERDICT_UNIQUE})
-        totals[verdict_name(verdict)] = t.verdicts[verdict];
-    file.put_bytes("],\"totals\":" + totals.dump() + "}\n");
+        json.member(verdict_name(verdict), t.verdicts[verdict]);
+    json.end_object();
+    json.end_object();
 }
 
 enum ResultKind { RESULTS_TXT, CHECK_REPORT, RESULTS_CSV, RESULTS_JSON };

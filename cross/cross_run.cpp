@@ -80,9 +80,11 @@ int run_cross_check(Settings& settings) {
     CrossRun run{settings, folder_name(settings.log_name), {}, {}, {}, {}};
     run.results_dir = run.dir + "-results";
     if (!list_cross_logs(run)) return end_early(run.dir, texts::kNotFound);
-    const FolderState results = make_folder(run.results_dir.c_str());
-    if (results == FOLDER_NOT_FOLDER) return end_early(run.results_dir, texts::kCrossNotFolder);
-    if (results == FOLDER_FAILED) return end_early(run.results_dir + "/results.txt", texts::kWriteFailed);
+    // A results path that cannot be a folder ends the run before any log is
+    // read; the folder itself is made only when there is something to write.
+    const char* results = run.results_dir.c_str();
+    if (path_is_link(results) || (path_exists(results) && make_folder(results) != FOLDER_READY))
+        return end_early(run.results_dir, texts::kCrossNotFolder);
     const bool progress = settings.show_counter && stdout_is_terminal();
     g_progress = Progress{};
     read_cross_logs(run, progress ? show_progress : nullptr);
@@ -91,5 +93,8 @@ int run_cross_check(Settings& settings) {
     clear_progress();
     if (run.totals.used == 0) return end_early(run.dir + ": ", texts::kCrossNoLog);
     print_cross_summary(run);
+    const FolderState made = make_folder(results);
+    if (made == FOLDER_NOT_FOLDER) return end_early(run.results_dir, texts::kCrossNotFolder);
+    if (made == FOLDER_FAILED) return end_early(run.results_dir, texts::kWriteFailed);
     return write_cross_results(run) ? 0 : -1;
 }

@@ -1,0 +1,396 @@
+// The sponsor cross-check end to end: a small contest of five logs whose
+// every verdict, evidence, clock offset and score is worked out by hand.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "cross.h"
+#include "test_support.h"
+#include "version.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+// The row as the log holds it: "2026-08-15 21:10 7 CW JH2KLM 599 TK 599 AC AC 1".
+std::string row_text(const std::string& row, const std::string& sent) {
+    const std::size_t a = row.find(' '), b = row.find(' ', a + 1), c = row.find(' ', b + 1);
+    const std::string time = row.substr(0, a), band = row.substr(a + 1, b - a - 1),
+                      call = row.substr(b + 1, c - b - 1), received = row.substr(c + 1);
+    return "2026-08-15 " + time + " " + band + " CW " + call + " 599 " + sent + " 599 " + received + " " +
+           received + " 1";
+}
+
+// A JARL R2.0 log: a summary sheet of four lines, the log sheet's two
+// header lines, then the rows from line 7, each "time band call received";
+// the date is the contest's first evening.
+std::string jarl_log(const std::string& call, const std::string& category, const std::string& sent,
+                     const std::vector<std::string>& rows) {
+    std::string text = "<SUMMARYSHEET VERSION=R2.0>\r\n<CALLSIGN>" + call + "</CALLSIGN>\r\n<CATEGORYCODE>" +
+                       category + "</CATEGORYCODE>\r\n</SUMMARYSHEET>\r\n<LOGSHEET TYPE=R2.0>\r\n"
+                       "DATE (JST) TIME BAND MODE CALLSIGN SENTRST SENTNo RCVRST RCVNo MULTI PTS\r\n";
+    for (const std::string& row : rows) text += row_text(row, sent) + "\r\n";
+    return text + "</LOGSHEET>\r\n";
+}
+
+
+// Five logs. JE4DFG's clock runs 10 minutes ahead. JA7XYZ (MG) sends no log
+// and three logs work it; JA8UNQ is worked by JA1ABC alone. JA1ABC sent an
+// older file first.
+void write_contest(const ScratchDir& dir) {
+    fs::create_directory(dir.file("contest"));
+    dir.write("contest/JA1ABC.log",
+              jarl_log("JA1ABC", "CS", "TK",
+                       {"21:10 7 JH2KLM AC",     // 7: ok
+                        "21:20 7 JR3PQS OY",     // 8: JR3PQS sent OS
+                        "21:50 14 JE4DGF OY",    // 9: JE4DFG transposed
+                        "22:00 21 JA7XYZ MG",    // 10: no log, worked by others
+                        "22:10 28 JA8UNQ HD",    // 11: no one else has it
+                        "22:20 3.5 JF5WXY EH"})); // 12: three minutes before JF5WXY's
+    dir.write("contest/JH2KLM.log",
+              jarl_log("JH2KLM", "CS", "AC",
+                       {"21:05 7 JR3PQS OS",    // 7: JR3PQS logged only the dupe
+                        "21:10 7 JA1ABC TK",    // 8: ok
+                        "21:44 14 JR3PQS OS",   // 9: four minutes from JR3PQS's
+                        "22:05 21 JA7XYZ MG",   // 10: no log
+                        "22:15 7 JR3PQS OS",    // 11: DUPE!!
+                        "22:30 3.5 JE4DFG OY",  // 12: JE4DFG's clock shows 22:40
+                        "23:00 21 JF5WXY EH",   // 13: not in JF5WXY's log
+                        "23:40 50 JA1ABC TK"}));  // 14: band??
+    dir.write("contest/JR3PQS.log",
+              jarl_log("JR3PQS", "CS", "OS",
+                       {"21:20 7 JA1ABC TK",    // 7: ok; JA1ABC miscopied OS
+                        "21:30 3.5 JF5WXY EH",  // 8: ok
+                        "21:40 14 JH2KLM AC",   // 9: four minutes from JH2KLM's
+                        "22:08 21 JA7XYZ MG",   // 10: no log
+                        "22:15 7 JH2KLM AC",    // 11: only JH2KLM's dupe shows it
+                        "22:50 28 JE4DFG OY",   // 12: ok
+                        "23:30 14 JF5WXY EH"}));  // 13: ok
+    dir.write("contest/JE4DFG.log",
+              jarl_log("JE4DFG", "CM", "OY",
+                       {"22:00 14 JA1ABC TK",    // 7: JA1ABC busted this station's call
+                        "22:40 3.5 JH2KLM AC",   // 8: ok
+                        "23:00 28 JR3PQS OS",    // 9: ok
+                        "23:20 7 JF5WXY EH"}));  // 10: ok
+    dir.write("contest/JF5WXY.log",
+              jarl_log("JF5WXY", "CS", "EH",
+                       {"21:30 3.5 JR3PQS OS",   // 7: ok
+                        "22:23 3.5 JA1ABC TK",   // 8: ok, at the window's edge
+                        "22:25 21 JA7XYA MG",    // 9: one letter from JA7XYZ
+                        "23:10 7 JE4DFG OY",     // 10: ok
+                        "23:30 14 JR3PQS OS"}));  // 11: ok
+    // The first version of JA1ABC's log, a day older.
+    dir.write("contest/JA1ABC.txt", log_header(76) + "\r\n" + qso_line(NARROW, "2110", "JH2KLM", "AC", "7", "1") + "\r\n");
+    const auto older = fs::last_write_time(dir.file("contest/JA1ABC.log")) - std::chrono::hours(24);
+    fs::last_write_time(dir.file("contest/JA1ABC.txt"), older);
+    dir.write("contest/notes.txt", "Thanks for the contest!\r\n");
+    dir.write("contest/.hidden.log", "never read\r\n");
+    fs::create_directory(dir.file("contest/old"));
+}
+
+struct Verdicts {
+    const char* file;
+    std::vector<std::string> verdicts;  // per QSO line, in line order
+};
+
+}  // namespace
+
+TEST(CrossCheck, EveryVerdictOfTheHandMadeContest) {
+    ScratchDir dir;
+    write_contest(dir);
+    const RunResult run = run_talloga(dir, {"-CROSS", "contest", "-Y", "-!", "-EN"});
+    ASSERT_EQ(run.status, 0) << run.out;
+    const Json results = Json::parse(dir.read("contest-results/results.json"));
+    const Verdicts expected[] = {
+        {"JA1ABC.log", {"ok", "bad_exchange", "busted_call", "no_log", "unique", "ok"}},
+        {"JH2KLM.log", {"nil", "ok", "nil", "no_log", "dupe", "ok", "nil", "rejected"}},
+        {"JR3PQS.log", {"ok", "ok", "nil", "no_log", "ok", "ok", "ok"}},
+        {"JE4DFG.log", {"ok", "ok", "ok", "ok"}},
+        {"JF5WXY.log", {"ok", "ok", "busted_call", "ok", "ok"}},
+    };
+    for (const Verdicts& log : expected) {
+        std::vector<std::string> got;
+        for (const Json& l : results["logs"])
+            if (l["file"] == log.file)
+                for (const Json& qso : l["qsos"]) got.push_back(qso["verdict"]);
+        EXPECT_EQ(got, log.verdicts) << log.file;
+    }
+    EXPECT_EQ(results["totals"].dump(),
+              R"({"logs":7,"used":5,"qsos":28,"ok":17,"nil":4,"busted_call":2,"bad_exchange":1,"no_log":3,"unique":1})");
+}
+
+TEST(CrossCheck, ResultsJsonOfOneLogInTheIssuedShape) {
+    ScratchDir dir;
+    write_contest(dir);
+    ASSERT_EQ(run_talloga(dir, {"-CROSS", "contest", "-Y", "-!", "-EN"}).status, 0);
+    const std::string json = dir.read("contest-results/results.json");
+    const std::string head = std::string("{\n  \"program\": \"talloga\",\n  \"version\": \"") + kProgramVersion +
+                             "\",\n  \"contest\": \"KCJ\",\n  \"logs\": [\n    {\n";
+    EXPECT_EQ(json.compare(0, head.size(), head), 0) << json.substr(0, 200);
+    // Each log compared whole, key order included.
+    const Json results = Json::parse(json);
+    const auto log_of = [&](const char* file) {
+        for (const Json& log : results["logs"])
+            if (log["file"] == file) return log;
+        return Json();
+    };
+    // JF5WXY: each partner's line and time, the bust of a station without a
+    // log with the call worked by three others.
+    const std::string jf5wxy =
+        R"({"call":"JF5WXY","file":"JF5WXY.log","format":"jarl-r2","status":"used","message":null,)"
+        R"("category":"CS","sent":"EH","clock_offset_minutes":0,)"
+        R"("claimed":{"qsos":5,"points":5,"multipliers":5,"score":25},)"
+        R"("final":{"qsos":4,"points":4,"multipliers":4,"score":16},"qsos":[)"
+        R"({"line":7,"time":"2130","band":"3.5","call":"JR3PQS","received":"OS","verdict":"ok","right":null,)"
+        R"("partner":{"call":"JR3PQS","file":"JR3PQS.log","line":8,"time":"2130"}},)"
+        R"({"line":8,"time":"2223","band":"3.5","call":"JA1ABC","received":"TK","verdict":"ok","right":null,)"
+        R"("partner":{"call":"JA1ABC","file":"JA1ABC.log","line":12,"time":"2220"}},)"
+        R"({"line":9,"time":"2225","band":"21","call":"JA7XYA","received":"MG","verdict":"busted_call",)"
+        R"("right":"JA7XYZ","partner":null},)"
+        R"({"line":10,"time":"2310","band":"7","call":"JE4DFG","received":"OY","verdict":"ok","right":null,)"
+        R"("partner":{"call":"JE4DFG","file":"JE4DFG.log","line":10,"time":"2320"}},)"
+        R"({"line":11,"time":"2330","band":"14","call":"JR3PQS","received":"OS","verdict":"ok","right":null,)"
+        R"("partner":{"call":"JR3PQS","file":"JR3PQS.log","line":13,"time":"2330"}}]})";
+    EXPECT_EQ(log_of("JF5WXY.log"), Json::parse(jf5wxy));
+    // The older file and the note.
+    EXPECT_EQ(log_of("JA1ABC.txt"),
+              Json::parse(R"({"call":"JA1ABC","file":"JA1ABC.txt","format":"fixed-narrow","status":"replaced",)"
+                          R"("message":null,"category":"","sent":null,"clock_offset_minutes":0,)"
+                          R"("claimed":{"qsos":1,"points":1,"multipliers":1,"score":1},"final":null,"qsos":[]})"));
+    EXPECT_EQ(log_of("notes.txt"),
+              Json::parse(R"({"call":"NOTES","file":"notes.txt","format":null,"status":"not_a_log",)"
+                          R"("message":"Wrong log format!","category":"","sent":null,"clock_offset_minutes":0,)"
+                          R"("claimed":null,"final":null,"qsos":[]})"));
+    EXPECT_EQ(results["logs"].size(), 7u);
+    EXPECT_EQ(json.find(".hidden"), std::string::npos);
+    EXPECT_EQ(json.find("\"old\""), std::string::npos);
+    EXPECT_EQ(json.back(), '\n');
+    EXPECT_EQ(json.find('\r'), std::string::npos);
+}
+
+TEST(CrossCheck, EvidenceNamesThePartnersRecord) {
+    ScratchDir dir;
+    write_contest(dir);
+    ASSERT_EQ(run_talloga(dir, {"-CROSS", "contest", "-Y", "-!", "-EN"}).status, 0);
+    const Json results = Json::parse(dir.read("contest-results/results.json"));
+    struct Evidence {
+        const char* file;
+        int line;
+        const char* right;     // "" for none
+        const char* partner;   // file, line and time, "" for none
+    };
+    const Evidence cases[] = {
+        // The area the partner sent; the call of the station really worked,
+        // whose record shows the QSO at its own clock.
+        {"JA1ABC.log", 8, "OS", "JR3PQS.log 7 2120"},
+        {"JA1ABC.log", 9, "JE4DFG", "JE4DFG.log 7 2200"},
+        // A NIL names the partner's nearest record of the station, or none.
+        {"JH2KLM.log", 7, "", "JR3PQS.log 9 2140"},
+        {"JH2KLM.log", 9, "", "JR3PQS.log 9 2140"},
+        {"JH2KLM.log", 13, "", "JF5WXY.log - -"},
+        // Matched with the partner's dupe, its only record of the QSO.
+        {"JR3PQS.log", 11, "", "JH2KLM.log 11 2215"},
+        // At the window's edge, three minutes apart: matched; four: not.
+        {"JA1ABC.log", 12, "", "JF5WXY.log 8 2223"},
+        {"JR3PQS.log", 9, "", "JH2KLM.log 9 2144"},
+        // The skewed clock matches as if it were right.
+        {"JH2KLM.log", 12, "", "JE4DFG.log 8 2240"},
+        // The right side of a bust is matched with it.
+        {"JE4DFG.log", 7, "", "JA1ABC.log 9 2150"},
+        {"JA1ABC.log", 10, "", ""},
+        {"JA1ABC.log", 11, "", ""},
+    };
+    for (const Evidence& c : cases) {
+        const Json* found = nullptr;
+        for (const Json& log : results["logs"])
+            if (log["file"] == c.file)
+                for (const Json& qso : log["qsos"])
+                    if (qso["line"] == c.line) found = &qso;
+        ASSERT_NE(found, nullptr) << c.file << " " << c.line;
+        const Json& qso = *found;
+        EXPECT_EQ(qso["right"].is_null() ? "" : qso["right"].get<std::string>(), c.right) << c.file << " " << c.line;
+        std::string partner;
+        if (!qso["partner"].is_null()) {
+            const Json& p = qso["partner"];
+            partner = p["file"].get<std::string>() + " " + (p["line"].is_null() ? "-" : std::to_string(p["line"].get<int>())) +
+                      " " + (p["time"].is_null() ? "-" : p["time"].get<std::string>());
+        }
+        EXPECT_EQ(partner, c.partner) << c.file << " " << c.line;
+    }
+    for (const Json& log : results["logs"]) {
+        if (log["file"] == "JE4DFG.log") EXPECT_EQ(log["clock_offset_minutes"], 10);
+        else EXPECT_EQ(log["clock_offset_minutes"], 0) << log["file"];
+    }
+}
+
+TEST(CrossCheck, ResultsTableRanksEachCategory) {
+    ScratchDir dir;
+    write_contest(dir);
+    const RunResult run = run_talloga(dir, {"-CROSS", "contest", "-Y", "-!", "-EN"});
+    ASSERT_EQ(run.status, 0);
+    const std::string heading =
+        "                 claimed              final\n"
+        "rank call          QSOs mults    score  QSOs mults    score   NIL  bust  exch  clock  file\n";
+    const std::string expected = std::string("TALLOGA ") + kProgramVersion +
+                                 "  KCJ  cross-check of 7 files, 5 logs used\n"
+                                 "\n"
+                                 "category CM\n" + heading +
+                                 "   1 JE4DFG           4     4       16     4     4       16     0     0     0    +10  JE4DFG.log\n"
+                                 "\n"
+                                 "category CS\n" + heading +
+                                 "   1 JR3PQS           7     7       49     6     6       36     1     0     0      0  JR3PQS.log\n"
+                                 "   2 JA1ABC           6     6       36     4     4       16     0     1     1      0  JA1ABC.log\n"
+                                 "   3 JF5WXY           5     5       25     4     4       16     0     1     0      0  JF5WXY.log\n"
+                                 "   4 JH2KLM           6     6       36     3     3        9     3     0     0      0  JH2KLM.log\n"
+                                 "\n"
+                                 "files not used\n"
+                                 "  JA1ABC.txt  replaced by JA1ABC.log\n"
+                                 "  notes.txt  not a log: Wrong log format!\n";
+    EXPECT_EQ(dir.read("contest-results/results.txt"), crlf(expected));
+    const std::string csv = dir.read("contest-results/results.csv");
+    EXPECT_EQ(csv.substr(0, 3), "\xef\xbb\xbf");
+    EXPECT_NE(csv.find("\r\nCS,2,JA1ABC,JA1ABC.log,6,6,36,4,4,16,0,1,1,0\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\nCM,1,JE4DFG,JE4DFG.log,4,4,16,4,4,16,0,0,0,10\r\n"), std::string::npos) << csv;
+}
+
+TEST(CrossCheck, CheckReportExplainsEveryQsoThatDoesNotCount) {
+    ScratchDir dir;
+    write_contest(dir);
+    ASSERT_EQ(run_talloga(dir, {"-CROSS", "contest", "-Y", "-!", "-EN"}).status, 0);
+    const std::string expected =
+        "JA1ABC  JA1ABC.log (jarl-r2)  category CS  sent TK\n"
+        "claimed: 6 QSOs, 6 points, 6 multipliers, score 36\n"
+        "final:   4 QSOs, 4 points, 4 multipliers, score 16\n"
+        "clock offset: 0 minutes against the other logs, taken out before matching\n"
+        "\n"
+        "QSOs that do not count, and uniques\n"
+        "line 8: 2026-08-15 21:20 7 CW JR3PQS 599 TK 599 OY OY 1\n"
+        "  bad_exchange: The exchange received is not what the other station sent.  right: OS\n"
+        "  evidence: JR3PQS.log line 7: 2026-08-15 21:20 7 CW JA1ABC 599 OS 599 TK TK 1\n"
+        "line 9: 2026-08-15 21:50 14 CW JE4DGF 599 TK 599 OY OY 1\n"
+        "  busted_call: The call was copied wrong: the station worked was another.  right: JE4DFG\n"
+        "  evidence: JE4DFG.log line 7: 2026-08-15 22:00 14 CW JA1ABC 599 OY 599 TK TK 1\n"
+        "line 11: 2026-08-15 22:10 28 CW JA8UNQ 599 TK 599 HD HD 1\n"
+        "  unique: No other log holds this station; it counts.\n"
+        "\n"
+        "Others who miscopied you\n";
+    EXPECT_EQ(dir.read("contest-results/JA1ABC.txt"), crlf(expected));
+    // The two stations that JA1ABC miscopied see it, for information.
+    EXPECT_NE(dir.read("contest-results/JR3PQS.txt")
+                  .find(crlf("Others who miscopied you\n"
+                             "JA1ABC  JA1ABC.log line 8: 2026-08-15 21:20 7 CW JR3PQS 599 TK 599 OY OY 1\n"
+                             "  bad_exchange  right: OS\n")),
+              std::string::npos);
+    EXPECT_NE(dir.read("contest-results/JE4DFG.txt")
+                  .find(crlf("Others who miscopied you\n"
+                             "JA1ABC  JA1ABC.log line 9: 2026-08-15 21:50 14 CW JE4DGF 599 TK 599 OY OY 1\n"
+                             "  busted_call  right: JE4DFG\n")),
+              std::string::npos);
+    // A dupe and a rejected line keep the single run's reason.
+    const std::string jh2klm = dir.read("contest-results/JH2KLM.txt");
+    EXPECT_NE(jh2klm.find(crlf("  dupe: Worked before on this band (a dupe).\n")), std::string::npos);
+    EXPECT_NE(jh2klm.find(crlf("  rejected: Rejected by the log check: band??\n")), std::string::npos);
+}
+
+TEST(CrossCheck, ReasonsInJapaneseWithoutEnglish) {
+    ScratchDir dir;
+    write_contest(dir);
+    ASSERT_EQ(run_talloga(dir, {"-CROSS", "contest", "-Y", "-!"}).status, 0);
+    const std::string report = dir.read("contest-results/JA1ABC.txt");
+    EXPECT_NE(report.find(std::string("  unique: ") + std::string(texts::kCrossUnique.sjis) + "\r\n"),
+              std::string::npos);
+    EXPECT_NE(report.find(std::string(texts::kCrossRight.sjis) + " OS\r\n"), std::string::npos);
+}
+
+TEST(CrossCheck, ConsoleSummaryThenOneLinePerResultFile) {
+    ScratchDir dir;
+    write_contest(dir);
+    const RunResult run = run_talloga(dir, {"-CROSS", "contest/", "-Y", "-EN"});
+    ASSERT_EQ(run.status, 0);
+    const std::string expected = banner() +
+                                 "\n"
+                                 " logs read             7\n"
+                                 " logs used             5\n"
+                                 " QSOs                 28\n"
+                                 " QSOs confirmed       17\n"
+                                 " NIL                   4\n"
+                                 " busted calls          2\n"
+                                 " bad exchanges         1\n"
+                                 " no log                3\n"
+                                 " uniques               1\n"
+                                 " not used: JA1ABC.txt  replaced by JA1ABC.log\n"
+                                 " not used: notes.txt  Wrong log format!\n"
+                                 "\n"
+                                 "Writing results.txt file... Done.\n"
+                                 "Writing JA1ABC.txt file... Done.\n"
+                                 "Writing JE4DFG.txt file... Done.\n"
+                                 "Writing JF5WXY.txt file... Done.\n"
+                                 "Writing JH2KLM.txt file... Done.\n"
+                                 "Writing JR3PQS.txt file... Done.\n"
+                                 "Writing results.csv file... Done.\n"
+                                 "Writing results.json file... Done.\n";
+    // Not a terminal: no progress line.
+    EXPECT_EQ(run.out, expected);
+    EXPECT_TRUE(dir.exists("contest-results/results.json"));
+}
+
+TEST(CrossCheck, EarlyEndsWriteNothing) {
+    ScratchDir dir;
+    RunResult run = run_talloga(dir, {"-CROSS", "missing", "-Y", "-EN"});
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(run.out, banner() + "\n  missing not found!\n");
+    EXPECT_FALSE(dir.exists("missing-results"));
+
+    fs::create_directory(dir.file("empty"));
+    run = run_talloga(dir, {"-CROSS", "empty", "-Y", "-EN"});
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(run.out, banner() + "\n  empty: No log in the folder could be used.\n");
+
+    write_contest(dir);
+    dir.write("contest-results", "a file where the folder goes");
+    run = run_talloga(dir, {"-CROSS", "contest", "-Y", "-EN"});
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(run.out, banner() + "\n  contest-results is not a folder.\n");
+    EXPECT_EQ(dir.read("contest-results"), "a file where the folder goes");
+}
+
+TEST(CrossCheck, ExistingResultIsAskedAbout) {
+    ScratchDir dir;
+    write_contest(dir);
+    fs::create_directory(dir.file("contest-results"));
+    dir.write("contest-results/results.txt", "kept");
+    const RunResult run = run_talloga(dir, {"-CROSS", "contest", "-!", "-EN"}, "n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(dir.read("contest-results/results.txt"), "kept");
+    EXPECT_NE(run.out.find("\n\"contest-results/results.txt\" already exists.\nU: overwrite  A: append  N: keep : n\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("Writing results.txt"), std::string::npos);
+    EXPECT_NE(run.out.find("Writing results.json file... Done.\n"), std::string::npos);
+}
+
+TEST(OneEditApart, EachKindOfEdit) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool apart;
+    };
+    const Case cases[] = {
+        {"JA1ABC", "JA1ABD", true},   // changed
+        {"JA1ABC", "JA1BAC", true},   // neighbours swapped
+        {"JA1ABC", "JA1AC", true},    // dropped
+        {"JA1AC", "JA1ABC", true},    // added
+        {"JA1ABC", "JA1ABCD", true},  // added at the end
+        {"JA1ABC", "JA1ABC", false},  // the same
+        {"JA1ABC", "JA1CBA", false},  // swapped apart
+        {"JA1ABC", "JA1XYC", false},  // two changed
+        {"JA1ABC", "JA1A", false},    // two dropped
+    };
+    for (const Case& c : cases) EXPECT_EQ(one_edit_apart(c.a, c.b), c.apart) << c.a << " " << c.b;
+}
