@@ -1,0 +1,84 @@
+// The cross-check and what the file system may hold: FIFOs, devices and
+// links in the folder, and links at the result paths.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+// Two fixed-column logs that confirm each other's one QSO.
+void write_two_logs(const ScratchDir& dir) {
+    fs::create_directory(dir.file("contest"));
+    dir.write("contest/JA1ABC.txt", log_header(76) + "\r\n" + qso_line(NARROW, "2110", "JH2KLM", "AC", "7", "1") + "\r\n");
+    dir.write("contest/JH2KLM.txt", log_header(76) + "\r\n" + qso_line(NARROW, "2111", "JA1ABC", "TK", "7", "1") + "\r\n");
+}
+
+std::string status_of(const Json& results, const std::string& file) {
+    for (const Json& log : results["logs"])
+        if (log["file"] == file) return log["status"];
+    return "absent";
+}
+
+}  // namespace
+
+TEST(CrossCheckFiles, FifoAndDeviceAreListedNeverOpened) {
+    ScratchDir dir;
+    write_two_logs(dir);
+    ASSERT_EQ(::mkfifo(dir.file("contest/pipe.txt").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir.file("contest/zero.txt"));
+    fs::create_symlink("JA1ABC.txt", dir.file("contest/JA1ABC_2.txt"));
+    fs::create_symlink("missing.txt", dir.file("contest/broken.txt"));
+    // A FIFO opened would wait for a writer forever, /dev/zero never ends.
+    const RunResult run = run_talloga(dir, {"-CROSS", "contest", "-Y", "-!", "-EN"});
+    ASSERT_EQ(run.status, 0) << run.out;
+    const Json results = Json::parse(dir.read("contest-results/results.json"));
+    EXPECT_EQ(status_of(results, "pipe.txt"), "not_a_log");
+    EXPECT_EQ(status_of(results, "zero.txt"), "not_a_log");
+    EXPECT_EQ(status_of(results, "broken.txt"), "not_a_log");
+    // A link to a regular file is read: JA1ABC/2 is a second file of
+    // JA1ABC's, with the same time and the later name.
+    EXPECT_EQ(status_of(results, "JA1ABC_2.txt"), "used");
+    EXPECT_EQ(status_of(results, "JA1ABC.txt"), "replaced");
+    EXPECT_EQ(results["totals"]["ok"], 2);
+}
+
+TEST(CrossCheckFiles, ResultsFolderThatIsALinkEndsTheRun) {
+    ScratchDir dir;
+    write_two_logs(dir);
+    fs::create_directory(dir.file("elsewhere"));
+    fs::create_directory_symlink("elsewhere", dir.file("contest-results"));
+    const RunResult run = run_talloga(dir, {"-CROSS", "contest", "-Y", "-EN"});
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(run.out, banner() + "\n  contest-results is not a folder.\n");
+    EXPECT_TRUE(fs::is_empty(dir.file("elsewhere")));
+}
+
+TEST(CrossCheckFiles, ResultPathLinkedToALogIsNeverWritten) {
+    ScratchDir dir;
+    write_two_logs(dir);
+    const std::string log = dir.read("contest/JA1ABC.txt");
+    fs::create_directory(dir.file("contest-results"));
+    fs::create_symlink("../contest/JA1ABC.txt", dir.file("contest-results/results.txt"));
+    ::link(dir.file("contest/JA1ABC.txt").c_str(), dir.file("contest-results/results.csv").c_str());
+    // With -Y and with the question answered "U" alike.
+    for (const std::string& input : {std::string(), std::string("UUUUUU")}) {
+        const RunResult run = input.empty() ? run_talloga(dir, {"-CROSS", "contest", "-Y", "-!", "-EN"})
+                                            : run_talloga(dir, {"-CROSS", "contest", "-!", "-EN"}, input);
+        EXPECT_EQ(run.status, 255) << run.out;
+        EXPECT_NE(run.out.find("\"contest-results/results.txt\" could not be written.\n"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("\"contest-results/results.csv\" could not be written.\n"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("Writing results.json file... Done.\n"), std::string::npos);
+        EXPECT_EQ(dir.read("contest/JA1ABC.txt"), log);
+    }
+}
