@@ -20,40 +20,59 @@ constexpr int kEnoughLogs = 3;      // others' logs that make a majority or a kn
 
 bool is_record(const CrossQso& qso) { return qso.base[0] != '\0' && qso.band >= 0 && qso.minutes >= 0; }
 
-int compare_station(const CrossQso& qso, const char* base, int band) {
-    const int by_base = std::strcmp(qso.base, base);
-    if (by_base != 0) return by_base;
-    return qso.band - band;
-}
-
-// A log's records of one station: on one band, or on every band (band kNone).
-struct Records {
-    const std::uint32_t* first;
-    const std::uint32_t* last;
+// The records of a log are ordered by the hash of the base call first, so
+// that a lookup compares calls only where the hashes agree.
+struct StationKey {
+    const char* base;
+    std::uint32_t hash;
+    int band;
 };
 
-Records records_of(const CrossLog& log, const char* base, int band) {
-    const auto key = [&](std::uint32_t i) {
-        const CrossQso& qso = log.qsos[i];
-        return band == kNone ? std::strcmp(qso.base, base) : compare_station(qso, base, band);
-    };
-    const std::uint32_t* begin = log.by_station.data();
-    const std::uint32_t* end = begin + log.by_station.size();
-    const std::uint32_t* first = std::partition_point(begin, end, [&](std::uint32_t i) { return key(i) < 0; });
-    const std::uint32_t* last = std::partition_point(first, end, [&](std::uint32_t i) { return key(i) == 0; });
+StationKey key_of(const CrossQso& qso) { return {qso.base, qso.base_hash, qso.band}; }
+
+int compare_station(const CrossQso& qso, const StationKey& key) {
+    if (qso.base_hash != key.hash) return qso.base_hash < key.hash ? -1 : 1;
+    const int by_base = std::strcmp(qso.base, key.base);
+    if (by_base != 0) return by_base;
+    return qso.band - key.band;
+}
+
+// A log's records of one station on one band.
+struct Records {
+    const StationSlot* first;
+    const StationSlot* last;
+};
+
+std::uint32_t slot_key(std::uint32_t base_hash, int band) {
+    return base_hash ^ (static_cast<std::uint32_t>(band) + 1) * 0x9e3779b1u;
+}
+
+// Found by the key alone, which the order holds; the calls are compared only
+// among the few slots of one key.
+Records records_of(const CrossLog& log, const StationKey& station) {
+    const std::uint32_t key = slot_key(station.hash, station.band);
+    const StationSlot* begin = log.by_station.data();
+    const StationSlot* end = begin + log.by_station.size();
+    const StationSlot* first = std::partition_point(begin, end, [&](const StationSlot& s) { return s.key < key; });
+    const StationSlot* last = std::partition_point(first, end, [&](const StationSlot& s) { return s.key == key; });
+    const auto order = [&](const StationSlot& s) { return compare_station(log.qsos[s.qso], station); };
+    first = std::partition_point(first, last, [&](const StationSlot& s) { return order(s) < 0; });
+    last = std::partition_point(first, last, [&](const StationSlot& s) { return order(s) == 0; });
     return {first, last};
 }
 
 void index_records(CrossLog& log) {
     log.by_station.clear();
     for (std::uint32_t i = 0; i < log.qsos.size(); ++i)
-        if (is_record(log.qsos[i])) log.by_station.push_back(i);
-    std::sort(log.by_station.begin(), log.by_station.end(), [&](std::uint32_t a, std::uint32_t b) {
-        const CrossQso& x = log.qsos[a];
-        const CrossQso& y = log.qsos[b];
-        const int c = compare_station(x, y.base, y.band);
+        if (is_record(log.qsos[i])) log.by_station.push_back({slot_key(log.qsos[i].base_hash, log.qsos[i].band), i});
+    log.by_station.shrink_to_fit();
+    std::sort(log.by_station.begin(), log.by_station.end(), [&](const StationSlot& a, const StationSlot& b) {
+        if (a.key != b.key) return a.key < b.key;
+        const CrossQso& x = log.qsos[a.qso];
+        const CrossQso& y = log.qsos[b.qso];
+        const int c = compare_station(x, key_of(y));
         if (c != 0) return c < 0;
-        return x.minutes != y.minutes ? x.minutes < y.minutes : a < b;
+        return x.minutes != y.minutes ? x.minutes < y.minutes : a.qso < b.qso;
     });
 }
 
@@ -102,32 +121,48 @@ struct Matcher {
     }
 };
 
+// Each log's offset: the median, over its QSOs that match exactly, of the
+// time apart with the partner's own offset taken out; again until it
+// settles. The records that may match are looked up once.
 void estimate_offsets(Matcher& m) {
+    struct Exact {
+        int partner;
+        std::uint32_t first, count;  // in apart
+    };
+    std::vector<std::vector<Exact>> exact(m.run.logs.size());
+    std::vector<int> apart;
+    for (const int a : m.used) {
+        const CrossLog& log = m.log(a);
+        for (const CrossQso& qso : log.qsos) {
+            if (qso.state != LINE_ACCEPTED || !is_record(qso)) continue;
+            const int b = m.log_of(qso.base);
+            if (b < 0 || b == a) continue;
+            const CrossLog& other = m.log(b);
+            const Records records = records_of(other, {log.base.c_str(), log.base_hash, qso.band});
+            Exact e{b, static_cast<std::uint32_t>(apart.size()), 0};
+            for (const StationSlot* r = records.first; r != records.last; ++r) {
+                const CrossQso& record = other.qsos[r->qso];
+                const int d = qso.minutes - record.minutes;
+                if (record.state != LINE_ACCEPTED || std::abs(d) > kOffsetSearch) continue;
+                apart.push_back(d);
+                ++e.count;
+            }
+            if (e.count > 0) exact[static_cast<std::size_t>(a)].push_back(e);
+        }
+    }
     std::vector<int> next(m.run.logs.size(), 0);
     std::vector<int> differences;
     for (int round = 0; round < kOffsetRounds; ++round) {
         bool changed = false;
         for (const int a : m.used) {
-            CrossLog& log = m.log(a);
             differences.clear();
-            for (const CrossQso& qso : log.qsos) {
-                if (qso.state != LINE_ACCEPTED || !is_record(qso)) continue;
-                const int b = m.log_of(qso.base);
-                if (b < 0 || b == a) continue;
-                const CrossLog& other = m.log(b);
-                const int expected = log.offset - other.offset;
-                const Records records = records_of(other, log.base.c_str(), qso.band);
-                int best = 0;
-                bool found = false;
-                for (const std::uint32_t* r = records.first; r != records.last; ++r) {
-                    const CrossQso& record = other.qsos[*r];
-                    if (record.state != LINE_ACCEPTED) continue;
-                    const int d = qso.minutes - record.minutes;
-                    if (std::abs(d) > kOffsetSearch) continue;
-                    if (!found || std::abs(d - expected) < std::abs(best - expected)) best = d;
-                    found = true;
-                }
-                if (found) differences.push_back(best + other.offset);
+            for (const Exact& e : exact[static_cast<std::size_t>(a)]) {
+                const int other = m.log(e.partner).offset;
+                const int expected = m.log(a).offset - other;
+                int best = apart[e.first];
+                for (std::uint32_t k = 1; k < e.count; ++k)
+                    if (std::abs(apart[e.first + k] - expected) < std::abs(best - expected)) best = apart[e.first + k];
+                differences.push_back(best + other);
             }
             int offset = 0;
             if (!differences.empty()) {
@@ -136,7 +171,7 @@ void estimate_offsets(Matcher& m) {
                 offset = *middle;
             }
             next[static_cast<std::size_t>(a)] = offset;
-            changed = changed || offset != log.offset;
+            changed = changed || offset != m.log(a).offset;
         }
         for (const int a : m.used) m.log(a).offset = next[static_cast<std::size_t>(a)];
         if (!changed) break;
@@ -154,24 +189,24 @@ void match_records(Matcher& m) {
     std::vector<Candidate> candidates;
     for (const int a : m.used) {
         CrossLog& log = m.log(a);
-        const std::vector<std::uint32_t>& order = log.by_station;
+        const std::vector<StationSlot>& order = log.by_station;
         for (std::size_t i = 0; i < order.size();) {
-            const CrossQso& head = log.qsos[order[i]];
+            const CrossQso& head = log.qsos[order[i].qso];
             std::size_t j = i + 1;
-            while (j < order.size() && compare_station(log.qsos[order[j]], head.base, head.band) == 0) ++j;
+            while (j < order.size() && compare_station(log.qsos[order[j].qso], key_of(head)) == 0) ++j;
             const int b = m.log_of(head.base);
             if (b > a) {
                 CrossLog& other = m.log(b);
-                const Records records = records_of(other, log.base.c_str(), head.band);
+                const Records records = records_of(other, {log.base.c_str(), log.base_hash, head.band});
                 candidates.clear();
                 for (std::size_t k = i; k < j; ++k) {
-                    const CrossQso& mine = log.qsos[order[k]];
-                    for (const std::uint32_t* r = records.first; r != records.last; ++r) {
-                        const CrossQso& theirs = other.qsos[*r];
+                    const CrossQso& mine = log.qsos[order[k].qso];
+                    for (const StationSlot* r = records.first; r != records.last; ++r) {
+                        const CrossQso& theirs = other.qsos[r->qso];
                         const int d = std::abs(m.apart(a, mine, b, theirs));
                         if (d > kWindow) continue;
                         const int rejected = (mine.state != LINE_ACCEPTED) + (theirs.state != LINE_ACCEPTED);
-                        candidates.push_back({d, rejected, order[k], *r});
+                        candidates.push_back({d, rejected, order[k].qso, r->qso});
                     }
                 }
                 std::sort(candidates.begin(), candidates.end(), [](const Candidate& x, const Candidate& y) {
@@ -197,14 +232,17 @@ void match_records(Matcher& m) {
 void gather_facts(Matcher& m) {
     struct Vote {
         const char* base;
+        std::uint32_t hash;
         int log;
         int area;
     };
     std::vector<Vote> votes;
     for (const int a : m.used)
         for (const CrossQso& qso : m.log(a).qsos)
-            if (qso.state == LINE_ACCEPTED && qso.base[0]) votes.push_back({qso.base, a, qso.area});
+            if (qso.state == LINE_ACCEPTED && qso.base[0]) votes.push_back({qso.base, qso.base_hash, a, qso.area});
+    // By hash first: one station's votes together, few calls compared.
     std::sort(votes.begin(), votes.end(), [](const Vote& x, const Vote& y) {
+        if (x.hash != y.hash) return x.hash < y.hash;
         const int c = std::strcmp(x.base, y.base);
         if (c != 0) return c < 0;
         return x.log != y.log ? x.log < y.log : x.area < y.area;
@@ -215,7 +253,7 @@ void gather_facts(Matcher& m) {
         StationFacts facts;
         std::fill(std::begin(counts), std::end(counts), 0);
         int last_log = -1, last_area = -1;
-        for (; j < votes.size() && std::strcmp(votes[j].base, votes[i].base) == 0; ++j) {
+        for (; j < votes.size() && votes[j].hash == votes[i].hash && std::strcmp(votes[j].base, votes[i].base) == 0; ++j) {
             if (votes[j].log != last_log) ++facts.logs;
             if (votes[j].log != last_log || votes[j].area != last_area) {
                 ++counts[votes[j].area];
@@ -264,15 +302,15 @@ bool find_bust_evidence(Matcher& m, int a, std::uint32_t index) {
             seen.push_back(d);
             CrossLog& other = m.log(d);
             if (!one_edit_apart(qso.base, other.base)) continue;
-            const Records records = records_of(other, m.log(a).base.c_str(), qso.band);
-            for (const std::uint32_t* r = records.first; r != records.last; ++r) {
-                const CrossQso& record = other.qsos[*r];
+            const Records records = records_of(other, {m.log(a).base.c_str(), m.log(a).base_hash, qso.band});
+            for (const StationSlot* r = records.first; r != records.last; ++r) {
+                const CrossQso& record = other.qsos[r->qso];
                 if (record.partner_log >= 0 || record.evidence_taken) continue;
                 const int apart = std::abs(m.apart(a, qso, d, record));
                 if (apart < best_apart || (apart == best_apart && d < best_log)) {
                     best_apart = apart;
                     best_log = d;
-                    best_record = *r;
+                    best_record = r->qso;
                 }
             }
         }
@@ -319,13 +357,16 @@ bool find_known_call(Matcher& m, CrossQso& qso) {
 // band: what the partner's log holds instead of the QSO.
 void nearest_record(Matcher& m, int a, CrossQso& qso, int b) {
     const CrossLog& other = m.log(b);
-    const Records records = records_of(other, m.log(a).base.c_str(), kNone);
     int best_apart = 0;
-    for (const std::uint32_t* r = records.first; r != records.last; ++r) {
-        const int apart = std::abs(m.apart(a, qso, b, other.qsos[*r]));
-        if (qso.evidence_qso < 0 || apart < best_apart) {
-            best_apart = apart;
-            qso.evidence_qso = static_cast<std::int32_t>(*r);
+    for (int band = 0; band < m.run.settings.band_count; ++band) {
+        const Records records = records_of(other, {m.log(a).base.c_str(), m.log(a).base_hash, band});
+        for (const StationSlot* r = records.first; r != records.last; ++r) {
+            const int apart = std::abs(m.apart(a, qso, b, other.qsos[r->qso]));
+            if (qso.evidence_qso < 0 || apart < best_apart ||
+                (apart == best_apart && r->qso < static_cast<std::uint32_t>(qso.evidence_qso))) {
+                best_apart = apart;
+                qso.evidence_qso = static_cast<std::int32_t>(r->qso);
+            }
         }
     }
 }
@@ -376,6 +417,12 @@ void judge(Matcher& m, int a, std::uint32_t index) {
 }
 
 }  // namespace
+
+std::uint32_t call_hash(const char* call) {
+    std::uint32_t hash = 2166136261u;  // FNV-1a
+    for (const char* p = call; *p; ++p) hash = (hash ^ static_cast<unsigned char>(*p)) * 16777619u;
+    return hash;
+}
 
 const char* verdict_name(Verdict verdict) {
     switch (verdict) {

@@ -58,11 +58,14 @@ bool keep_line(void* keeper, const CheckContext& context, const CheckedLine& lin
             const int area = find_area_code(line.fields.area_code);
             if (area != kNone) qso.area = static_cast<std::uint8_t>(area);
         }
+        qso.base_hash = call_hash(qso.base);
         qso.line = context.line_number;
         qso.text_at = static_cast<std::uint32_t>(log.texts.size());
-        qso.text_size = static_cast<std::uint32_t>(context.line_text.size());
+        // A longer line is kept as far as a record holds it.
+        const std::size_t size = std::min<std::size_t>(context.line_text.size(), 0xffff);
+        qso.text_size = static_cast<std::uint16_t>(size);
         qso.partner_log = qso.partner_qso = qso.evidence_log = qso.evidence_qso = qso.right = -1;
-        log.texts.append(context.line_text);
+        log.texts.append(context.line_text.substr(0, size));
         log.qsos.push_back(qso);
     } catch (const std::bad_alloc&) {
         return false;
@@ -145,6 +148,7 @@ void read_one(const CrossRun& run, CrossLog& log) {
     std::strncpy(call, log.call.c_str(), 10);
     base_call(call, base);
     log.base = base;
+    log.base_hash = call_hash(base);
     log.category = entrant.category;
     const int sent = entrant.sent.empty() ? kNone : find_area_code(entrant.sent.c_str());
     if (sent != kNone) {

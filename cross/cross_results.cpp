@@ -24,8 +24,15 @@ std::string_view in_utf8(const ConsoleText& text, const Settings& settings) {
     return settings.english ? text.en : text.utf8;
 }
 
+// CP932 text in UTF-8; ASCII, as nearly every field is, as it stands.
+std::string utf8_of(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return cp932_to_utf8(text);
+    return std::string(text);
+}
+
 // A file name as the system gave it: UTF-8 when it is, else CP932.
-std::string name_utf8(const std::string& name) { return is_valid_utf8(name) ? name : cp932_to_utf8(name); }
+std::string name_utf8(const std::string& name) { return is_valid_utf8(name) ? name : utf8_of(name); }
 std::string name_cp932(const std::string& name) { return is_valid_utf8(name) ? utf8_to_cp932(name) : name; }
 
 // The single run's message for a file that is not a log, CP932 or UTF-8.
@@ -204,7 +211,7 @@ void write_results_csv(TextFile& file, const CrossRun& run) {
         category = log.category;
         ++rank;
         const std::string fields[] = {
-            cp932_to_utf8(log.category), std::to_string(rank), cp932_to_utf8(log.call), name_utf8(log.file),
+            utf8_of(log.category), std::to_string(rank), utf8_of(log.call), name_utf8(log.file),
             std::to_string(log.claimed.qsos), std::to_string(log.claimed.multipliers),
             std::to_string(log.claimed.score), std::to_string(log.final_score.qsos),
             std::to_string(log.final_score.multipliers), std::to_string(log.final_score.score),
@@ -233,19 +240,19 @@ void score_json(JsonWriter& json, const char* name, const CrossScore* score) {
 void qso_json(JsonWriter& json, const CrossRun& run, const CrossQso& qso) {
     json.begin_object();
     json.member("line", qso.line);
-    json.member("time", cp932_to_utf8(qso.time));
-    json.member("band", cp932_to_utf8(qso.band_text));
-    json.member("call", cp932_to_utf8(qso.call));
-    json.member("received", cp932_to_utf8(qso.received));
+    json.member("time", utf8_of(qso.time));
+    json.member("band", utf8_of(qso.band_text));
+    json.member("call", utf8_of(qso.call));
+    json.member("received", utf8_of(qso.received));
     json.member("verdict", verdict_name(qso.verdict));
     json.key("right");
-    if (qso.right >= 0) json.value(cp932_to_utf8(right_text(run, qso)));
+    if (qso.right >= 0) json.value(utf8_of(right_text(run, qso)));
     else json.null_value();
     json.key("partner");
     if (qso.evidence_log >= 0) {
         const CrossLog& other = run.logs[static_cast<std::size_t>(qso.evidence_log)];
         json.begin_object();
-        json.member("call", cp932_to_utf8(other.call));
+        json.member("call", utf8_of(other.call));
         json.member("file", name_utf8(other.file));
         const CrossQso* record =
             qso.evidence_qso >= 0 ? &other.qsos[static_cast<std::size_t>(qso.evidence_qso)] : nullptr;
@@ -253,7 +260,7 @@ void qso_json(JsonWriter& json, const CrossRun& run, const CrossQso& qso) {
         if (record) json.value(record->line);
         else json.null_value();
         json.key("time");
-        if (record && record->time[0]) json.value(cp932_to_utf8(record->time));
+        if (record && record->time[0]) json.value(utf8_of(record->time));
         else json.null_value();
         json.end_object();
     } else {
@@ -266,7 +273,7 @@ void log_json(JsonWriter& json, const CrossRun& run, const CrossLog& log) {
     const Settings& settings = run.settings;
     const bool read = log.status != LOG_NOT_A_LOG;
     json.begin_object();
-    json.member("call", cp932_to_utf8(log.call));
+    json.member("call", utf8_of(log.call));
     json.member("file", name_utf8(log.file));
     json.key("format");
     if (read) json.value(log_format_name(log.format));
@@ -275,7 +282,7 @@ void log_json(JsonWriter& json, const CrossRun& run, const CrossLog& log) {
     json.key("message");
     if (read) json.null_value();
     else json.value(message_utf8(log, settings));
-    json.member("category", cp932_to_utf8(log.category));
+    json.member("category", utf8_of(log.category));
     json.key("sent");
     if (log.sent_area != kNone) json.value(kAreaTable[log.sent_area].code);
     else json.null_value();
@@ -291,10 +298,7 @@ void log_json(JsonWriter& json, const CrossRun& run, const CrossLog& log) {
 
 void write_results_json(TextFile& file, const CrossRun& run) {
     JsonWriter json(file);
-    json.begin_object();
-    json.member("program", "talloga");
-    json.member("version", kProgramVersion);
-    json.member("contest", contest_record(contest_variant(run.settings)).short_name);
+    begin_result_document(json, run.settings);
     json.key("logs");
     json.begin_array();
     for (const CrossLog& log : run.logs) log_json(json, run, log);
@@ -332,11 +336,13 @@ void write_result(Writer& w, const std::string& name, ResultKind kind, const Cro
         bool open = !path_is_link(path.c_str()) && !never.holds(file_id_of(path.c_str()));
         TextFile::Mode mode = TextFile::MODE_NEW;
         if (open && path_exists(path.c_str())) {
-            mode = TextFile::MODE_REPLACE_NOT_LINK;
             // Appending makes no sense for a result: it is replaced.
             if (!settings.overwrite_all) open = ask_existing_file(path, w.first) != KEEP;
             w.first = false;
             if (!open) return;
+            // By a new file: emptying the old one and writing it again costs
+            // some file systems a flush to disk for each.
+            mode = remove_name(path.c_str()) ? TextFile::MODE_NEW : TextFile::MODE_REPLACE_NOT_LINK;
         }
         failed = !open;
         TextFile file;

@@ -35,29 +35,38 @@ enum LineState : std::uint8_t { LINE_ACCEPTED, LINE_DUPE, LINE_REJECTED };
 
 inline constexpr std::uint8_t kNoArea = 0xff;
 
-// One QSO line of a log, kept whatever the single run made of it.
+// One QSO line of a log, kept whatever the single run made of it. Laid out
+// without holes: a contest has hundreds of thousands of them.
 struct CrossQso {
     char call[11];      // the call as logged, blanks removed
     char base[11];      // its base call, empty when it has none
     char time[5];       // HHMM as checked (JST), blanks removed
     char received[3];   // the area code as logged, blanks removed
     char band_text[5];  // the band as logged, blanks removed
-    std::int16_t minutes;  // since the contest's start, or below 0 for no time
-    std::int8_t band;      // within the contest, or kNone
-    std::uint8_t area;     // index of the received area, or kNoArea
+    std::int8_t band;     // within the contest, or kNone
+    std::uint8_t area;    // index of the received area, or kNoArea
     std::uint8_t points;
     LineState state;
     Verdict verdict;
-    bool evidence_taken;  // this record already shows one busted call
-    const char* reason;   // the single run's reason word of a rejected line
-    std::uint32_t line;   // physical line number, from 1
-    std::uint32_t text_at;  // the line as read, in the log's texts
-    std::uint32_t text_size;
+    bool evidence_taken;    // this record already shows one busted call
+    std::int16_t minutes;   // since the contest's start, or below 0 for no time
+    std::uint16_t text_size;
+    std::uint32_t base_hash;  // of the base call, to find its records fast
+    std::uint32_t line;       // physical line number, from 1
+    std::uint32_t text_at;    // the line as read, in the log's texts
     std::int32_t partner_log;  // the matched record, or -1
     std::int32_t partner_qso;
     std::int32_t evidence_log;  // the record that shows a verdict, or -1
     std::int32_t evidence_qso;
     std::int32_t right;  // index into CrossRun::rights of the right call or area, or -1
+    const char* reason;  // the single run's reason word of a rejected line
+};
+
+// A record's place in a log's order by station: a hash of its base call and
+// band, and its QSO.
+struct StationSlot {
+    std::uint32_t key;
+    std::uint32_t qso;
 };
 
 enum LogStatus : std::uint8_t { LOG_USED, LOG_REPLACED, LOG_NOT_A_LOG };
@@ -79,6 +88,7 @@ struct CrossLog {
     LogFormat format = FIXED_NARROW;
     std::string call;  // own call as stated, or from the file name
     std::string base;
+    std::uint32_t base_hash = 0;
     std::string category;
     int sent_area = kNone;  // own sent exchange, stated or from what others received
     bool sent_stated = false;
@@ -86,8 +96,8 @@ struct CrossLog {
     int replaced_by = -1;
     std::vector<CrossQso> qsos;
     std::string texts;  // every QSO line as read
-    // The QSOs with a base call, band and time: by base, band, minutes.
-    std::vector<std::uint32_t> by_station;
+    // The QSOs with a base call, band and time: by key, base, band, minutes.
+    std::vector<StationSlot> by_station;
     CrossScore claimed, final_score;
     // QSOs of other logs that miscopied this station: log and QSO.
     std::vector<std::pair<std::int32_t, std::int32_t>> miscopied;
@@ -112,6 +122,9 @@ struct CrossRun {
 inline std::string_view qso_text(const CrossLog& log, const CrossQso& qso) {
     return std::string_view(log.texts).substr(qso.text_at, qso.text_size);
 }
+
+// A hash of a base call, the same for equal calls.
+std::uint32_t call_hash(const char* call);
 
 // ---- reading (cross_read.cpp)
 

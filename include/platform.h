@@ -223,6 +223,9 @@ enum FolderState : std::uint8_t { FOLDER_READY, FOLDER_NOT_FOLDER, FOLDER_FAILED
 // Makes the folder when nothing stands at the path. A symbolic link there,
 // or anything but a folder, is FOLDER_NOT_FOLDER.
 FolderState make_folder(const char* path);
+// Removes the name (a link itself, not what it leads to); false when it
+// could not.
+bool remove_name(const char* path);
 // Whether the path itself is a symbolic link.
 bool path_is_link(const char* path);
 // The identity of what the path names, links followed; not known when

@@ -65,6 +65,10 @@ void write_mls_report(TextFile& file, const MultiBlock* band_blocks, const Multi
                       const BandStats* band_stats, const Settings& settings);
 void write_mmp_report(TextFile& file, const MultiBlock* band_blocks, const BandStats* band_stats,
                       const Settings& settings);
+class JsonWriter;
+// Opens a JSON result and writes what every one begins with: the program,
+// its version and the contest.
+void begin_result_document(JsonWriter& json, const Settings& settings);
 // The run's result as one JSON object, with LF line ends.
 void write_json_report(TextFile& file, const ReportTables& tables, const ReportOutcome* outcomes);
 
@@ -114,6 +118,7 @@ private:
     void end(char bracket);
     void before_value();  // the separator and indent a value needs where it stands
     void put(std::string_view bytes);
+    void quoted(std::string_view text);  // a JSON string
     void new_line(std::size_t depth);
 
     TextFile* file_ = nullptr;

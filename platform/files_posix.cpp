@@ -125,6 +125,8 @@ FolderState make_folder(const char* path) {
     return S_ISDIR(info.st_mode) ? FOLDER_READY : FOLDER_NOT_FOLDER;
 }
 
+bool remove_name(const char* path) { return ::unlink(path) == 0; }
+
 bool path_is_link(const char* path) {
     struct stat info {};
     return ::lstat(path, &info) == 0 && S_ISLNK(info.st_mode);

@@ -214,6 +214,8 @@ FolderState make_folder(const char* path) {
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? FOLDER_READY : FOLDER_NOT_FOLDER;
 }
 
+bool remove_name(const char* path) { return DeleteFileA(path) != 0; }
+
 bool path_is_link(const char* path) {
     const DWORD attributes = GetFileAttributesA(path);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;

@@ -113,16 +113,20 @@ void write_outcomes(JsonWriter& json, const ReportOutcome* outcomes, const Setti
 
 }  // namespace
 
+void begin_result_document(JsonWriter& json, const Settings& settings) {
+    json.begin_object();
+    json.member("program", "talloga");
+    json.member("version", kProgramVersion);
+    json.member("contest", contest_record(contest_variant(settings)).short_name);
+}
+
 // Written as it goes: a log may reject millions of lines, and the document
 // is never held whole.
 void write_json_report(TextFile& file, const ReportTables& t, const ReportOutcome* outcomes) {
     if (!t.findings) return;
     const RunFindings& findings = *t.findings;
     JsonWriter json(file);
-    json.begin_object();
-    json.member("program", "talloga");
-    json.member("version", kProgramVersion);
-    json.member("contest", contest_record(contest_variant(t.settings)).short_name);
+    begin_result_document(json, t.settings);
     json.key("log");
     json.begin_object();
     json.member("path", name_text(findings.log_path));

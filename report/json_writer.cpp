@@ -30,7 +30,22 @@ Decimal decimal(Number number) {
     return decimal;
 }
 
+// Printable ASCII without a quote or a backslash: the string as it stands
+// between quotes is what nlohmann writes for it, without making a tree.
+bool needs_no_escape(std::string_view text) {
+    for (char c : text)
+        if (c < 0x20 || c > 0x7e || c == '"' || c == '\\') return false;
+    return true;
+}
+
 }  // namespace
+
+void JsonWriter::quoted(std::string_view text) {
+    if (!needs_no_escape(text)) return put(Json(text).dump(-1, ' ', false, Json::error_handler_t::replace));
+    put("\"");
+    put(text);
+    put("\"");
+}
 
 void JsonWriter::put(std::string_view bytes) {
     if (file_) file_->put_bytes(bytes);
@@ -63,7 +78,7 @@ void JsonWriter::key(std::string_view name) {
     if (holds_value(level)) put(",");
     level = 'O';
     new_line(open_.size());
-    put(Json(name).dump(-1, ' ', false, Json::error_handler_t::replace));
+    quoted(name);
     put(": ");
     keyed_ = true;
 }
@@ -91,7 +106,7 @@ void JsonWriter::end_array() { end(']'); }
 
 void JsonWriter::value(std::string_view text) {
     before_value();
-    put(Json(text).dump(-1, ' ', false, Json::error_handler_t::replace));
+    quoted(text);
 }
 
 void JsonWriter::value(bool flag) {
