@@ -120,9 +120,10 @@ int check_rows(const TextRows& rows, CheckContext& context);
 
 // The rows of a JARL e-log body or of a zLog ALL file from lines[begin] up
 // to lines[end]: comments and "DATE" headers are skipped, every other row
-// is checked.  zlog_only: every row is a zLog ALL row.
+// is checked.  zlog_only: every row is a zLog ALL row.  header: the header
+// row above lines[begin], where the file's first line is one.
 int read_rows(const LogLines& lines, std::size_t begin, std::size_t end, bool zlog_only,
-              CheckContext& context);
+              CheckContext& context, std::string_view header = {});
 
 bool take_r2_row(std::string_view row, bool utc, const Settings& settings, QsoFields& fields,
                  RowWords* words = nullptr);
@@ -151,7 +152,12 @@ std::string_view trimmed(std::string_view text);
 
 int read_jarl_log(const LogLines& lines, CheckContext& context);
 int read_zlog_log(const LogLines& lines, CheckContext& context);
-int read_cabrillo_log(const LogLines& lines, CheckContext& context);
+// first: the file's first line, where it is a "QSO:" line of its own.
+int read_cabrillo_log(const LogLines& lines, CheckContext& context, std::string_view first = {});
+// Whether a first line is the row header of a JARL log sheet's body ("DATE
+// ... TIME ... CALLSIGN"), and whose rows it heads: ZLOG_ALL where the call
+// comes before the band, else JARL_R2.
+bool is_body_header(std::string_view line, LogFormat& format);
 
 // ---- ADIF
 

@@ -57,6 +57,7 @@ struct Settings {
     LogFormat log_format;
     bool log_bom;       // the log began with a UTF-8 byte-order mark
     bool cabrillo_jst;  // a Cabrillo log's times are JST, not UTC
+    bool log_headless;  // a JARL body or Cabrillo QSO lines without their header
     ConsoleCharset console_charset;
     bool english;              // console texts in English (-EN)
     bool japanese;             // console texts in Japanese (-JA); else the locale decides on a terminal

@@ -68,19 +68,24 @@ void note_header(std::string_view line, CheckContext& context) {
 
 }  // namespace
 
-int read_cabrillo_log(const LogLines& lines, CheckContext& context) {
+int read_cabrillo_log(const LogLines& lines, CheckContext& context, std::string_view first) {
     TextRows rows;
+    const auto take = [&](std::string_view line, std::size_t number) {
+        TextRow& row = rows.emplace_back();
+        row.line_number = static_cast<std::uint32_t>(number);
+        row.text = line;
+        row.taken = take_cabrillo_row(line.substr(4), context.settings.cabrillo_jst, context.settings,
+                                      row.fields, &row.words);
+    };
+    if (!first.empty()) take(first, 1);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string_view line = lines[i];
         if (line.compare(0, 4, "QSO:") != 0) {
             note_header(line, context);
             continue;
         }
-        TextRow& row = rows.emplace_back();
-        row.line_number = static_cast<std::uint32_t>(i + 2);
-        row.text = line;
-        row.taken = take_cabrillo_row(line.substr(4), context.settings.cabrillo_jst, context.settings,
-                                      row.fields, &row.words);
+        take(line, i + 2);
     }
     return check_rows(rows, context);
 }
+

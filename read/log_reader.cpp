@@ -131,6 +131,24 @@ LogFormat jarl_version(std::string_view first_line) {
     return upper.compare(at, 4, "R1.0") == 0 ? JARL_R1 : JARL_R2;
 }
 
+// Whether the first row below a header row, comments and other headers
+// skipped, begins with a date, as the rows of a JARL log sheet do.
+bool dated_rows_follow(LogFile& log) {
+    std::string_view row;
+    while (log.next_line(row)) {
+        if (is_comment_row(row) || starts_with_nocase(row, "DATE")) continue;
+        return row.size() >= 10 && is_log_date(row.substr(0, 10));
+    }
+    return false;
+}
+
+// Back to where the first line ends, as a format that is read line by line
+// finds the log.
+bool after_first_line(LogFile& log) {
+    std::string_view first;
+    return log.rewind() && log.next_line(first);
+}
+
 }  // namespace
 
 int detect_layout(LogFile& log, Settings& settings) {
@@ -140,6 +158,7 @@ int detect_layout(LogFile& log, Settings& settings) {
     // UTF-8 has been turned into CP932, and no signature needs more.
     constexpr std::size_t kKeepFirstLine = 1024;
     settings.log_bom = false;
+    settings.log_headless = false;
     if (!log.read_line(line, kKeepFirstLine, length)) return log.failed() ? kLogReadFailed : kLogFailed;
     int layout = fixed_layout(length);
     if (layout != kNone) {
@@ -167,6 +186,25 @@ int detect_layout(LogFile& log, Settings& settings) {
         settings.log_format = ZLOG_ALL;
         return 0;
     }
+    // Bodies without their header: a JARL log sheet's rows, Cabrillo's QSO
+    // lines. A fixed-column log's own header names DATE, TIME and CALLSIGN
+    // too: a log sheet's rows begin with their date.
+    LogFormat body = JARL_R2;
+    if (is_body_header(line, body)) {
+        const bool rows = dated_rows_follow(log);
+        if (log.failed()) return kLogReadFailed;
+        if (!after_first_line(log)) return kLogReadFailed;
+        if (rows) {
+            settings.log_format = body;
+            settings.log_headless = true;
+            return 0;
+        }
+    }
+    if (line.compare(0, 4, "QSO:") == 0) {
+        settings.log_format = CABRILLO;
+        settings.log_headless = true;
+        return 0;
+    }
     // ADIF begins with a field, or holds <EOH> after a header of free text.
     if (begins_with_adif_field(line) || holds_adif_header_end(line)) {
         settings.log_format = ADIF;
@@ -176,13 +214,11 @@ int detect_layout(LogFile& log, Settings& settings) {
     while (log.next_line(rest)) {
         if (holds_adif_header_end(rest)) {
             settings.log_format = ADIF;
-            return 0;
+            return after_first_line(log) ? 0 : kLogReadFailed;
         }
     }
     if (log.failed()) return kLogReadFailed;
-    // Left as for any other format: after the first line.
-    if (!log.rewind() || !log.next_line(rest)) return kLogReadFailed;
-    return kLogFailed;
+    return after_first_line(log) ? kLogFailed : kLogReadFailed;
 }
 
 bool is_valid_utf8(std::string_view text) {
@@ -244,9 +280,10 @@ int read_fixed_line(std::string_view line, LogLayout layout, CheckContext& conte
 
 namespace {
 
-bool is_utf8_with_non_ascii(const LogLines& lines) {
+bool is_utf8_with_non_ascii(const LogLines& lines, std::string_view first) {
     const auto is_non_ascii = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
-    bool non_ascii = false;
+    if (!is_valid_utf8(first)) return false;
+    bool non_ascii = std::any_of(first.begin(), first.end(), is_non_ascii);
     for (const std::string& line : lines) {
         if (!is_valid_utf8(line)) return false;
         non_ascii = non_ascii || std::any_of(line.begin(), line.end(), is_non_ascii);
@@ -254,15 +291,30 @@ bool is_utf8_with_non_ascii(const LogLines& lines) {
     return non_ascii;
 }
 
+// A body without its header: its first line, read again, is a row header
+// or a QSO line of its own.
+int read_headless(const LogLines& lines, std::string_view first, CheckContext& context) {
+    if (context.settings.log_format == CABRILLO) return read_cabrillo_log(lines, context, first);
+    return read_rows(lines, 0, lines.size(), false, context, first);
+}
+
 int read_lines_in_memory(LogFile& log, CheckContext& context) {
     const Settings& settings = context.settings;
     LogLines lines;
     std::string line;
     std::size_t length = 0;
+    std::string first;  // kept only where it is a row
+    if (settings.log_headless) {
+        if (!log.rewind() || !log.read_line(first, std::string::npos, length)) return kLogReadFailed;
+        if (settings.log_bom) first.erase(0, 3);
+    }
     while (log.read_line(line, std::string::npos, length)) lines.push_back(line);
     if (log.failed()) return kLogReadFailed;
-    if (settings.log_bom || is_utf8_with_non_ascii(lines))
+    if (settings.log_bom || is_utf8_with_non_ascii(lines, first)) {
+        first = utf8_to_cp932(first);
         for (std::string& each : lines) each = utf8_to_cp932(each);
+    }
+    if (settings.log_headless) return read_headless(lines, first, context);
 
     switch (settings.log_format) {
     case FIXED_NARROW:

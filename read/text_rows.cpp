@@ -190,9 +190,27 @@ bool says_utc(std::string_view header) {
 
 }  // namespace
 
+bool is_body_header(std::string_view line, LogFormat& format) {
+    if (!starts_with_nocase(line, "DATE")) return false;
+    // The place of each word named, the first time it stands.
+    constexpr std::size_t kMissing = static_cast<std::size_t>(-1);
+    std::size_t time = kMissing, call = kMissing, band = kMissing;
+    WordCursor cursor(line);
+    std::string_view text;
+    for (std::size_t i = 0; cursor.next(text); ++i) {
+        const std::string word = upper_cased(text);
+        if (word == "TIME" && time == kMissing) time = i;
+        if (word == "CALLSIGN" && call == kMissing) call = i;
+        if (word == "BAND" && band == kMissing) band = i;
+    }
+    if (time == kMissing || call == kMissing) return false;
+    format = call < band ? ZLOG_ALL : JARL_R2;
+    return true;
+}
+
 int read_rows(const LogLines& lines, std::size_t begin, std::size_t end, bool zlog_only,
-              CheckContext& context) {
-    bool utc = false;
+              CheckContext& context, std::string_view header) {
+    bool utc = is_header_row(header) && says_utc(header);
     TextRows rows;
     for (std::size_t i = begin; i < end; ++i) {
         const std::string_view row = lines[i];

@@ -2,6 +2,7 @@
 // the same console output, the same counts and byte-identical reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -54,53 +55,67 @@ std::string fixed_columns() {
 
 std::string trimmed_points(const Qso& q) { return q.points[0] == ' ' ? "" : std::string(" ") + q.points; }
 
-std::string jarl_r2() {
-    std::string log =
-        "<SUMMARYSHEET VERSION=R2.0>\r\n"
-        "<CONTESTNAME>KCJ</CONTESTNAME>\r\n"
-        "<CALLSIGN>JA1ZZZ</CALLSIGN>\r\n"
-        "<TOTALSCORE>132</TOTALSCORE>\r\n"
-        "</SUMMARYSHEET>\r\n"
-        "<LOGSHEET TYPE=R2.0>\r\n"
-        "DATE (JST) TIME BAND MODE CALLSIGN SENTRST SENTNo RCVRST RCVNo MULTI PTS\r\n";
+// R2.x rows below their header, in JST or in UTC.
+std::string r2_rows(bool utc) {
+    std::string log = utc ? "DATE (UTC) TIME BAND MODE CALLSIGN SENTRST SENTNo RCVRST RCVNo\r\n"
+                          : "DATE (JST) TIME BAND MODE CALLSIGN SENTRST SENTNo RCVRST RCVNo MULTI PTS\r\n";
     for (const Qso& q : kQsos) {
         // Multiplier and points, or neither where no points were logged.
         const std::string rest = q.points[0] == ' ' ? "" : std::string(" ") + q.received + trimmed_points(q);
-        log += jst_date(q, '-') + " " + std::string(q.jst).insert(2, ":") + " " + q.band + " CW " +
-               q.call + " 599 TK 599 " + q.received + rest + "\r\n";
+        log += (utc ? utc_date(q) : jst_date(q, '-')) + " " + std::string(utc ? q.utc : q.jst).insert(2, ":") +
+               " " + q.band + " CW " + q.call + " 599 TK 599 " + q.received + (utc ? "" : rest) + "\r\n";
     }
-    return log + "</LOGSHEET>\r\n";
+    return log;
 }
 
-std::string jarl_r1_zlog_body() {
-    std::string log =
-        "<SUMMARYSHEET VERSION=R1.0>\n"
-        "<CONTESTNAME>KCJ</CONTESTNAME>\n"
-        "</SUMMARYSHEET>\n"
-        "<LOGSHEET TYPE=ZLOG.ALL>\n"
-        "Date       Time  Callsign    RSTs ExSent RSTr ExRcvd  Mult  Mult2 Band  Mode Pt Memo\n";
+std::string jarl_r2() {
+    return "<SUMMARYSHEET VERSION=R2.0>\r\n"
+           "<CONTESTNAME>KCJ</CONTESTNAME>\r\n"
+           "<CALLSIGN>JA1ZZZ</CALLSIGN>\r\n"
+           "<TOTALSCORE>132</TOTALSCORE>\r\n"
+           "</SUMMARYSHEET>\r\n"
+           "<LOGSHEET TYPE=R2.0>\r\n" +
+           r2_rows(false) + "</LOGSHEET>\r\n";
+}
+
+std::string zlog_rows() {
+    std::string log = "Date       Time  Callsign    RSTs ExSent RSTr ExRcvd  Mult  Mult2 Band  Mode Pt Memo\n";
     for (const Qso& q : kQsos) {
         log += jst_date(q, '/') + " " + std::string(q.jst).insert(2, ":") + " " + pad(q.call, 12) +
                " 599 TK      599 " + pad(q.received, 7) + " " + pad(q.received, 6) + pad("", 6) +
                pad(q.band, 5) + "CW   " + pad(q.points, 3) + "%%JA1ZZZ%%\n";
     }
-    return log + "</LOGSHEET>\n";
+    return log;
 }
 
-std::string cabrillo(bool jst) {
-    std::string log =
-        "START-OF-LOG: 3.0\n"
-        "CONTEST: KCJ\n"
-        "CALLSIGN: JA1ZZZ\n"
-        "CATEGORY-OPERATOR: SINGLE-OP\n";
+std::string jarl_r1_zlog_body() {
+    return "<SUMMARYSHEET VERSION=R1.0>\n"
+           "<CONTESTNAME>KCJ</CONTESTNAME>\n"
+           "</SUMMARYSHEET>\n"
+           "<LOGSHEET TYPE=ZLOG.ALL>\n" +
+           zlog_rows() + "</LOGSHEET>\n";
+}
+
+// 75 characters a line: 76 would be a fixed-column log's first line.
+std::string cabrillo_qsos(bool jst) {
+    std::string log;
     for (const Qso& q : kQsos) {
-        log += std::string("QSO: ") + pad(q.frequency, 6) + " CW " + (jst ? jst_date(q, '-') : utc_date(q)) +
+        log += std::string("QSO: ") + pad(q.frequency, 5) + " CW " + (jst ? jst_date(q, '-') : utc_date(q)) +
                " " + (jst ? q.jst : q.utc) +
                " JA1ZZZ        599 TK     " + pad(q.call, 13) + " 599 " + q.received + "\n";
     }
-    // Marked by the entrant as not counting.
-    log += "X-QSO: 7012   CW 2024-11-02 1300 JA1ZZZ        599 TK     JA9XXX        599 TY\n";
-    return log + "END-OF-LOG:\n";
+    return log;
+}
+
+std::string cabrillo(bool jst) {
+    return "START-OF-LOG: 3.0\n"
+           "CONTEST: KCJ\n"
+           "CALLSIGN: JA1ZZZ\n"
+           "CATEGORY-OPERATOR: SINGLE-OP\n" +
+           cabrillo_qsos(jst) +
+           // Marked by the entrant as not counting.
+           "X-QSO: 7012   CW 2024-11-02 1300 JA1ZZZ        599 TK     JA9XXX        599 TY\n"
+           "END-OF-LOG:\n";
 }
 
 // Each band by its ADIF name; the frequency alone for some QSOs.
@@ -125,8 +140,8 @@ std::string adif_field(const std::string& name, const std::string& data) {
 std::string adif() {
     std::string log = "Made for the test\r\n<ADIF_VER:5>3.1.4\r\n<EOH>\r\n";
     for (const Qso& q : kQsos) {
-        // UTC: before 12:00 it is the next day.
-        const std::string date = std::string(q.utc) < "1200" ? "20241103" : "20241102";
+        std::string date = utc_date(q);
+        date.erase(std::remove(date.begin(), date.end(), '-'), date.end());
         log += adif_field("call", q.call) + " " + adif_field("QSO_DATE", date) + " " +
                adif_field("TIME_ON", std::string(q.utc) + "00") + "\r\n" + adif_band(q) + " " +
                adif_field("MODE", "CW") + adif_field("RST_SENT", "599") + adif_field("STX_STRING", "TK") +
@@ -179,6 +194,12 @@ TEST(EveryFormat, SameQsosGiveTheSameRun) {
         {"Cabrillo in UTC", cabrillo(false), {}},
         {"Cabrillo in JST with -JST", cabrillo(true), {"-JST"}},
         {"ADIF", adif(), {}},
+        // Bodies without the header before them.
+        {"R2.x rows alone", r2_rows(false), {}},
+        {"R2.x rows alone, in UTC", r2_rows(true), {}},
+        {"zLog ALL rows alone", zlog_rows(), {}},
+        {"Cabrillo QSO lines alone", cabrillo_qsos(false), {}},
+        {"Cabrillo QSO lines alone in JST with -JST", cabrillo_qsos(true), {"-JST"}},
     };
     for (const Form& form : forms) {
         SCOPED_TRACE(form.name);

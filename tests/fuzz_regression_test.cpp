@@ -56,7 +56,7 @@ TEST_F(FuzzReplay, SeedsOfEachContestAndFormatWriteAllSixReports) {
     for (const char* seed : {"kcj-narrow-76", "kcj-wide-113", "vu-narrow-76", "vu-wide-118",
                              "kcwa-narrow-76", "kcwa-wide-132", "jarl-r2", "jarl-r1-zlog",
                              "jarl-dos-text", "jarl-utf8-bom", "cabrillo-utc", "zlog-all", "adif",
-                             "adif-no-header"}) {
+                             "adif-no-header", "jarl-headless", "cabrillo-headless"}) {
         SCOPED_TRACE(seed);
         const std::string bytes = read_file(kSeedCorpus + "/" + seed);
         ASSERT_FALSE(bytes.empty());

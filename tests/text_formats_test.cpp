@@ -450,6 +450,7 @@ protected:
         CheckContext context = rig_.context();
         entrant_ = LogEntrant{};
         context.entrant = &entrant_;
+        context.findings = findings_;
         CaptureConsole out(rig_.console);
         return read_log(log, context);
     }
@@ -457,6 +458,7 @@ protected:
     ScratchDir dir_;
     RunRig rig_;
     LogEntrant entrant_;
+    RunFindings* findings_ = nullptr;  // where the findings are kept, if anywhere
 };
 
 const std::string kSummary =
@@ -906,3 +908,108 @@ TEST_F(ReadTextLog, BusiestDayStartsTheWindow) {
 }
 
 }  // namespace
+
+// ---- bodies without their header
+
+// The first line, and a dated row below it unless another second line is
+// given.
+TEST(DetectFormat, BodiesWithoutTheirHeader) {
+    struct Case {
+        const char* name;
+        std::string first_line;
+        int result;
+        LogFormat format;
+        std::string rest = "# comment\r\nDATE(UTC) TIME\r\n2024-08-17 12:05 7 CW JA1ABC 599 TK 599 KN\r\n";
+    };
+    const std::vector<Case> cases = {
+        {"an R2.x row header", "DATE (JST) TIME BAND MODE CALLSIGN SENTRST SENTNo RCVRST RCVNo", 0, JARL_R2},
+        {"in UTC, any case", "date(UTC) time band mode callsign", 0, JARL_R2},
+        {"a zLog ALL row header", "Date       Time  Callsign    RSTs ExSent RSTr ExRcvd  Mult  Band  Mode", 0,
+         ZLOG_ALL},
+        {"no band named", "DATE TIME CALLSIGN", 0, ZLOG_ALL},
+        {"no call named", "DATE TIME BAND MODE CALL", -1, FIXED_NARROW},
+        {"not first", "TIME DATE BAND MODE CALLSIGN", -1, FIXED_NARROW},
+        {"Cabrillo QSO lines", "QSO:  7012 CW 2024-08-17 1205 JA1ZZZ 599 TK JA1ABC 599 KN", 0, CABRILLO},
+        {"Cabrillo in lower case", "qso:  7012 CW 2024-08-17 1205 JA1ZZZ 599 TK JA1ABC 599 KN", -1,
+         FIXED_NARROW},
+        // 71 characters: a fixed-column length comes first.
+        {"a row header of a fixed-column length",
+         "DATE(UTC) TIME BAND MODE CALLSIGN SENTRST SENTNo RCVRST RCVNo MULTI PTS", 0, FIXED_NARROW},
+        // A fixed-column log's header of another length: its rows have no date.
+        {"rows without their date", log_header(70).substr(0, 70), -1, FIXED_NARROW,
+         qso_line(NARROW, "2105", "JA1ABC", "KN", "7", "1") + "\n"},
+        {"no row at all", "DATE TIME CALLSIGN", -1, FIXED_NARROW, "\n# comment\n"},
+        {"a date of another shape", "DATE TIME CALLSIGN", -1, FIXED_NARROW, "17/08/2024 21:05 JA1ABC\n"},
+    };
+    ScratchDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("log.txt", c.first_line + "\r\n" + c.rest);
+        LogFile log;
+        ASSERT_TRUE(log.open(dir.file("log.txt").c_str()));
+        Settings settings;
+        set_defaults(settings);
+        EXPECT_EQ(detect_layout(log, settings), c.result);
+        if (c.result == 0) {
+            EXPECT_EQ(settings.log_format, c.format);
+            EXPECT_EQ(settings.log_headless, c.format == JARL_R2 || c.format == ZLOG_ALL || c.format == CABRILLO);
+        }
+        // Whatever the format, the log is left after its first line.
+        EXPECT_EQ(log.line_number(), 1u);
+    }
+}
+
+// The first line is a header row, or the first QSO, and keeps its number.
+TEST_F(ReadTextLog, JarlRowsWithoutTheSheets) {
+    const std::string log = "DATE(UTC) TIME BAND MODE CALLSIGN SENTRST SENTNo RCVRST RCVNo PTS\r\n"
+                            "2024-08-17 12:05 7 CW JA1ABC 599 KN 599 TK 1\r\n"
+                            "2024-08-17 12:10 14 CW JA1BBB 599 KN 599\r\n"
+                            "# comment\r\n"
+                            "DATE (JST) TIME BAND MODE CALLSIGN SENTRST SENTNo RCVRST RCVNo\r\n"
+                            "2024-08-17 21:15 21 CW JA1CCC 599 KN 599 OS\r\n" +
+                            zlog_row("2024/08/17 21:20", "JA1DDD", "KN", "AC", "28", "1") + "\r\n";
+    EXPECT_EQ(read(log), 0);
+    EXPECT_EQ(rig_.settings.log_format, JARL_R2);
+    EXPECT_EQ(rig_.counters.lines_read, 4);
+    EXPECT_EQ(rig_.counters.qsos_accepted, 3);
+    EXPECT_EQ(rig_.counters.score_claimed, 0);
+    EXPECT_EQ(rig_.console, "form?? ====> 2110,JA1BBB    ,  ,  14, \n");
+    EXPECT_EQ(entrant_.call, "");
+    EXPECT_EQ(entrant_.sent, "KN");
+    // 12:05 UTC is minute 5; below the JST header 21:15 is minute 15.
+    for (const StationRecord* record : rig_.stations.order()) {
+        if (std::string(record->base) == "JA1ABC") {
+            EXPECT_EQ(record->band_time[2], 5);
+        }
+        if (std::string(record->base) == "JA1CCC") {
+            EXPECT_EQ(record->band_time[4], 15);
+        }
+    }
+}
+
+TEST_F(ReadTextLog, CabrilloQsoLinesWithoutTheirHeader) {
+    const std::string log = "QSO:  7012 CW 2024-08-17 1205 JA1ZZZ 599 TK JA1ABC 599 KN\n"
+                            "QSO:  7012 CW 2024-08-17 1206 JA1ZZZ 599 TK JA1ABC 599 KN\n"
+                            "QSO: 14012 CW 2024-08-17 1207 JA1ZZZ 599 TK JA1BBB 599\n";
+    EXPECT_EQ(read(log), 0);
+    EXPECT_EQ(rig_.settings.log_format, CABRILLO);
+    EXPECT_EQ(rig_.counters.lines_read, 3);
+    EXPECT_EQ(rig_.counters.qsos_accepted, 1);
+    EXPECT_EQ(rig_.console,
+              "DUPE!! ====> 2106,JA1ABC    ,KN,   7,1\n"
+              "form?? ====> 2107,JA1BBB    ,  ,  14, \n");
+    EXPECT_EQ(entrant_.sent, "TK");
+    // A first line rejected keeps its own number; UTF-8 there converts the
+    // whole file.
+    RunFindings findings;
+    findings_ = &findings;
+    EXPECT_EQ(read("QSO:  7012 CW 2024-08-17 1205 JA1ZZZ 599 TK JA1ABC 599 \xe3\x83\x88\n"
+                   "QSO:  7012 CW 2024-08-17 1206 JA1ZZZ 599 TK JA1BBB 599 KN\n"),
+              0);
+    findings_ = nullptr;
+    EXPECT_EQ(rig_.console, "kcj ?? ====> 2105,JA1ABC    ,\x83g,   7, \n");
+    std::vector<std::uint32_t> lines;
+    findings.visit([&](const RunFindings::Finding& f) { lines.push_back(f.line); });
+    EXPECT_EQ(lines, std::vector<std::uint32_t>{1});
+    EXPECT_EQ(rig_.counters.qsos_accepted, 1);
+}
