@@ -274,7 +274,7 @@ TEST(TerminalNotes, ShowLinesScoreAndWhyAFormatIsRefused) {
         "  The first line looks like a QSO, but it was taken as the header and not checked.\n";
     const std::string why =
         "  The first line is 38 characters long; a fixed-column header has 71, 76, 113, 118 or 132, "
-        "and the other formats begin with <SUMMARYSHEET, START-OF-LOG: or zLog for Windows.\n";
+        "and the other formats begin with <SUMMARYSHEET, START-OF-LOG:, zLog for Windows or an ADIF field.\n";
 
     const std::vector<TerminalCase> cases = {
         {"lines of notices", fixed, no_reports, fixed_shown + no_report, fixed_piped + no_report_ja, 255},
