@@ -123,9 +123,9 @@ constexpr BandRecord kBandTable[kBandCountAll] = {
 
 // KCJ and VU start at 21:00, KCWA at 10:00.
 const ContestRecord kContestTable[kContestCount] = {
-    {"KCJ", 0, 6, 21, 24},
-    {"VU", 6, 7, 21, 18},
-    {"KCWA", 1, 2, 10, 10},
+    {"KCJ", 0, 6, 21, 24, "KCJ Contest"},
+    {"VU", 6, 7, 21, 18, "KCJ VHF&UP Contest"},
+    {"KCWA", 1, 2, 10, 10, "KCWA Contest"},
 };
 
 void set_contest(Settings& settings, ContestVariant variant) {

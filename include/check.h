@@ -53,6 +53,7 @@ struct ContestRecord {
     std::uint8_t band_count;   // its bands follow on from there
     std::uint8_t first_hour;   // clock hour of contest minute 0
     std::uint8_t hours;        // length of the time window
+    const char* title;         // its full name
 };
 
 extern const ContestRecord kContestTable[kContestCount];

@@ -28,6 +28,9 @@ int fixed_layout(std::size_t length);
 const char* log_format_name(LogFormat format);
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool is_valid_utf8(std::string_view text);
+// The bytes of the strict UTF-8 sequence that text (not empty) begins
+// with, or 0 when it begins with none.
+std::size_t utf8_sequence_length(std::string_view text);
 
 // Results of detect_layout and read_log besides 0.
 inline constexpr int kLogFailed = -1;      // no format that can be read; memory ran out

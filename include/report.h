@@ -3,9 +3,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -71,6 +73,8 @@ class JsonWriter;
 void begin_result_document(JsonWriter& json, const Settings& settings);
 // The run's result as one JSON object, with LF line ends.
 void write_json_report(TextFile& file, const ReportTables& tables, const ReportOutcome* outcomes);
+// The whole result as one self-contained UTF-8 page, with LF line ends.
+void write_html_report(TextFile& file, const ReportTables& tables);
 
 // ---- JSON documents, written as a stream
 
@@ -131,6 +135,22 @@ private:
 
 // ---- what the reports share
 
+// The cells of an .ifo row after its label, each as wide as the .ifo prints
+// it: QSOs, points, multipliers, P/M, Q/M, M/Q, ratio.
+struct IfoCells {
+    std::string cell[7];
+};
+IfoCells ifo_cells(const BandStats& stats, const Settings& settings);
+
+// A file name as the system gave it, for a UTF-8 result: as it is when it
+// is UTF-8, else read as CP932.
+std::string file_name_text(const std::string& name);
+
+struct ConsoleText;
+// What a reason word of a rejected line tells the entrant, or nullptr for
+// an unknown word.
+const ConsoleText* reason_text(std::string_view reason);
+
 // The four-character report label of a band of the running contest, and the
 // seven-character one with its unit (" 3.5MHz", "  10GHz").
 std::string report_label(int band_index, const Settings& settings);
@@ -170,3 +190,58 @@ inline void clock_digits(std::int16_t minutes, int start_minute, char* out) {
     two_digits(static_cast<std::int16_t>(t / 60), out);
     two_digits(static_cast<std::int16_t>(t % 60), out + 2);
 }
+
+// ---- pages
+
+// One attribute; its value is escaped when written.
+struct HtmlAttr {
+    std::string_view name;
+    std::string value;
+};
+using HtmlAttrs = std::initializer_list<HtmlAttr>;
+
+// Writes a page as it goes: every element it opens is closed in order,
+// text and attribute values are escaped, and whatever is not valid UTF-8 (or
+// is a control character that a page may not hold) becomes U+FFFD. Only a
+// few KiB and the open elements are held, so a page of any size takes little
+// memory. Throws std::bad_alloc when storage runs out.
+class HtmlWriter {
+public:
+    // Each begins with <!DOCTYPE html> and the opening <html lang=...>.
+    HtmlWriter(TextFile& file, std::string_view lang);
+    HtmlWriter(std::string& out, std::string_view lang);  // appends to out
+    void open(std::string_view tag, HtmlAttrs attrs = {});
+    void close();  // the element opened last
+    // <tag>text</tag> on one line.
+    void leaf(std::string_view tag, HtmlAttrs attrs, std::string_view text);
+    void leaf(std::string_view tag, std::string_view text) { leaf(tag, {}, text); }
+    // An element without contents: a void element (<meta ...>) in HTML, a
+    // self-closed one (<rect .../>) inside <svg>.
+    void empty(std::string_view tag, HtmlAttrs attrs = {});
+    void text(std::string_view utf8);
+    // The program's own markup or style sheet, as it is.
+    void raw(std::string_view markup) { out_ += markup; }
+    // Closes what is still open and writes what is held.
+    void finish();
+
+private:
+    void start(std::string_view lang);
+    void start_tag(std::string_view tag, HtmlAttrs attrs);
+    void end_element();  // a complete element: the held bytes go out when there are many
+    TextFile* file_ = nullptr;
+    std::string* target_ = nullptr;
+    std::string out_;
+    std::vector<std::string> open_;
+    int svg_depth_ = 0;
+};
+
+// Escapes text for a page: & < > always, " and ' too for an attribute.
+void html_escape(std::string& out, std::string_view utf8, bool attribute);
+
+// Where an area code stands on the multiplier map, in tile rows and columns.
+struct MapTile {
+    char code[3];
+    std::uint8_t row;
+    std::uint8_t column;
+};
+extern const MapTile kMapTiles[kAreaCount];

@@ -68,6 +68,7 @@ struct Settings {
     bool cross_check;          // the name is a folder of logs to cross-check (-CROSS)
     bool first_day_given;      // -DATE: the contest's first day is given
     std::int32_t first_day;    // that day, in days since 1970-01-01
+    bool write_html;           // the page too (-HTML)
 };
 
 // Wide enough for any log that fits in memory.

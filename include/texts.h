@@ -207,6 +207,9 @@ inline constexpr ConsoleText kHelpDate{{"YYYY-MM-DD: コンテストの初日（
 inline constexpr ConsoleText kHelpJson{{"結果を JSON ファイル (.json) にも書く。",
     "\x8c\x8b\x89\xca\x82\xf0 JSON \x83\x74\x83\x40\x83\x43\x83\x8b (.json) \x82\xc9\x82\xe0\x8f\x91\x82\xad\x81\x42"},
     "Also writes the result as a .json file."};
+inline constexpr ConsoleText kHelpHtml{{"結果を HTML ファイル (.html) にも書く。",
+    "\x8c\x8b\x89\xca\x82\xf0 HTML \x83\x74\x83\x40\x83\x43\x83\x8b (.html) \x82\xc9\x82\xe0\x8f\x91\x82\xad\x81\x42"},
+    "Also writes the result as a .html page."};
 inline constexpr ConsoleText kHelpUtf8{{"画面とレポートをUTF-8で書く。",
     "\x89\xe6\x96\xca\x82\xc6\x83\x8c\x83\x7c\x81\x5b\x83\x67\x82\xf0UTF-8\x82\xc5\x8f\x91\x82\xad\x81\x42"},
     "Console and reports in UTF-8."};
@@ -234,6 +237,183 @@ inline constexpr ConsoleText kHelpVersion{{"バージョンだけを表示する
 inline constexpr ConsoleText kHelpSpelling{{"オプションは / でも始められ、小文字でも書ける（/vu、-o）。",
     "\x83\x49\x83\x76\x83\x56\x83\x87\x83\x93\x82\xcd / \x82\xc5\x82\xe0\x8e\x6e\x82\xdf\x82\xe7\x82\xea\x81\x41\x8f\xac\x95\xb6\x8e\x9a\x82\xc5\x82\xe0\x8f\x91\x82\xaf\x82\xe9\x81\x69/vu\x81\x41-o\x81\x6a\x81\x42"},
     "Options may also begin with / and be in lower case (/vu, -o)."};
+
+// ---- the texts of the page (-HTML)
+// the page's header: the log file
+inline constexpr ConsoleText kPageLog{{"ログ",
+    "\x83\x8d\x83\x4f"},
+    "Log"};
+inline constexpr ConsoleText kPageFormat{{"形式",
+    "\x8c\x60\x8e\xae"},
+    "Format"};
+inline constexpr ConsoleText kPageContest{{"コンテスト",
+    "\x83\x52\x83\x93\x83\x65\x83\x58\x83\x67"},
+    "Contest"};
+inline constexpr ConsoleText kPagePeriod{{"期間",
+    "\x8a\xfa\x8a\xd4"},
+    "Period"};
+inline constexpr ConsoleText kPageCall{{"コールサイン",
+    "\x83\x52\x81\x5b\x83\x8b\x83\x54\x83\x43\x83\x93"},
+    "Call"};
+inline constexpr ConsoleText kPageCategory{{"部門",
+    "\x95\x94\x96\xe5"},
+    "Category"};
+inline constexpr ConsoleText kPageScore{{"得点",
+    "\x93\xbe\x93\x5f"},
+    "Score"};
+// the score line: points times multipliers
+inline constexpr ConsoleText kPagePoints{{"点",
+    "\x93\x5f"},
+    "points"};
+inline constexpr ConsoleText kPageMults{{"マルチ",
+    "\x83\x7d\x83\x8b\x83\x60"},
+    "multipliers"};
+inline constexpr ConsoleText kPageClaimed{{"申告得点",
+    "\x90\x5c\x8d\x90\x93\xbe\x93\x5f"},
+    "Claimed score"};
+inline constexpr ConsoleText kPageClaimDiffers{{"申告得点が、チェックした得点と違います。",
+    "\x90\x5c\x8d\x90\x93\xbe\x93\x5f\x82\xaa\x81\x41\x83\x60\x83\x46\x83\x62\x83\x4e\x82\xb5\x82\xbd\x93\xbe\x93\x5f\x82\xc6\x88\xe1\x82\xa2\x82\xdc\x82\xb7\x81\x42"},
+    "The claimed score differs from the checked score."};
+// after the length of the contest period
+inline constexpr ConsoleText kPageHours{{"時間",
+    "\x8e\x9e\x8a\xd4"},
+    " hours"};
+// the log formats
+inline constexpr ConsoleText kPageFixedNarrow{{"固定桁（狭）",
+    "\x8c\xc5\x92\xe8\x8c\x85\x81\x69\x8b\xb7\x81\x6a"},
+    "fixed columns, narrow"};
+inline constexpr ConsoleText kPageFixedWide{{"固定桁（広）",
+    "\x8c\xc5\x92\xe8\x8c\x85\x81\x69\x8d\x4c\x81\x6a"},
+    "fixed columns, wide"};
+inline constexpr ConsoleText kPageJarlR2{{"JARL 電子ログ R2.0",
+    "JARL \x93\x64\x8e\x71\x83\x8d\x83\x4f R2.0"},
+    "JARL e-log R2.0"};
+inline constexpr ConsoleText kPageJarlR1{{"JARL 電子ログ R1.0",
+    "JARL \x93\x64\x8e\x71\x83\x8d\x83\x4f R1.0"},
+    "JARL e-log R1.0"};
+// the section headings
+inline constexpr ConsoleText kPageBands{{"バンド別",
+    "\x83\x6f\x83\x93\x83\x68\x95\xca"},
+    "Bands"};
+inline constexpr ConsoleText kPageRate{{"時間ごとの交信数",
+    "\x8e\x9e\x8a\xd4\x82\xb2\x82\xc6\x82\xcc\x8c\xf0\x90\x4d\x90\x94"},
+    "QSOs per hour"};
+inline constexpr ConsoleText kPageBandHour{{"バンド別・時間別の交信数",
+    "\x83\x6f\x83\x93\x83\x68\x95\xca\x81\x45\x8e\x9e\x8a\xd4\x95\xca\x82\xcc\x8c\xf0\x90\x4d\x90\x94"},
+    "Band by hour"};
+inline constexpr ConsoleText kPageMultMap{{"マルチ",
+    "\x83\x7d\x83\x8b\x83\x60"},
+    "Multipliers"};
+inline constexpr ConsoleText kPageMultiBand{{"複数バンドで交信した局",
+    "\x95\xa1\x90\x94\x83\x6f\x83\x93\x83\x68\x82\xc5\x8c\xf0\x90\x4d\x82\xb5\x82\xbd\x8b\xc7"},
+    "Stations worked on several bands"};
+inline constexpr ConsoleText kPageRejected{{"エラーの行",
+    "\x83\x47\x83\x89\x81\x5b\x82\xcc\x8d\x73"},
+    "Rejected lines"};
+inline constexpr ConsoleText kPageWarnings{{"警告",
+    "\x8c\x78\x8d\x90"},
+    "Warnings"};
+// column heads
+inline constexpr ConsoleText kPageBand{{"バンド",
+    "\x83\x6f\x83\x93\x83\x68"},
+    "Band"};
+inline constexpr ConsoleText kPageQsos{{"交信数",
+    "\x8c\xf0\x90\x4d\x90\x94"},
+    "QSOs"};
+inline constexpr ConsoleText kPagePointsHead{{"得点",
+    "\x93\xbe\x93\x5f"},
+    "Points"};
+inline constexpr ConsoleText kPageMultsHead{{"マルチ",
+    "\x83\x7d\x83\x8b\x83\x60"},
+    "Mult"};
+inline constexpr ConsoleText kPageRatio{{"比率",
+    "\x94\xe4\x97\xa6"},
+    "Ratio"};
+inline constexpr ConsoleText kPageTotal{{"合計",
+    "\x8d\x87\x8c\x76"},
+    "Total"};
+inline constexpr ConsoleText kPageLine{{"行",
+    "\x8d\x73"},
+    "Line"};
+inline constexpr ConsoleText kPageReason{{"理由",
+    "\x97\x9d\x97\x52"},
+    "Reason"};
+inline constexpr ConsoleText kPageWhy{{"説明",
+    "\x90\xe0\x96\xbe"},
+    "Explanation"};
+inline constexpr ConsoleText kPageAsRead{{"ログの行",
+    "\x83\x8d\x83\x4f\x82\xcc\x8d\x73"},
+    "Line as read"};
+// the rate chart's second axis
+inline constexpr ConsoleText kPageCumulative{{"累計得点",
+    "\x97\xdd\x8c\x76\x93\xbe\x93\x5f"},
+    "cumulative score"};
+// the multiplier map
+inline constexpr ConsoleText kPageNotWorked{{"未交信",
+    "\x96\xa2\x8c\xf0\x90\x4d"},
+    "not worked"};
+// after a number of bands
+inline constexpr ConsoleText kPageBandCount{{"バンド",
+    "\x83\x6f\x83\x93\x83\x68"},
+    " bands"};
+inline constexpr ConsoleText kPageOneBand{{"バンド",
+    "\x83\x6f\x83\x93\x83\x68"},
+    " band"};
+// after a number of stations
+inline constexpr ConsoleText kPageStations{{"局",
+    "\x8b\xc7"},
+    " stations"};
+inline constexpr ConsoleText kPageNoStation{{"複数バンドで交信した局はありません。",
+    "\x95\xa1\x90\x94\x83\x6f\x83\x93\x83\x68\x82\xc5\x8c\xf0\x90\x4d\x82\xb5\x82\xbd\x8b\xc7\x82\xcd\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x42"},
+    "No station was worked on several bands."};
+inline constexpr ConsoleText kPageNoRejected{{"エラーの行はありません。",
+    "\x83\x47\x83\x89\x81\x5b\x82\xcc\x8d\x73\x82\xcd\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x42"},
+    "No line was rejected."};
+inline constexpr ConsoleText kPageNoWarning{{"警告はありません。",
+    "\x8c\x78\x8d\x90\x82\xcd\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x42"},
+    "No warnings."};
+// what each reason word tells the entrant
+inline constexpr ConsoleText kWhyClub{{"クラブ局・特別局で、このコンテストでは数えません。",
+    "\x83\x4e\x83\x89\x83\x75\x8b\xc7\x81\x45\x93\xc1\x95\xca\x8b\xc7\x82\xc5\x81\x41\x82\xb1\x82\xcc\x83\x52\x83\x93\x83\x65\x83\x58\x83\x67\x82\xc5\x82\xcd\x90\x94\x82\xa6\x82\xdc\x82\xb9\x82\xf1\x81\x42"},
+    "a club or special station, which does not count in this contest"};
+inline constexpr ConsoleText kWhyTime{{"時刻が HHMM の時刻ではありません。",
+    "\x8e\x9e\x8d\x8f\x82\xaa HHMM \x82\xcc\x8e\x9e\x8d\x8f\x82\xc5\x82\xcd\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x42"},
+    "the time is not a clock time HHMM"};
+inline constexpr ConsoleText kWhyTimeOver{{"時刻がコンテストの期間外です。",
+    "\x8e\x9e\x8d\x8f\x82\xaa\x83\x52\x83\x93\x83\x65\x83\x58\x83\x67\x82\xcc\x8a\xfa\x8a\xd4\x8a\x4f\x82\xc5\x82\xb7\x81\x42"},
+    "the time lies outside the contest period"};
+inline constexpr ConsoleText kWhyArea{{"このコンテストのコードではないか、国内局・海外局に合いません。",
+    "\x82\xb1\x82\xcc\x83\x52\x83\x93\x83\x65\x83\x58\x83\x67\x82\xcc\x83\x52\x81\x5b\x83\x68\x82\xc5\x82\xcd\x82\xc8\x82\xa2\x82\xa9\x81\x41\x8d\x91\x93\xe0\x8b\xc7\x81\x45\x8a\x43\x8a\x4f\x8b\xc7\x82\xc9\x8d\x87\x82\xa2\x82\xdc\x82\xb9\x82\xf1\x81\x42"},
+    "the area code is not one of this contest, or does not fit a domestic or foreign station"};
+inline constexpr ConsoleText kWhyBand{{"このコンテストのバンドではありません。",
+    "\x82\xb1\x82\xcc\x83\x52\x83\x93\x83\x65\x83\x58\x83\x67\x82\xcc\x83\x6f\x83\x93\x83\x68\x82\xc5\x82\xcd\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x42"},
+    "the band is not a band of this contest"};
+inline constexpr ConsoleText kWhyPoints{{"得点がコードに合いません（国内は1点、大陸は5点）。",
+    "\x93\xbe\x93\x5f\x82\xaa\x83\x52\x81\x5b\x83\x68\x82\xc9\x8d\x87\x82\xa2\x82\xdc\x82\xb9\x82\xf1\x81\x69\x8d\x91\x93\xe0\x82\xcd" "1\x93\x5f\x81\x41\x91\xe5\x97\xa4\x82\xcd" "5\x93\x5f\x81\x6a\x81\x42"},
+    "the points do not fit the area: 1 for a domestic area, 5 for a continent"};
+inline constexpr ConsoleText kWhyZero{{"得点が0点です。",
+    "\x93\xbe\x93\x5f\x82\xaa" "0\x93\x5f\x82\xc5\x82\xb7\x81\x42"},
+    "the QSO is logged with 0 points"};
+inline constexpr ConsoleText kWhyCall{{"コールサインの欄が局を表していません。",
+    "\x83\x52\x81\x5b\x83\x8b\x83\x54\x83\x43\x83\x93\x82\xcc\x97\x93\x82\xaa\x8b\xc7\x82\xf0\x95\x5c\x82\xb5\x82\xc4\x82\xa2\x82\xdc\x82\xb9\x82\xf1\x81\x42"},
+    "the call field holds no call"};
+inline constexpr ConsoleText kWhyDupe{{"このバンドで交信済みの局です（重複）。",
+    "\x82\xb1\x82\xcc\x83\x6f\x83\x93\x83\x68\x82\xc5\x8c\xf0\x90\x4d\x8d\xcf\x82\xdd\x82\xcc\x8b\xc7\x82\xc5\x82\xb7\x81\x69\x8f\x64\x95\xa1\x81\x6a\x81\x42"},
+    "this station was worked on this band before"};
+inline constexpr ConsoleText kWhyForm{{"この形式のログの欄がそろっていません。",
+    "\x82\xb1\x82\xcc\x8c\x60\x8e\xae\x82\xcc\x83\x8d\x83\x4f\x82\xcc\x97\x93\x82\xaa\x82\xbb\x82\xeb\x82\xc1\x82\xc4\x82\xa2\x82\xdc\x82\xb9\x82\xf1\x81\x42"},
+    "the line does not have the fields of its log format"};
+// after a dupe's explanation, before the line number
+inline constexpr ConsoleText kPageFirstQso{{"最初の交信の行: ",
+    "\x8d\xc5\x8f\x89\x82\xcc\x8c\xf0\x90\x4d\x82\xcc\x8d\x73: "},
+    "line of the first QSO: "};
+// the two warnings
+inline constexpr ConsoleText kWhyCallForm{{"同じ局が、別のバンドで別の形のコールサインで記録されています。",
+    "\x93\xaf\x82\xb6\x8b\xc7\x82\xaa\x81\x41\x95\xca\x82\xcc\x83\x6f\x83\x93\x83\x68\x82\xc5\x95\xca\x82\xcc\x8c\x60\x82\xcc\x83\x52\x81\x5b\x83\x8b\x83\x54\x83\x43\x83\x93\x82\xc5\x8b\x4c\x98\x5e\x82\xb3\x82\xea\x82\xc4\x82\xa2\x82\xdc\x82\xb7\x81\x42"},
+    "the same station is logged with another form of its call on another band"};
+inline constexpr ConsoleText kWhyOtherArea{{"同じ局が、別のバンドで別のコードを送っています。",
+    "\x93\xaf\x82\xb6\x8b\xc7\x82\xaa\x81\x41\x95\xca\x82\xcc\x83\x6f\x83\x93\x83\x68\x82\xc5\x95\xca\x82\xcc\x83\x52\x81\x5b\x83\x68\x82\xf0\x91\x97\x82\xc1\x82\xc4\x82\xa2\x82\xdc\x82\xb7\x81\x42"},
+    "the same station sent another area code on another band"};
 
 // The area names by area code, at most three double-byte characters each.
 // Three continent names are cut to fit; `rest` holds what the multi list

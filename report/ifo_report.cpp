@@ -30,19 +30,18 @@ std::string ratio_cell(float r, int qsos, const Settings& settings) {
 }
 
 std::string row(const std::string& label, const BandStats& s, const Settings& settings) {
-    std::string line = label;
-    line += " " + right(s.qsos, 4);
-    line += " " + right(s.points, 6);
-    line += "   " + right(s.mults, 3) + " ";
-    line += " " + per_mult_cell(s.p_per_m, s.mults);
-    line += " " + per_mult_cell(s.q_per_m, s.mults);
-    line += m_per_q_cell(s.m_per_q);
-    line += ratio_cell(s.ratio, s.qsos, settings);
-    line += "\n";
-    return line;
+    const IfoCells c = ifo_cells(s, settings);
+    return label + " " + c.cell[0] + " " + c.cell[1] + "   " + c.cell[2] + " " + " " + c.cell[3] + " " +
+           c.cell[4] + c.cell[5] + c.cell[6] + "\n";
 }
 
 }  // namespace
+
+IfoCells ifo_cells(const BandStats& s, const Settings& settings) {
+    return {{right(s.qsos, 4), right(s.points, 6), right(s.mults, 3), per_mult_cell(s.p_per_m, s.mults),
+             per_mult_cell(s.q_per_m, s.mults), m_per_q_cell(s.m_per_q),
+             ratio_cell(s.ratio, s.qsos, settings)}};
+}
 
 void write_ifo_report(TextFile& file, const BandStats* band_stats, const BandStats& total_stats,
                       const Settings& settings) {

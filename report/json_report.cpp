@@ -6,33 +6,15 @@
 #include "platform.h"
 #include "read.h"
 #include "report.h"
+#include "texts.h"
 #include "version.h"
 
 namespace {
 
-struct ReasonText {
-    std::string_view reason;
-    const char* why;
-};
-
-// Each reason word with what it tells the entrant.
-constexpr ReasonText kReasons[] = {
-    {"CLUB??", "a club or special station, which does not count in this contest"},
-    {"time??", "the time is not a clock time HHMM"},
-    {"T.OVER", "the time lies outside the contest period"},
-    {"kcj ??", "the area code is not one of this contest, or does not fit a domestic or foreign station"},
-    {"band??", "the band is not a band of this contest"},
-    {"pts ??", "the points do not fit the area: 1 for a domestic area, 5 for a continent"},
-    {"0pts  ", "the QSO is logged with 0 points"},
-    {"call??", "the call field holds no call"},
-    {"DUPE!!", "this station was worked on this band before"},
-    {"form??", "the line does not have the fields of its log format"},
-};
-
+// What a reason word tells the entrant, in English.
 const char* why(std::string_view reason) {
-    for (const ReasonText& text : kReasons)
-        if (text.reason == reason) return text.why;
-    return "";
+    const ConsoleText* text = reason_text(reason);
+    return text ? text->en.data() : "";
 }
 
 const char* result_name(ReportResult result) {
@@ -45,9 +27,6 @@ const char* result_name(ReportResult result) {
     }
     return "failed";
 }
-
-// A file name as the system gave it: UTF-8 when it is, else CP932.
-std::string name_text(const std::string& name) { return is_valid_utf8(name) ? name : cp932_to_utf8(name); }
 
 void write_counts(JsonWriter& json, const RunCounters& counters) {
     json.begin_object();
@@ -104,7 +83,7 @@ void write_outcomes(JsonWriter& json, const ReportOutcome* outcomes, const Setti
     json.begin_array();
     for (int i = 0; i < kTextReportCount; ++i) {
         json.begin_object();
-        json.member("file", name_text(report_file_name(settings.log_name, outcomes[i].extension)));
+        json.member("file", file_name_text(report_file_name(settings.log_name, outcomes[i].extension)));
         json.member("result", result_name(outcomes[i].result));
         json.end_object();
     }
@@ -129,7 +108,7 @@ void write_json_report(TextFile& file, const ReportTables& t, const ReportOutcom
     begin_result_document(json, t.settings);
     json.key("log");
     json.begin_object();
-    json.member("path", name_text(findings.log_path));
+    json.member("path", file_name_text(findings.log_path));
     json.member("format", log_format_name(t.settings.log_format));
     json.member("lines", findings.log_lines);
     json.end_object();

@@ -1,6 +1,36 @@
-// What the reports share: band labels, contest hours and shown areas.
+// What the reports share: band labels, contest hours, shown areas and the
+// reason words.
 #include "check.h"
+#include "platform.h"
+#include "read.h"
 #include "report.h"
+#include "texts.h"
+
+namespace {
+
+struct ReasonText {
+    std::string_view reason;
+    const ConsoleText* text;
+};
+
+constexpr ReasonText kReasons[] = {
+    {"CLUB??", &texts::kWhyClub},   {"time??", &texts::kWhyTime}, {"T.OVER", &texts::kWhyTimeOver},
+    {"kcj ??", &texts::kWhyArea},   {"band??", &texts::kWhyBand}, {"pts ??", &texts::kWhyPoints},
+    {"0pts  ", &texts::kWhyZero},   {"call??", &texts::kWhyCall}, {"DUPE!!", &texts::kWhyDupe},
+    {"form??", &texts::kWhyForm},
+};
+
+}  // namespace
+
+std::string file_name_text(const std::string& name) {
+    return is_valid_utf8(name) ? name : cp932_to_utf8(name);
+}
+
+const ConsoleText* reason_text(std::string_view reason) {
+    for (const ReasonText& entry : kReasons)
+        if (entry.reason == reason) return entry.text;
+    return nullptr;
+}
 
 std::string report_label(int band_index, const Settings& settings) {
     char label[5];

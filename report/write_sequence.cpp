@@ -9,8 +9,9 @@
 
 namespace {
 
-// The six reports, then the JSON result, which lists what became of them.
-enum ReportId { MBC, MBL, IFO, TCH, MLS, MMP, JSON };
+// The six reports, then the JSON result, which lists what became of them,
+// and the page.
+enum ReportId { MBC, MBL, IFO, TCH, MLS, MMP, JSON, HTML };
 
 struct ReportEntry {
     ReportId id;
@@ -19,7 +20,7 @@ struct ReportEntry {
 
 constexpr ReportEntry kReports[] = {
     {MBC, ".mbc"}, {MBL, ".mbl"}, {IFO, ".ifo"}, {TCH, ".tch"}, {MLS, ".mls"}, {MMP, ".mmp"},
-    {JSON, ".json"},
+    {JSON, ".json"}, {HTML, ".html"},
 };
 static_assert(JSON == kTextReportCount);
 
@@ -32,6 +33,7 @@ bool switched_on(ReportId id, const Settings& settings) {
     case MLS: return settings.write_mls;
     case MMP: return settings.mmp_mode != MMP_NONE;
     case JSON: return settings.write_json;
+    case HTML: return settings.write_html;
     }
     return false;
 }
@@ -45,12 +47,14 @@ void write_report(ReportId id, TextFile& file, const ReportTables& t, const Repo
     case MLS: write_mls_report(file, t.band_blocks, t.total_block, t.band_stats, t.settings); break;
     case MMP: write_mmp_report(file, t.band_blocks, t.band_stats, t.settings); break;
     case JSON: write_json_report(file, t, outcomes); break;
+    case HTML: write_html_report(file, t); break;
     }
 }
 
 enum OpenOutcome { OPENED, OPENED_TO_APPEND, KEPT, OPEN_FAILED };
 
-// A file that cannot be appended to (the JSON result) is overwritten instead.
+// A file that cannot be appended to (the JSON result, the page) is
+// overwritten instead.
 OpenOutcome open_report_file(TextFile& file, const std::string& name, bool first,
                              const FileId& log_file, const Settings& settings,
                              bool appendable) {
@@ -131,7 +135,7 @@ ReportResult handle_report(const ReportEntry& report, const ReportTables& tables
         TextFile file;
         const OpenOutcome outcome =
             open_report_file(file, name, first, tables.log_file, tables.settings,
-                             report.id != JSON);
+                             report.id < kTextReportCount);
         failed = outcome == OPEN_FAILED;
         if (outcome == KEPT) result = REPORT_KEPT;
         if (outcome == OPENED_TO_APPEND) result = REPORT_APPENDED;

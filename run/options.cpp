@@ -28,6 +28,7 @@ enum OptionEffect {
     HELP, CONTEST_VU, CONTEST_KCWA, CONTEST_KCJ, ONE_BAND, NO_MBC, NO_MBL, NO_IFO, NO_TCH,
     NO_MLS, NO_MMP, HOUR_MAPS, BAND_LIST, NO_PERCENT, AHR, NO_COUNTER, SHOW_ZERO, CABRILLO_JST,
     UTF8, SJIS, ENGLISH, JAPANESE, OVERWRITE_ALL, FULL_HELP, VERSION, WRITE_JSON, CROSS_CHECK,
+    WRITE_HTML,
 };
 
 struct OptionText {
@@ -61,6 +62,7 @@ constexpr OptionText kOptions[] = {
     {"y", OVERWRITE_ALL}, {"Y", OVERWRITE_ALL},
     {"json", WRITE_JSON}, {"JSON", WRITE_JSON},
     {"cross", CROSS_CHECK}, {"CROSS", CROSS_CHECK},
+    {"html", WRITE_HTML}, {"HTML", WRITE_HTML},
 };
 
 // The two long words, matched as whole arguments: any other doubled prefix
@@ -130,6 +132,7 @@ void apply_option(Settings& settings, const char* arg) {
     case VERSION: settings.version_requested = true; break;
     case WRITE_JSON: settings.write_json = true; break;
     case CROSS_CHECK: settings.cross_check = true; break;
+    case WRITE_HTML: settings.write_html = true; break;
     }
 }
 
@@ -211,6 +214,7 @@ void print_full_help() {
         {"-M+", &texts::kHelpHourMap},
         {"-MC", &texts::kHelpBandList},
         {"-JSON", &texts::kHelpJson},
+        {"-HTML", &texts::kHelpHtml},
         {"", nullptr},
         {"-JST", &texts::kHelpJst},
         {"-DATE=", &texts::kHelpDate},

@@ -221,7 +221,7 @@ int run(int argc, const char* const* argv) {
     }
     if (on_terminal) warn_header_like_qso(path, settings);
     std::unique_ptr<RunFindings> findings;
-    if (settings.write_json) {
+    if (settings.write_json || settings.write_html) {
         findings.reset(new (std::nothrow) RunFindings);
         if (!findings) return end_early(texts::kNoMemory);
         findings->log_path = path;

@@ -464,7 +464,7 @@ std::string full_help_sjis() {
            l("  -I-         ", texts::kHelpNoIfo) + l("  -T-         ", texts::kHelpNoTch) +
            l("  -S-         ", texts::kHelpNoMls) + l("  -M-         ", texts::kHelpNoMmp) + "\n" +
            l("  -M+         ", texts::kHelpHourMap) + l("  -MC         ", texts::kHelpBandList) +
-           l("  -JSON       ", texts::kHelpJson) + "\n" +
+           l("  -JSON       ", texts::kHelpJson) + l("  -HTML       ", texts::kHelpHtml) + "\n" +
            l("  -JST        ", texts::kHelpJst) + l("  -DATE=      ", texts::kHelpDate) + "\n" +
            l("  -UTF8       ", texts::kHelpUtf8) + l("  -SJIS       ", texts::kHelpSjis) +
            l("  -EN         ", texts::kHelpEnglish) + l("  -JA         ", texts::kHelpJapanese) +

@@ -30,7 +30,8 @@ inline std::string describe(const Settings& s) {
         << " japanese=" << int(s.japanese)
         << " overwrite_all=" << int(s.overwrite_all) << " full_help=" << int(s.full_help_requested)
         << " version=" << int(s.version_requested) << " json=" << int(s.write_json)
-        << " first_day_given=" << int(s.first_day_given) << " first_day=" << s.first_day;
+        << " first_day_given=" << int(s.first_day_given) << " first_day=" << s.first_day
+        << " html=" << int(s.write_html);
     return out.str();
 }
 

@@ -39,6 +39,7 @@ TEST(SetDefaults, GivesEveryFieldItsDefaultWhateverWasThere) {
     EXPECT_EQ(s.log_bom, 0);
     EXPECT_EQ(s.cabrillo_jst, 0);
     EXPECT_EQ(s.write_json, 0);
+    EXPECT_EQ(s.write_html, 0);
 }
 
 struct OptionCase {
@@ -102,6 +103,10 @@ TEST(ApplyOption, EachOptionTextChangesOnlyItsField) {
         {"-JSON", [](Settings& s) { s.write_json = 1; }},
         {"-json", [](Settings& s) { s.write_json = 1; }},
         {"/JSON", [](Settings& s) { s.write_json = 1; }},
+        {"-HTML", [](Settings& s) { s.write_html = 1; }},
+        {"-html", [](Settings& s) { s.write_html = 1; }},
+        {"/HTML", [](Settings& s) { s.write_html = 1; }},
+        {"-Html", [](Settings&) {}},
         // Mixed case, doubled prefixes, bare prefixes and near misses do nothing.
         {"-Vu", [](Settings&) {}}, {"-Kcwa", [](Settings&) {}}, {"-Ahr", [](Settings&) {}},
         {"--VU", [](Settings&) {}}, {"//O", [](Settings&) {}}, {"-/P", [](Settings&) {}},

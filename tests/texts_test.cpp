@@ -27,7 +27,7 @@ const ConsoleText* const kConsoleTexts[] = {
     &texts::kHelpNoMmp, &texts::kHelpHourMap, &texts::kHelpBandList, &texts::kHelpHelp,
     &texts::kHelpKcj, &texts::kHelpJst, &texts::kHelpUtf8, &texts::kHelpSjis, &texts::kHelpEnglish,
     &texts::kHelpYes, &texts::kHelpJson, &texts::kHelpDate, &texts::kHelpShort, &texts::kHelpFull, &texts::kHelpVersion,
-    &texts::kHelpSpelling,
+    &texts::kHelpSpelling, &texts::kHelpHtml,
     &texts::kCrossBadExchange, &texts::kCrossBadMajority, &texts::kCrossBusted, &texts::kCrossBustedKnown,
     &texts::kCrossNil, &texts::kCrossUnique, &texts::kCrossDupe, &texts::kCrossRejected,
     &texts::kCrossNotCounted, &texts::kCrossMiscopied, &texts::kCrossRight, &texts::kCrossEvidence,
@@ -36,6 +36,19 @@ const ConsoleText* const kConsoleTexts[] = {
     &texts::kScoreHead, &texts::kScorePoints, &texts::kScoreMults, &texts::kScoreClaimed,
     &texts::kScoreDiffers, &texts::kEmptyLog, &texts::kFirstLineHead, &texts::kFirstLineTail,
     &texts::kHeaderLikeQso,
+    &texts::kPageLog, &texts::kPageFormat, &texts::kPageContest, &texts::kPagePeriod,
+    &texts::kPageCall, &texts::kPageCategory, &texts::kPageScore, &texts::kPagePoints,
+    &texts::kPageMults, &texts::kPageClaimed, &texts::kPageClaimDiffers, &texts::kPageHours,
+    &texts::kPageFixedNarrow, &texts::kPageFixedWide, &texts::kPageJarlR2, &texts::kPageJarlR1,
+    &texts::kPageBands, &texts::kPageRate, &texts::kPageBandHour, &texts::kPageMultMap,
+    &texts::kPageMultiBand, &texts::kPageRejected, &texts::kPageWarnings, &texts::kPageBand,
+    &texts::kPageQsos, &texts::kPagePointsHead, &texts::kPageMultsHead, &texts::kPageRatio,
+    &texts::kPageTotal, &texts::kPageLine, &texts::kPageReason, &texts::kPageWhy,
+    &texts::kPageAsRead, &texts::kPageCumulative, &texts::kPageNotWorked, &texts::kPageBandCount,
+    &texts::kPageOneBand, &texts::kPageStations, &texts::kPageNoStation, &texts::kPageNoRejected,
+    &texts::kPageNoWarning, &texts::kWhyClub, &texts::kWhyTime, &texts::kWhyTimeOver,
+    &texts::kWhyArea, &texts::kWhyBand, &texts::kWhyPoints, &texts::kWhyZero, &texts::kWhyCall,
+    &texts::kWhyDupe, &texts::kPageFirstQso, &texts::kWhyForm, &texts::kWhyCallForm, &texts::kWhyOtherArea,
 };
 
 TEST(Cp932Texts, MessagesAndHelp) {
