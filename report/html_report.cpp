@@ -62,7 +62,8 @@ dd{margin:0;font-weight:600;overflow-wrap:anywhere}
 .scroll{overflow-x:auto}
 table{border-collapse:collapse}
 th,td{padding:.2rem .5rem;border-bottom:1px solid #e3e3e3;text-align:right;vertical-align:top}
-th{background:#f4f4f4}
+th{background:#f4f4f4;white-space:nowrap}
+table.bands td:first-child{white-space:nowrap}
 th:first-child,td:first-child{text-align:left}
 tfoot td{font-weight:700;border-top:2px solid #bbb}
 table.findings td{text-align:left}
@@ -72,10 +73,11 @@ code.word{white-space:pre}
 .first{display:block;color:#555}
 svg{display:block;width:100%;height:auto}
 .wide svg{min-width:600px}
+.wide.tiles svg{min-width:0}
 svg text{font-size:13px;fill:#1a1a1a}
 svg .axis{font-size:12px;fill:#444}
 svg .light{fill:#fff}
-svg .code{font-size:16px;font-weight:700}
+svg .code{font-size:20px;font-weight:700}
 svg .none{fill:#999}
 .legend{list-style:none;padding:0;margin:.4rem 0;display:flex;flex-wrap:wrap;gap:.2rem 1.2rem}
 .swatch{display:inline-block;width:1em;height:1em;vertical-align:-.15em;margin-right:.35em;border:1px solid #777}
@@ -84,6 +86,12 @@ svg .none{fill:#999}
 ul.calls{list-style:none;padding:0;margin:0;display:flex;flex-wrap:wrap;gap:.1rem 1.2rem}
 ul.calls li{font-family:ui-monospace,monospace}
 footer{margin-top:2rem;padding-top:.4rem;color:#555;font-size:.9rem;border-top:1px solid #ddd}
+@media (max-width:600px){body{padding:8px}th,td{padding:.15rem .3rem}table{font-size:.9rem}
+table.findings thead{display:none}
+table.findings,table.findings tbody,table.findings tr{display:block}
+table.findings tr{padding:.3rem 0;border-bottom:1px solid #e3e3e3}
+table.findings td{display:block;border:0;padding:0}
+table.findings td.num,table.findings td:nth-child(2){display:inline-block;margin-right:.6rem}}
 @page{size:A4;margin:12mm}
 @media print{body{max-width:none;padding:0;font-size:10pt}.wide svg{min-width:0}.scroll{overflow:visible}h2{break-after:avoid}figure,tr,.tiles{break-inside:avoid}}
 )";
@@ -381,9 +389,13 @@ void write_band_hours(const Page& p) {
     open_svg(p, width, height, std::string(p.say(texts::kPageBandHour)));
     for (int h = 0; h < hours; ++h)
         svg_text(p, kLabel + h * cell + cell / 2, kHead - 7, clock_hour(h, settings), "middle", "axis");
-    const auto row = [&](int line, std::string_view label, const TimeChart& chart) {
-        long most = 0;
-        for (int h = 0; h < hours; ++h) most = std::max(most, hour_qsos(chart, h));
+    // The band rows share one scale, the total row has its own.
+    long band_most = 0, total_most = 0;
+    for (int h = 0; h < hours; ++h) {
+        for (int b = 0; b < settings.band_count; ++b) band_most = std::max(band_most, hour_qsos(p.t.band_charts[b], h));
+        total_most = std::max(total_most, hour_qsos(p.t.total_chart, h));
+    }
+    const auto row = [&](int line, std::string_view label, const TimeChart& chart, long most) {
         const long y = kHead + line * kRow;
         svg_text(p, 4, y + kRow / 2 + 5, label, "start");
         for (int h = 0; h < hours; ++h) {
@@ -393,8 +405,8 @@ void write_band_hours(const Page& p) {
                             dark_shade(q, most) ? "light" : nullptr);
         }
     };
-    for (int b = 0; b < settings.band_count; ++b) row(b, band_name(b, settings), p.t.band_charts[b]);
-    row(settings.band_count, p.say(texts::kPageTotal), p.t.total_chart);
+    for (int b = 0; b < settings.band_count; ++b) row(b, band_name(b, settings), p.t.band_charts[b], band_most);
+    row(settings.band_count, p.say(texts::kPageTotal), p.t.total_chart, total_most);
     p.html.close();
     p.html.close();
 }

@@ -78,7 +78,8 @@ plain_build() {
 windows_build() {
   cmake --preset windows -DTALLOGA_TESTS=ON -DTALLOGA_REQUIRE_TESTS=ON
   cmake --build --preset windows -j"$jobs"
-  TALLOGA_JOBS=8 tests/run_under_wine.sh build-windows
+  # The page is compared with the one the sanitized Linux build makes.
+  TALLOGA_JOBS=8 TALLOGA_LINUX_BINARY=build-test/talloga tests/run_under_wine.sh build-windows
 }
 
 # The same sources through the other compiler, whose warnings differ.
