@@ -134,7 +134,7 @@ def main():
             ok = False
         if save:
             full = os.path.join(work, "full.png")
-            screenshot(chromium, page, full, "1000,3700", os.path.join(work, "profile-full"))
+            screenshot(chromium, page, full, "1000,3450", os.path.join(work, "profile-full"))
             shutil.copy(full, save)
     print("the page renders in chromium" if ok else "FAILED")
     return 0 if ok else 1
