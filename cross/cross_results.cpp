@@ -1,5 +1,6 @@
 // The cross-check's result files in DIR-results: results.txt, one check
-// report per used log, results.csv and results.json.
+// report per used log, results.csv and results.json; with -HTML also
+// index.html and one page per used log.
 #include <algorithm>
 #include <new>
 #include <string>
@@ -316,7 +317,242 @@ void write_results_json(TextFile& file, const CrossRun& run) {
     json.end_object();
 }
 
-enum ResultKind { RESULTS_TXT, CHECK_REPORT, RESULTS_CSV, RESULTS_JSON };
+// ---- the pages (-HTML): index.html and one page per used log
+
+// The page of a used log, beside its check report: the call, "/" written "_".
+std::string page_name(const std::string& call);
+
+// The reason a verdict is given, in UTF-8.
+std::string reason_utf8(const CrossQso& qso, const Settings& settings) {
+    switch (qso.verdict) {
+    case VERDICT_BAD_EXCHANGE:
+        return std::string(in_utf8(qso.evidence_log >= 0 ? texts::kCrossBadExchange : texts::kCrossBadMajority, settings));
+    case VERDICT_BUSTED_CALL:
+        return std::string(in_utf8(qso.evidence_log >= 0 ? texts::kCrossBusted : texts::kCrossBustedKnown, settings));
+    case VERDICT_NIL: return std::string(in_utf8(texts::kCrossNil, settings));
+    case VERDICT_UNIQUE: return std::string(in_utf8(texts::kCrossUnique, settings));
+    case VERDICT_DUPE: return std::string(in_utf8(texts::kCrossDupe, settings));
+    case VERDICT_REJECTED: return std::string(in_utf8(texts::kCrossRejected, settings)) + qso.reason;
+    default: return {};
+    }
+}
+
+void head_cells(HtmlWriter& html, std::initializer_list<std::string_view> heads) {
+    html.open("tr");
+    for (std::string_view head : heads) html.leaf("th", head);
+    html.close();
+}
+
+void score_cells(HtmlWriter& html, const CrossScore& score) {
+    html.leaf("td", std::to_string(score.qsos));
+    html.leaf("td", std::to_string(score.multipliers));
+    html.leaf("td", std::to_string(score.score));
+}
+
+void write_index_page(TextFile& file, const CrossRun& run) {
+    const Settings& settings = run.settings;
+    const auto say = [&](const ConsoleText& text) { return in_utf8(text, settings); };
+    HtmlWriter html(file, settings.english ? "en" : "ja");
+    const std::string title = std::string(contest_record(contest_variant(settings)).title) + " \xe2\x80\x93 " +
+                              std::string(say(texts::kPageCrossTitle));
+    write_page_head(html, title);
+    html.open("body");
+    html.open("header");
+    html.leaf("h1", title);
+    html.open("dl", {{"class", "facts"}});
+    const std::pair<const ConsoleText*, int> facts[] = {
+        {&texts::kPageLog, run.totals.logs}, {&texts::kPageLogsUsed, run.totals.used}, {&texts::kPageQsos, run.totals.qsos}};
+    for (const auto& [term, value] : facts) {
+        html.open("div");
+        html.leaf("dt", say(*term));
+        html.leaf("dd", std::to_string(value));
+        html.close();
+    }
+    html.close();
+    html.close();
+    html.open("main");
+    std::string category = "\x01";  // no category is this
+    int rank = 0;
+    const auto end_table = [&] {
+        html.close();
+        html.close();
+        html.close();
+    };
+    for (const std::size_t i : ranked_logs(run)) {
+        const CrossLog& log = run.logs[i];
+        if (log.category != category) {
+            if (rank > 0) end_table();
+            category = log.category;
+            rank = 0;
+            html.leaf("h2", std::string(say(texts::kPageCategory)) + " " +
+                                (category.empty() ? std::string("-") : cp932_to_utf8(category)));
+            html.open("div", {{"class", "scroll"}});
+            html.open("table", {{"class", "ranking"}});
+            html.open("thead");
+            head_cells(html, {say(texts::kPageRank), say(texts::kPageCall), say(texts::kPageClaimedHead), "", "",
+                              say(texts::kPageFinalHead), "", "", "NIL", say(texts::kPageBusted),
+                              say(texts::kPageBadExchange), say(texts::kPageClock), say(texts::kPageLog)});
+            head_cells(html, {"", "", say(texts::kPageQsos), say(texts::kPageMultsHead), say(texts::kPageScore),
+                              say(texts::kPageQsos), say(texts::kPageMultsHead), say(texts::kPageScore), "", "", "",
+                              "", ""});
+            html.close();
+            html.open("tbody");
+        }
+        ++rank;
+        html.open("tr");
+        html.leaf("td", std::to_string(rank));
+        html.open("td");
+        html.leaf("a", {{"href", page_name(log.call)}}, cp932_to_utf8(log.call));
+        html.close();
+        score_cells(html, log.claimed);
+        score_cells(html, log.final_score);
+        for (const Verdict verdict : {VERDICT_NIL, VERDICT_BUSTED_CALL, VERDICT_BAD_EXCHANGE})
+            html.leaf("td", std::to_string(count_of(log, verdict)));
+        html.leaf("td", signed_minutes(log.offset));
+        html.leaf("td", name_utf8(log.file));
+        html.close();
+    }
+    if (rank > 0) end_table();
+    if (run.totals.not_used > 0) {
+        html.leaf("h2", say(texts::kPageNotUsed));
+        html.open("ul");
+        for (const CrossLog& log : run.logs) {
+            if (log.status == LOG_USED) continue;
+            std::string line = name_utf8(log.file) + ": ";
+            if (log.status == LOG_REPLACED)
+                line += std::string(say(texts::kPageReplacedBy)) +
+                        name_utf8(run.logs[static_cast<std::size_t>(log.replaced_by)].file);
+            else
+                line += message_utf8(log, settings);
+            html.leaf("li", line);
+        }
+        html.close();
+    }
+    html.close();
+    write_page_footer(html);
+    html.finish();
+}
+
+// One QSO with the line as read: its number and text.
+void line_cell(HtmlWriter& html, const CrossLog& log, const CrossQso& qso) {
+    html.leaf("td", {{"class", "num"}}, std::to_string(qso.line));
+    html.open("td");
+    html.leaf("code", cp932_to_utf8(qso_text(log, qso)));
+    html.close();
+}
+
+void write_entrant_page(TextFile& file, const CrossRun& run, const CrossLog& log) {
+    const Settings& settings = run.settings;
+    const auto say = [&](const ConsoleText& text) { return in_utf8(text, settings); };
+    HtmlWriter html(file, settings.english ? "en" : "ja");
+    const std::string call = cp932_to_utf8(log.call);
+    write_page_head(html, call + " \xe2\x80\x93 " + std::string(say(texts::kPageCrossTitle)));
+    html.open("body");
+    html.open("header");
+    html.open("p");
+    html.leaf("a", {{"href", "index.html"}}, say(texts::kPageAllResults));
+    html.close();
+    html.leaf("h1", call);
+    html.open("dl", {{"class", "facts"}});
+    const auto fact = [&](const ConsoleText& term, const std::string& value) {
+        html.open("div");
+        html.leaf("dt", say(term));
+        html.leaf("dd", value);
+        html.close();
+    };
+    fact(texts::kPageLog, name_utf8(log.file) + " (" + log_format_name(log.format) + ")");
+    if (!log.category.empty()) fact(texts::kPageCategory, cp932_to_utf8(log.category));
+    fact(texts::kPageClock, signed_minutes(log.offset));
+    html.close();
+    html.open("p", {{"class", "score"}});
+    html.leaf("span", {{"class", "figure"}, {"id", "score"}}, std::to_string(log.final_score.score));
+    html.leaf("span", std::string(say(texts::kPageFinalScore)) + ": " + std::to_string(log.final_score.points) + " " +
+                          std::string(say(texts::kPagePoints)) + " \xc3\x97 " +
+                          std::to_string(log.final_score.multipliers) + " " + std::string(say(texts::kPageMults)) +
+                          " = " + std::to_string(log.final_score.score) + "; " +
+                          std::string(say(texts::kPageClaimed)) + ": " + std::to_string(log.claimed.score));
+    html.close();
+    html.close();
+    html.open("main");
+    html.leaf("h2", say(texts::kCrossNotCounted));
+    bool any = false;
+    for (const CrossQso& qso : log.qsos) any = any || !verdict_counts(qso.verdict) || qso.verdict == VERDICT_UNIQUE;
+    if (!any) {
+        html.leaf("p", say(texts::kPageNoneRemoved));
+    } else {
+        html.open("div", {{"class", "scroll"}});
+        html.open("table", {{"class", "findings"}, {"id", "removed"}});
+        html.open("thead");
+        head_cells(html, {say(texts::kPageLine), say(texts::kPageAsRead), say(texts::kPageVerdict), say(texts::kPageWhy)});
+        html.close();
+        html.open("tbody");
+        for (const CrossQso& qso : log.qsos) {
+            if (verdict_counts(qso.verdict) && qso.verdict != VERDICT_UNIQUE) continue;
+            html.open("tr", {{"id", "line-" + std::to_string(qso.line)}});
+            line_cell(html, log, qso);
+            html.open("td");
+            html.leaf("code", {{"class", "word"}}, verdict_name(qso.verdict));
+            html.close();
+            html.open("td");
+            html.text(reason_utf8(qso, settings));
+            if (qso.right >= 0)
+                html.leaf("span", {{"class", "first"}},
+                          std::string(say(texts::kCrossRight)) + " " +
+                              cp932_to_utf8(run.rights[static_cast<std::size_t>(qso.right)]));
+            if (qso.evidence_log >= 0 && qso.verdict != VERDICT_UNIQUE) {
+                const CrossLog& other = run.logs[static_cast<std::size_t>(qso.evidence_log)];
+                std::string evidence = std::string(say(texts::kCrossEvidence)) + " " + name_utf8(other.file);
+                if (qso.evidence_qso >= 0) {
+                    const CrossQso& record = other.qsos[static_cast<std::size_t>(qso.evidence_qso)];
+                    evidence += " " + std::string(say(texts::kPageLine)) + " " + std::to_string(record.line) + ": ";
+                    html.open("span", {{"class", "first"}});
+                    html.text(evidence);
+                    html.leaf("code", cp932_to_utf8(qso_text(other, record)));
+                    html.close();
+                } else {
+                    html.leaf("span", {{"class", "first"}}, evidence);
+                }
+            }
+            html.close();
+            html.close();
+        }
+        html.close();
+        html.close();
+        html.close();
+    }
+    html.leaf("h2", say(texts::kCrossMiscopied));
+    if (log.miscopied.empty()) {
+        html.leaf("p", say(texts::kPageNoMiscopied));
+    } else {
+        html.open("div", {{"class", "scroll"}});
+        html.open("table", {{"class", "findings"}, {"id", "miscopied"}});
+        html.open("thead");
+        head_cells(html, {say(texts::kPageCall), say(texts::kPageLine), say(texts::kPageAsRead), say(texts::kPageVerdict)});
+        html.close();
+        html.open("tbody");
+        for (const auto& [other_log, other_qso] : log.miscopied) {
+            const CrossLog& other = run.logs[static_cast<std::size_t>(other_log)];
+            const CrossQso& qso = other.qsos[static_cast<std::size_t>(other_qso)];
+            html.open("tr");
+            html.open("td");
+            html.leaf("a", {{"href", page_name(other.call)}}, cp932_to_utf8(other.call));
+            html.close();
+            line_cell(html, other, qso);
+            html.open("td");
+            html.leaf("code", {{"class", "word"}}, verdict_name(qso.verdict));
+            html.close();
+            html.close();
+        }
+        html.close();
+        html.close();
+        html.close();
+    }
+    html.close();
+    write_page_footer(html);
+    html.finish();
+}
+
+enum ResultKind { RESULTS_TXT, CHECK_REPORT, RESULTS_CSV, RESULTS_JSON, INDEX_PAGE, ENTRANT_PAGE };
 
 struct Writer {
     CrossRun& run;
@@ -354,6 +590,8 @@ void write_result(Writer& w, const std::string& name, ResultKind kind, const Cro
             case CHECK_REPORT: write_check_report(file, w.run, *log); break;
             case RESULTS_CSV: write_results_csv(file, w.run); break;
             case RESULTS_JSON: write_results_json(file, w.run); break;
+            case INDEX_PAGE: write_index_page(file, w.run); break;
+            case ENTRANT_PAGE: write_entrant_page(file, w.run, *log); break;
             }
             if (!file.close()) failed = true;
             con_write("Done.\n");
@@ -380,6 +618,11 @@ std::string report_name(const std::string& call) {
     return name + ".txt";
 }
 
+std::string page_name(const std::string& call) {
+    std::string name = report_name(call);
+    return name.replace(name.size() - 4, 4, ".html");
+}
+
 }  // namespace
 
 bool write_cross_results(CrossRun& run) {
@@ -394,5 +637,10 @@ bool write_cross_results(CrossRun& run) {
         if (log.status == LOG_USED) write_result(w, report_name(log.call), CHECK_REPORT, &log);
     write_result(w, "results.csv", RESULTS_CSV, nullptr);
     write_result(w, "results.json", RESULTS_JSON, nullptr);
+    if (run.settings.write_html) {
+        write_result(w, "index.html", INDEX_PAGE, nullptr);
+        for (const CrossLog& log : run.logs)
+            if (log.status == LOG_USED) write_result(w, page_name(log.call), ENTRANT_PAGE, &log);
+    }
     return !w.failed;
 }

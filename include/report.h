@@ -235,6 +235,11 @@ private:
     int svg_depth_ = 0;
 };
 
+// The <head> of every page: character set, viewport, title and the one
+// style sheet; and the footer with the program and its version.
+void write_page_head(HtmlWriter& html, std::string_view title);
+void write_page_footer(HtmlWriter& html);
+
 // Escapes text for a page: & < > always, " and ' too for an attribute.
 void html_escape(std::string& out, std::string_view utf8, bool attribute);
 

@@ -415,6 +415,53 @@ inline constexpr ConsoleText kWhyOtherArea{{"同じ局が、別のバンドで�
     "\x93\xaf\x82\xb6\x8b\xc7\x82\xaa\x81\x41\x95\xca\x82\xcc\x83\x6f\x83\x93\x83\x68\x82\xc5\x95\xca\x82\xcc\x83\x52\x81\x5b\x83\x68\x82\xf0\x91\x97\x82\xc1\x82\xc4\x82\xa2\x82\xdc\x82\xb7\x81\x42"},
     "the same station sent another area code on another band"};
 
+// the cross-check's pages (index.html, CALL.html)
+inline constexpr ConsoleText kPageCrossTitle{{"クロスチェックの結果",
+    "\x83\x4e\x83\x8d\x83\x58\x83\x60\x83\x46\x83\x62\x83\x4e\x82\xcc\x8c\x8b\x89\xca"},
+    "Cross-check results"};
+inline constexpr ConsoleText kPageLogsUsed{{"使用したログ",
+    "\x8e\x67\x97\x70\x82\xb5\x82\xbd\x83\x8d\x83\x4f"},
+    "Logs used"};
+inline constexpr ConsoleText kPageRank{{"順位",
+    "\x8f\x87\x88\xca"},
+    "Rank"};
+inline constexpr ConsoleText kPageClaimedHead{{"申告",
+    "\x90\x5c\x8d\x90"},
+    "Claimed"};
+inline constexpr ConsoleText kPageFinalHead{{"確定",
+    "\x8a\x6d\x92\xe8"},
+    "Final"};
+inline constexpr ConsoleText kPageBusted{{"コール誤り",
+    "\x83\x52\x81\x5b\x83\x8b\x8c\xeb\x82\xe8"},
+    "Busted call"};
+inline constexpr ConsoleText kPageBadExchange{{"ナンバー誤り",
+    "\x83\x69\x83\x93\x83\x6f\x81\x5b\x8c\xeb\x82\xe8"},
+    "Bad exchange"};
+inline constexpr ConsoleText kPageClock{{"時計のずれ (分)",
+    "\x8e\x9e\x8c\x76\x82\xcc\x82\xb8\x82\xea (\x95\xaa)"},
+    "Clock offset (min)"};
+inline constexpr ConsoleText kPageNotUsed{{"使わなかったファイル",
+    "\x8e\x67\x82\xed\x82\xc8\x82\xa9\x82\xc1\x82\xbd\x83\x74\x83\x40\x83\x43\x83\x8b"},
+    "Files not used"};
+inline constexpr ConsoleText kPageReplacedBy{{"置き換えたファイル: ",
+    "\x92\x75\x82\xab\x8a\xb7\x82\xa6\x82\xbd\x83\x74\x83\x40\x83\x43\x83\x8b: "},
+    "replaced by "};
+inline constexpr ConsoleText kPageFinalScore{{"確定得点",
+    "\x8a\x6d\x92\xe8\x93\xbe\x93\x5f"},
+    "Final score"};
+inline constexpr ConsoleText kPageVerdict{{"判定",
+    "\x94\xbb\x92\xe8"},
+    "Verdict"};
+inline constexpr ConsoleText kPageNoneRemoved{{"得点にならない交信はありません。",
+    "\x93\xbe\x93\x5f\x82\xc9\x82\xc8\x82\xe7\x82\xc8\x82\xa2\x8c\xf0\x90\x4d\x82\xcd\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x42"},
+    "Every QSO counts."};
+inline constexpr ConsoleText kPageNoMiscopied{{"あなたを誤って受信した局はありません。",
+    "\x82\xa0\x82\xc8\x82\xbd\x82\xf0\x8c\xeb\x82\xc1\x82\xc4\x8e\xf3\x90\x4d\x82\xb5\x82\xbd\x8b\xc7\x82\xcd\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x42"},
+    "Nobody miscopied you."};
+inline constexpr ConsoleText kPageAllResults{{"結果の一覧へ",
+    "\x8c\x8b\x89\xca\x82\xcc\x88\xea\x97\x97\x82\xd6"},
+    "All results"};
+
 // The area names by area code, at most three double-byte characters each.
 // Three continent names are cut to fit; `rest` holds what the multi list
 // prints after them.

@@ -40,7 +40,7 @@ constexpr const char* kBandColours[kBandSlots] = {"#e69f00", "#56b4e9", "#009e73
 // Light to dark, for counts; white text from the fifth step on.
 constexpr const char* kShades[] = {"#deebf7", "#c6dbef", "#9ecae1", "#6baed6",
                                    "#4292c6", "#2171b5", "#084594"};
-constexpr long kShadeCount = 7;
+constexpr long long kShadeCount = 7;
 constexpr const char* kEmptyFill = "#ffffff";
 
 constexpr std::string_view kTimes = " \xc3\x97 ";  // multiplication sign
@@ -66,7 +66,8 @@ th{background:#f4f4f4;white-space:nowrap}
 table.bands td:first-child{white-space:nowrap}
 th:first-child,td:first-child{text-align:left}
 tfoot td{font-weight:700;border-top:2px solid #bbb}
-table.findings td{text-align:left}
+table.findings td,table.findings th{text-align:left}
+table.ranking td:nth-child(2),table.ranking td:last-child{text-align:left}
 table.findings td.num{text-align:right}
 code{font-family:ui-monospace,"Noto Sans Mono CJK JP",monospace;white-space:pre-wrap;overflow-wrap:anywhere}
 code.word{white-space:pre}
@@ -103,7 +104,7 @@ struct Page {
     std::string_view say(const ConsoleText& text) const { return en ? text.en : text.utf8; }
 };
 
-std::string number(long value) { return std::to_string(value); }
+std::string number(long long value) { return std::to_string(value); }
 
 std::string_view trimmed(std::string_view text) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -118,20 +119,20 @@ std::string band_name(int band, const Settings& settings) {
 
 // A step of 1, 2 or 5 times a power of ten that divides up to most into at
 // most five parts.
-long axis_step(long most) {
-    for (long scale = 1;; scale *= 10)
-        for (long step : {scale, 2 * scale, 5 * scale})
+long long axis_step(long long most) {
+    for (long long scale = 1;; scale *= 10)
+        for (long long step : {scale, 2 * scale, 5 * scale})
             if (step * 5 >= most) return step;
 }
 
 // The shade of count among counts up to most: the darkest for most, 0 is
 // empty.
-long shade_step(long count, long most) { return (count * kShadeCount - 1) / most; }
-const char* shade(long count, long most) {
+long long shade_step(long long count, long long most) { return (count * kShadeCount - 1) / most; }
+const char* shade(long long count, long long most) {
     if (count <= 0 || most <= 0) return kEmptyFill;
     return kShades[shade_step(count, most)];
 }
-bool dark_shade(long count, long most) { return count > 0 && shade_step(count, most) >= 4; }
+bool dark_shade(long long count, long long most) { return count > 0 && shade_step(count, most) >= 4; }
 
 const ConsoleText& format_text(LogFormat format) {
     switch (format) {
@@ -141,6 +142,7 @@ const ConsoleText& format_text(LogFormat format) {
     case JARL_R1: return texts::kPageJarlR1;
     case CABRILLO: break;
     case ZLOG_ALL: break;
+    case ADIF: break;
     }
     return texts::kPageFixedNarrow;
 }
@@ -149,6 +151,7 @@ std::string format_name(const Page& p) {
     const LogFormat format = p.t.settings.log_format;
     if (format == CABRILLO) return "Cabrillo";
     if (format == ZLOG_ALL) return "zLog ALL";
+    if (format == ADIF) return "ADIF";
     return std::string(p.say(format_text(format)));
 }
 
@@ -181,7 +184,7 @@ void write_header(const Page& p) {
     fact(p, texts::kPagePeriod, period(p));
     p.html.close();
     const BandStats& total = p.t.total_stats;
-    const long score = contest_score(total);
+    const long long score = contest_score(total);
     p.html.open("p", {{"class", "score"}});
     p.html.leaf("span", {{"class", "figure"}, {"id", "score"}}, number(score));
     p.html.leaf("span", number(total.points) + " " + std::string(p.say(texts::kPagePoints)) +
@@ -254,8 +257,8 @@ void band_legend(const Page& p, bool with_score) {
 }
 
 // QSOs of one band in one contest hour, from its ten-minute slots.
-long hour_qsos(const TimeChart& chart, int hour) {
-    long sum = 0;
+long long hour_qsos(const TimeChart& chart, int hour) {
+    long long sum = 0;
     for (int s = 0; s < kTenMinuteSlots; ++s) sum += chart.cells[hour * kTenMinuteSlots + s];
     return sum;
 }
@@ -263,9 +266,9 @@ long hour_qsos(const TimeChart& chart, int hour) {
 // The score at the end of each contest hour: the points of the QSOs so far
 // (each tallied QSO is a band a station was first worked on) times the
 // multipliers so far (each area's first hour on each band).
-std::vector<long> score_by_hour(const ReportTables& t, int hours) {
-    std::vector<long> points(static_cast<std::size_t>(hours), 0);
-    std::vector<long> mults(static_cast<std::size_t>(hours), 0);
+std::vector<long long> score_by_hour(const ReportTables& t, int hours) {
+    std::vector<long long> points(static_cast<std::size_t>(hours), 0);
+    std::vector<long long> mults(static_cast<std::size_t>(hours), 0);
     for (std::size_t n = 0; n < t.stations.size(); ++n) {
         const StationRecord& station = *t.stations.at(n);
         const int each = kAreaTable[station.area].flags[t.settings.flag_column] == AREA_CONTINENT ? 5 : 1;
@@ -281,8 +284,8 @@ std::vector<long> score_by_hour(const ReportTables& t, int hours) {
                     ++mults[static_cast<std::size_t>(h)];
                     break;
                 }
-    std::vector<long> scores;
-    long sum_points = 0, sum_mults = 0;
+    std::vector<long long> scores;
+    long long sum_points = 0, sum_mults = 0;
     for (int h = 0; h < hours; ++h) {
         sum_points += points[static_cast<std::size_t>(h)];
         sum_mults += mults[static_cast<std::size_t>(h)];
@@ -291,7 +294,7 @@ std::vector<long> score_by_hour(const ReportTables& t, int hours) {
     return scores;
 }
 
-void svg_text(const Page& p, long x, long y, std::string_view text, const char* anchor,
+void svg_text(const Page& p, long long x, long long y, std::string_view text, const char* anchor,
               const char* css_class = nullptr) {
     if (css_class) {
         p.html.leaf("text", {{"x", number(x)}, {"y", number(y)}, {"text-anchor", anchor}, {"class", css_class}}, text);
@@ -300,7 +303,7 @@ void svg_text(const Page& p, long x, long y, std::string_view text, const char* 
     }
 }
 
-void svg_rect(const Page& p, long x, long y, long w, long h, const char* fill, const char* extra_stroke = nullptr) {
+void svg_rect(const Page& p, long long x, long long y, long long w, long long h, const char* fill, const char* extra_stroke = nullptr) {
     if (extra_stroke) {
         p.html.empty("rect", {{"x", number(x)}, {"y", number(y)}, {"width", number(w)}, {"height", number(h)},
                               {"fill", fill}, {"stroke", extra_stroke}});
@@ -310,7 +313,7 @@ void svg_rect(const Page& p, long x, long y, long w, long h, const char* fill, c
     }
 }
 
-void open_svg(const Page& p, long width, long height, const std::string& label) {
+void open_svg(const Page& p, long long width, long long height, const std::string& label) {
     p.html.open("svg", {{"xmlns", "http://www.w3.org/2000/svg"},
                         {"viewBox", "0 0 " + number(width) + " " + number(height)},
                         {"role", "img"},
@@ -320,29 +323,29 @@ void open_svg(const Page& p, long width, long height, const std::string& label) 
 void write_rate_chart(const Page& p) {
     const Settings& settings = p.t.settings;
     const int hours = contest_hours(settings);
-    constexpr long kLeft = 56, kTop = 26, kPlotHeight = 300, kBottom = 40, kRight = 76;
-    const long bar = 832 / hours;
-    const long plot_width = bar * hours;
-    const long width = kLeft + plot_width + kRight, height = kTop + kPlotHeight + kBottom;
-    long most = 0;
+    constexpr long long kLeft = 56, kTop = 26, kPlotHeight = 300, kBottom = 40, kRight = 76;
+    const long long bar = 832 / hours;
+    const long long plot_width = bar * hours;
+    const long long width = kLeft + plot_width + kRight, height = kTop + kPlotHeight + kBottom;
+    long long most = 0;
     for (int h = 0; h < hours; ++h) {
-        long sum = 0;
+        long long sum = 0;
         for (int b = 0; b < settings.band_count; ++b) sum += hour_qsos(p.t.band_charts[b], h);
         most = std::max(most, sum);
     }
-    const long q_step = axis_step(most);
-    const long q_top = std::max(q_step, (most + q_step - 1) / q_step * q_step);
-    const std::vector<long> scores = score_by_hour(p.t, hours);
-    const long best = scores.empty() ? 0 : scores.back();
-    const long s_step = axis_step(best);
-    const long s_top = std::max(s_step, (best + s_step - 1) / s_step * s_step);
-    const auto y_of = [&](long value, long top) { return kTop + kPlotHeight - (value * kPlotHeight + top / 2) / top; };
+    const long long q_step = axis_step(most);
+    const long long q_top = std::max(q_step, (most + q_step - 1) / q_step * q_step);
+    const std::vector<long long> scores = score_by_hour(p.t, hours);
+    const long long best = scores.empty() ? 0 : scores.back();
+    const long long s_step = axis_step(best);
+    const long long s_top = std::max(s_step, (best + s_step - 1) / s_step * s_step);
+    const auto y_of = [&](long long value, long long top) { return kTop + kPlotHeight - (value * kPlotHeight + top / 2) / top; };
 
     p.html.leaf("h2", p.say(texts::kPageRate));
     p.html.open("figure", {{"class", "wide scroll"}, {"id", "rate"}});
     open_svg(p, width, height, std::string(p.say(texts::kPageRate)));
-    for (long v = 0; v <= q_top; v += q_step) {
-        const long y = y_of(v, q_top);
+    for (long long v = 0; v <= q_top; v += q_step) {
+        const long long y = y_of(v, q_top);
         p.html.empty("line", {{"x1", number(kLeft)}, {"y1", number(y)}, {"x2", number(kLeft + plot_width)},
                               {"y2", number(y)}, {"stroke", v == 0 ? "#888" : "#e3e3e3"}});
         svg_text(p, kLeft - 6, y + 4, number(v), "end", "axis");
@@ -352,12 +355,12 @@ void write_rate_chart(const Page& p) {
     svg_text(p, kLeft, 14, p.say(texts::kPageQsos), "start", "axis");
     svg_text(p, kLeft + plot_width + kRight - 4, 14, p.say(texts::kPageCumulative), "end", "axis");
     for (int h = 0; h < hours; ++h) {
-        long below = 0;
-        const long x = kLeft + h * bar;
+        long long below = 0;
+        const long long x = kLeft + h * bar;
         for (int b = 0; b < settings.band_count; ++b) {
-            const long q = hour_qsos(p.t.band_charts[b], h);
+            const long long q = hour_qsos(p.t.band_charts[b], h);
             if (q == 0) continue;
-            const long y0 = y_of(below, q_top), y1 = y_of(below + q, q_top);
+            const long long y0 = y_of(below, q_top), y1 = y_of(below + q, q_top);
             p.html.open("rect", {{"x", number(x + 2)}, {"y", number(y1)}, {"width", number(bar - 4)},
                                  {"height", number(y0 - y1)}, {"fill", kBandColours[b]}});
             p.html.leaf("title", clock_hour(h, settings) + ":00 " + band_name(b, settings) + ": " + number(q));
@@ -381,25 +384,25 @@ void write_rate_chart(const Page& p) {
 void write_band_hours(const Page& p) {
     const Settings& settings = p.t.settings;
     const int hours = contest_hours(settings);
-    constexpr long kLabel = 64, kHead = 22, kRow = 28;
-    const long cell = std::min(36L, 864L / hours);
-    const long width = kLabel + cell * hours + 4, height = kHead + kRow * (settings.band_count + 1) + 4;
+    constexpr long long kLabel = 64, kHead = 22, kRow = 28;
+    const long long cell = std::min(36LL, 864LL / hours);
+    const long long width = kLabel + cell * hours + 4, height = kHead + kRow * (settings.band_count + 1) + 4;
     p.html.leaf("h2", p.say(texts::kPageBandHour));
     p.html.open("figure", {{"class", "wide scroll"}, {"id", "band-hours"}});
     open_svg(p, width, height, std::string(p.say(texts::kPageBandHour)));
     for (int h = 0; h < hours; ++h)
         svg_text(p, kLabel + h * cell + cell / 2, kHead - 7, clock_hour(h, settings), "middle", "axis");
     // The band rows share one scale, the total row has its own.
-    long band_most = 0, total_most = 0;
+    long long band_most = 0, total_most = 0;
     for (int h = 0; h < hours; ++h) {
         for (int b = 0; b < settings.band_count; ++b) band_most = std::max(band_most, hour_qsos(p.t.band_charts[b], h));
         total_most = std::max(total_most, hour_qsos(p.t.total_chart, h));
     }
-    const auto row = [&](int line, std::string_view label, const TimeChart& chart, long most) {
-        const long y = kHead + line * kRow;
+    const auto row = [&](int line, std::string_view label, const TimeChart& chart, long long most) {
+        const long long y = kHead + line * kRow;
         svg_text(p, 4, y + kRow / 2 + 5, label, "start");
         for (int h = 0; h < hours; ++h) {
-            const long q = hour_qsos(chart, h);
+            const long long q = hour_qsos(chart, h);
             svg_rect(p, kLabel + h * cell + 1, y + 1, cell - 2, kRow - 2, q ? shade(q, most) : "#f6f6f6");
             if (q) svg_text(p, kLabel + h * cell + cell / 2, y + kRow / 2 + 5, number(q), "middle",
                             dark_shade(q, most) ? "light" : nullptr);
@@ -414,7 +417,7 @@ void write_band_hours(const Page& p) {
 void write_mult_map(const Page& p) {
     const Settings& settings = p.t.settings;
     const int bands = settings.band_count;
-    constexpr long kPitch = 56, kTile = 52, kMargin = 2;
+    constexpr long long kPitch = 56, kTile = 52, kMargin = 2;
     int rows = 0, columns = 0;
     for (int a = 0; a < kAreaCount; ++a) {
         if (!area_shown(a, settings)) continue;
@@ -424,8 +427,8 @@ void write_mult_map(const Page& p) {
     p.html.leaf("h2", p.say(texts::kPageMultMap));
     p.html.open("figure", {{"class", "wide scroll tiles"}, {"id", "map"}});
     open_svg(p, columns * kPitch + 2 * kMargin, rows * kPitch + 2 * kMargin, std::string(p.say(texts::kPageMultMap)));
-    const long pip = std::min(20L, (kTile - 8 - 2L * (bands - 1)) / bands);
-    const long pips_width = pip * bands + 2L * (bands - 1);
+    const long long pip = std::min(20LL, (kTile - 8 - 2LL * (bands - 1)) / bands);
+    const long long pips_width = pip * bands + 2LL * (bands - 1);
     for (int a = 0; a < kAreaCount; ++a) {
         if (!area_shown(a, settings)) continue;
         int worked = 0;
@@ -436,7 +439,7 @@ void write_mult_map(const Page& p) {
                 on += " " + band_name(b, settings);
             }
         const texts::AreaName& names = texts::kAreaNames[static_cast<std::size_t>(a)];
-        const long x = kMargin + kMapTiles[a].column * kPitch, y = kMargin + kMapTiles[a].row * kPitch;
+        const long long x = kMargin + kMapTiles[a].column * kPitch, y = kMargin + kMapTiles[a].row * kPitch;
         p.html.open("g", {{"class", "tile"}, {"id", std::string("area-") + kAreaTable[a].code}});
         p.html.leaf("title", std::string(names.name.utf8) + std::string(names.rest.utf8) + " " + kAreaTable[a].code +
                                  ":" + (worked ? on : " " + std::string(p.say(texts::kPageNotWorked))));
@@ -452,7 +455,7 @@ void write_mult_map(const Page& p) {
         svg_text(p, x + kTile / 2, y + 25, kAreaTable[a].code, "middle",
                  worked ? (dark_shade(worked, bands) ? "code light" : "code") : "code none");
         if (worked) {
-            const long left = x + (kTile - pips_width) / 2;
+            const long long left = x + (kTile - pips_width) / 2;
             for (int b = 0; b < bands; ++b) {
                 const bool band_on = p.t.band_blocks[b].qsos_per_area[a] != 0;
                 svg_rect(p, left + b * (pip + 2), y + 34, pip, 10, band_on ? kBandColours[b] : "#ffffff",
@@ -485,7 +488,7 @@ void write_multi_band(const Page& p) {
     // More bands come first, so each group is one run of the order; its
     // size is counted before it is written.
     const StationList::Range order = p.t.stations.order(min_bands);
-    long in_group[kBandSlots + 1] = {};
+    long long in_group[kBandSlots + 1] = {};
     for (const StationRecord* record : order) {
         if (record->bands < min_bands) break;
         ++in_group[record->bands];
@@ -522,7 +525,7 @@ void finding_head(const Page& p) {
 void finding_row(const Page& p, const std::string& id, const RunFindings::Finding& finding, std::string_view word,
                  std::string_view why) {
     p.html.open("tr", {{"id", id}});
-    p.html.leaf("td", {{"class", "num"}}, number(static_cast<long>(finding.line)));
+    p.html.leaf("td", {{"class", "num"}}, number(static_cast<long long>(finding.line)));
     p.html.open("td");
     p.html.leaf("code", {{"class", "word"}}, word);
     p.html.close();
@@ -530,7 +533,7 @@ void finding_row(const Page& p, const std::string& id, const RunFindings::Findin
         p.html.open("td");
         p.html.text(why);
         p.html.leaf("span", {{"class", "first"}},
-                    std::string(p.say(texts::kPageFirstQso)) + number(static_cast<long>(finding.first_line)));
+                    std::string(p.say(texts::kPageFirstQso)) + number(static_cast<long long>(finding.first_line)));
         p.html.close();
     } else {
         p.html.leaf("td", why);
@@ -559,7 +562,7 @@ void write_finding_table(const Page& p, bool rejected) {
     p.html.open("tbody");
     findings.visit([&](const RunFindings::Finding& finding) {
         if (finding.rejected != rejected) return;
-        const std::string line = number(static_cast<long>(finding.line));
+        const std::string line = number(static_cast<long long>(finding.line));
         if (rejected) {
             const ConsoleText* why = reason_text(finding.word);
             finding_row(p, "line-" + line, finding, finding.word, why ? p.say(*why) : "");
@@ -582,20 +585,30 @@ void write_findings(const Page& p) {
 
 }  // namespace
 
+void write_page_head(HtmlWriter& html, std::string_view title) {
+    html.open("head");
+    html.empty("meta", {{"charset", "utf-8"}});
+    html.empty("meta", {{"name", "viewport"}, {"content", "width=device-width, initial-scale=1"}});
+    html.leaf("title", title);
+    html.open("style");
+    html.raw(kStyle.substr(1));
+    html.close();
+    html.close();
+}
+
+void write_page_footer(HtmlWriter& html) {
+    html.open("footer");
+    html.leaf("p", std::string("talloga ") + kProgramVersion);
+    html.close();
+}
+
 void write_html_report(TextFile& file, const ReportTables& t) {
     const bool en = t.settings.english;
     HtmlWriter html(file, en ? "en" : "ja");
     const Page p{html, t, en};
     const ContestRecord& contest = contest_record(contest_variant(t.settings));
-    html.open("head");
-    html.empty("meta", {{"charset", "utf-8"}});
-    html.empty("meta", {{"name", "viewport"}, {"content", "width=device-width, initial-scale=1"}});
-    html.leaf("title", (t.findings ? file_name_text(t.findings->log_path) + std::string(kEnDash) : std::string()) +
-                           contest.title);
-    html.open("style");
-    html.raw(kStyle.substr(1));
-    html.close();
-    html.close();
+    write_page_head(html, (t.findings ? file_name_text(t.findings->log_path) + std::string(kEnDash) : std::string()) +
+                              contest.title);
     html.open("body");
     write_header(p);
     html.open("main");
@@ -606,8 +619,6 @@ void write_html_report(TextFile& file, const ReportTables& t) {
     write_multi_band(p);
     write_findings(p);
     html.close();
-    html.open("footer");
-    html.leaf("p", std::string("talloga ") + kProgramVersion);
-    html.close();
+    write_page_footer(html);
     html.finish();
 }

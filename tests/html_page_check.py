@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The page of the example log, and of a log full of markup, parses as HTML5.
+"""The page of the example log, and of a log full of markup, parses as HTML5;
+so do the cross-check's pages of the example contest.
 
     html_page_check.py TALLOGA EXAMPLES_DIR
 
@@ -8,6 +9,7 @@ and html5lib, where it is installed, must find no parse error.  The example's
 figures were worked out by hand from examples/KCJ2026.txt.
 """
 import html.parser
+import json
 import os
 import re
 import shutil
@@ -15,6 +17,7 @@ import subprocess
 import sys
 import tempfile
 
+NOTICES = []
 VOID = {"meta", "br", "hr", "img", "link", "col", "wbr", "input", "area", "base", "source", "track", "embed"}
 SVG_LEAVES = {"rect", "line", "polyline", "circle", "path"}
 
@@ -76,7 +79,9 @@ def check_structure(page_bytes, what):
         import html5lib
     except ImportError:
         html5lib = None
-        print(f"{what}: html5lib is not installed here; the strict html.parser check stands alone")
+        if not NOTICES:
+            print("html5lib is not installed here; the strict html.parser check stands alone")
+        NOTICES.append(what)
     if html5lib:
         try:
             html5lib.HTMLParser(strict=True).parse(page_bytes)
@@ -165,10 +170,50 @@ def check_hostile(talloga):
     return ok
 
 
+def check_cross(talloga, examples):
+    """index.html ranks as results.json does; each entrant's page lists
+    exactly the QSOs that do not count, and the uniques."""
+    ok = True
+    with tempfile.TemporaryDirectory() as work:
+        shutil.copytree(os.path.join(examples, "contest"), os.path.join(work, "contest"))
+        subprocess.run([talloga, "-CROSS", "contest", "-HTML", "-Y", "-!"], cwd=work, check=True,
+                       stdout=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
+        results = os.path.join(work, "contest-results")
+        with open(os.path.join(results, "results.json"), encoding="utf-8") as f:
+            logs = [log for log in json.load(f)["logs"] if log["status"] == "used"]
+        pages = {}
+        for name in ["index"] + [log["call"] for log in logs]:
+            with open(os.path.join(results, name + ".html"), "rb") as f:
+                pages[name] = f.read()
+            _, structure_ok = check_structure(pages[name], "cross " + name)
+            ok &= structure_ok
+    # Ranked by final score, then claimed score, then call, per category.
+    logs.sort(key=lambda log: (log["category"], -log["final"]["score"], -log["claimed"]["score"], log["call"]))
+    expected, rank, category = [], 0, None
+    for log in logs:
+        rank = rank + 1 if log["category"] == category else 1
+        category = log["category"]
+        expected.append((str(rank), log["call"], log["call"], str(log["final"]["score"])))
+    index = pages["index"].decode("utf-8")
+    rows = re.findall(r'<tr>\n<td>(\d+)</td>\n<td>\n<a href="([^"]+)\.html">([^<]+)</a>\n</td>\n'
+                      r'(?:<td>-?\d+</td>\n){5}<td>(-?\d+)</td>', index)
+    if rows != expected:
+        print(f"cross: index rows {rows}, expected {expected}")
+        ok = False
+    for log in logs:
+        shown = re.findall(r'<tr id="line-(\d+)">', pages[log["call"]].decode("utf-8"))
+        removed = [str(q["line"]) for q in log["qsos"] if q["verdict"] not in ("ok", "no_log")]
+        if shown != removed:
+            print(f"cross: {log['call']} shows lines {shown}, expected {removed}")
+            ok = False
+    return ok
+
+
 def main():
     talloga, examples = os.path.abspath(sys.argv[1]), sys.argv[2]
     ok = check_example(talloga, examples)
     ok &= check_hostile(talloga)
+    ok &= check_cross(talloga, examples)
     print("the pages parse as HTML5" if ok else "FAILED")
     return 0 if ok else 1
 

@@ -344,4 +344,28 @@ TEST(HtmlFile, LogNamedAsItsPageIsLeftAlone) {
     EXPECT_EQ(dir.read("X.html"), hand_log());
 }
 
+// The cross-check's folder gets its pages with -HTML only, after its other
+// result files.
+TEST(HtmlCross, IndexAndOnePagePerLogOnlyWithTheOption) {
+    ScratchDir dir;
+    std::filesystem::copy(std::string(TALLOGA_EXAMPLES) + "/contest", dir.file("contest"));
+    const RunResult plain = run_talloga(dir, {"-CROSS", "contest", "-Y", "-!"});
+    EXPECT_EQ(plain.status, 0);
+    EXPECT_FALSE(dir.exists("contest-results/index.html"));
+    const RunResult r = run_talloga(dir, {"-CROSS", "contest", "-Y", "-!", "-HTML"});
+    EXPECT_EQ(r.status, 0);
+    const std::string pages = "Writing index.html file... Done.\nWriting 7K1TUV.html file... Done.\n"
+                              "Writing JA1ABC.html file... Done.\nWriting JE4DFG.html file... Done.\n"
+                              "Writing JH2KLM.html file... Done.\nWriting JR3PQS.html file... Done.\n";
+    EXPECT_EQ(r.out, plain.out + pages);
+    const std::string index = dir.read("contest-results/index.html");
+    EXPECT_EQ(index.rfind("<!DOCTYPE html>\n<html lang=\"ja\">\n", 0), 0u);
+    for (const char* call : {"7K1TUV", "JA1ABC", "JE4DFG", "JH2KLM", "JR3PQS"}) {
+        EXPECT_EQ(count_of(index, std::string("<a href=\"") + call + ".html\">" + call + "</a>"), 1u) << call;
+        const std::string page = dir.read(std::string("contest-results/") + call + ".html");
+        EXPECT_TRUE(holds(page, "<a href=\"index.html\">")) << call;
+        EXPECT_TRUE(is_valid_utf8(page)) << call;
+    }
+}
+
 }  // namespace

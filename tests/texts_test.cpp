@@ -49,6 +49,8 @@ const ConsoleText* const kConsoleTexts[] = {
     &texts::kPageNoWarning, &texts::kWhyClub, &texts::kWhyTime, &texts::kWhyTimeOver,
     &texts::kWhyArea, &texts::kWhyBand, &texts::kWhyPoints, &texts::kWhyZero, &texts::kWhyCall,
     &texts::kWhyDupe, &texts::kPageFirstQso, &texts::kWhyForm, &texts::kWhyCallForm, &texts::kWhyOtherArea,
+    &texts::kPageCrossTitle, &texts::kPageLogsUsed, &texts::kPageRank, &texts::kPageClaimedHead,
+    &texts::kPageFinalHead, &texts::kPageBusted, &texts::kPageBadExchange, &texts::kPageClock, &texts::kPageNotUsed, &texts::kPageReplacedBy, &texts::kPageFinalScore, &texts::kPageVerdict, &texts::kPageNoneRemoved, &texts::kPageNoMiscopied, &texts::kPageAllResults,
 };
 
 TEST(Cp932Texts, MessagesAndHelp) {
