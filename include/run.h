@@ -56,6 +56,7 @@ struct Settings {
     bool show_counter;
     LogFormat log_format;
     bool log_bom;       // the log began with a UTF-8 byte-order mark
+    bool log_utf8;      // a fixed-column log in UTF-8 without the mark, read converted
     bool cabrillo_jst;  // a Cabrillo log's times are JST, not UTC
     bool log_headless;  // a JARL body or Cabrillo QSO lines without their header
     ConsoleCharset console_charset;

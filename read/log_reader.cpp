@@ -114,6 +114,10 @@ const char* log_format_name(LogFormat format) {
 
 namespace {
 
+bool is_non_ascii(char c) { return static_cast<unsigned char>(c) >= 0x80; }
+
+bool has_non_ascii(std::string_view text) { return std::any_of(text.begin(), text.end(), is_non_ascii); }
+
 void set_fixed_layout(Settings& settings, int layout) {
     settings.wide_layout = layout == WIDE;
     settings.log_format = layout == WIDE ? FIXED_WIDE : FIXED_NARROW;
@@ -159,6 +163,7 @@ int detect_layout(LogFile& log, Settings& settings) {
     constexpr std::size_t kKeepFirstLine = 1024;
     settings.log_bom = false;
     settings.log_headless = false;
+    settings.log_utf8 = false;
     if (!log.read_line(line, kKeepFirstLine, length)) return log.failed() ? kLogReadFailed : kLogFailed;
     int layout = fixed_layout(length);
     if (layout != kNone) {
@@ -170,6 +175,14 @@ int detect_layout(LogFile& log, Settings& settings) {
         line = utf8_to_cp932(std::string_view(line).substr(3));
         layout = length > kKeepFirstLine ? kNone : fixed_layout(line.size());
         if (layout != kNone) {
+            set_fixed_layout(settings, layout);
+            return 0;
+        }
+    } else if (length <= kKeepFirstLine && has_non_ascii(line) && is_valid_utf8(line)) {
+        // A header saved as UTF-8 without the mark has its length in CP932.
+        layout = fixed_layout(utf8_to_cp932(line).size());
+        if (layout != kNone) {
+            settings.log_utf8 = true;
             set_fixed_layout(settings, layout);
             return 0;
         }
@@ -284,12 +297,11 @@ int read_fixed_line(std::string_view line, LogLayout layout, CheckContext& conte
 namespace {
 
 bool is_utf8_with_non_ascii(const LogLines& lines, std::string_view first) {
-    const auto is_non_ascii = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
     if (!is_valid_utf8(first)) return false;
-    bool non_ascii = std::any_of(first.begin(), first.end(), is_non_ascii);
+    bool non_ascii = has_non_ascii(first);
     for (const std::string& line : lines) {
         if (!is_valid_utf8(line)) return false;
-        non_ascii = non_ascii || std::any_of(line.begin(), line.end(), is_non_ascii);
+        non_ascii = non_ascii || has_non_ascii(line);
     }
     return non_ascii;
 }
@@ -313,7 +325,7 @@ int read_lines_in_memory(LogFile& log, CheckContext& context) {
     }
     while (log.read_line(line, std::string::npos, length)) lines.push_back(line);
     if (log.failed()) return kLogReadFailed;
-    if (settings.log_bom || is_utf8_with_non_ascii(lines, first)) {
+    if (settings.log_bom || settings.log_utf8 || is_utf8_with_non_ascii(lines, first)) {
         first = utf8_to_cp932(first);
         for (std::string& each : lines) each = utf8_to_cp932(each);
     }
@@ -399,7 +411,7 @@ int read_fixed_lines(LogFile& log, LogLayout layout, CheckContext& context) {
 int read_log(LogFile& log, CheckContext& context) {
     const Settings& settings = context.settings;
     int result = 0;
-    if (settings.log_format <= FIXED_WIDE && !settings.log_bom) {
+    if (settings.log_format <= FIXED_WIDE && !settings.log_bom && !settings.log_utf8) {
         result = read_fixed_lines(log, settings.wide_layout ? WIDE : NARROW, context);
     } else if (settings.log_format == ADIF) {
         try {

@@ -216,4 +216,51 @@ TEST(EveryFormat, SameQsosGiveTheSameRun) {
     }
 }
 
+// ---- a fixed-column log saved as UTF-8 without a byte-order mark
+
+// The header's words "日付 時刻 相手" in each encoding, then 62 dashes: 76
+// characters in CP932, 82 bytes in UTF-8.
+const std::string kHeaderUtf8 = "\xe6\x97\xa5\xe4\xbb\x98 \xe6\x99\x82\xe5\x88\xbb \xe7\x9b\xb8\xe6\x89\x8b";
+const std::string kHeaderCp932 = "\x93\xfa\x95\x74 \x8e\x9e\x8d\x8f \x91\x8a\x8e\xe8";
+// "トウ" as a remark in columns 25-28.
+const std::string kRemarkUtf8 = "\xe3\x83\x88\xe3\x82\xa6";
+const std::string kRemarkCp932 = "\x83\x67\x83\x45";
+
+std::string remarked_log(const std::string& header, const std::string& remark) {
+    const auto remarked = [&remark](const std::string& line) {
+        return line.substr(0, 24) + remark + line.substr(28) + "\n";
+    };
+    return header + std::string(62, '-') + "\n" +
+           remarked(qso_line(NARROW, "2105", "JA1ABC", "TK", "7", "1")) +
+           qso_line(NARROW, "2130", "JA1ABC", "TK", "3.5", "1") + "\n" +
+           remarked(qso_line(NARROW, "2200", "JH1XYZ", "KN", "7", "1"));
+}
+
+TEST(Utf8FixedColumns, HeaderWithoutTheMarkIsReadAsUtf8) {
+    const std::string sjis = remarked_log(kHeaderCp932, kRemarkCp932);
+    const std::string utf8 = remarked_log(kHeaderUtf8, kRemarkUtf8);
+    ASSERT_EQ(sjis.find('\n'), 76u);
+    ASSERT_EQ(utf8.find('\n'), 82u);
+
+    // Three QSOs of two stations, JA1ABC on two bands.
+    const std::string expected = banner() + summary(3, 3, 2, 1) + "\n" + all_reports_written();
+    std::vector<std::string> sjis_reports;
+    for (const std::string* log : {&sjis, &utf8}) {
+        ScratchDir dir;
+        dir.write("KCJ.txt", *log);
+        const RunResult run = run_talloga(dir, {"KCJ", "-!"});
+        SCOPED_TRACE(log == &sjis ? "Shift-JIS" : "UTF-8");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, expected);
+        std::string full_width;
+        for (int i = 0; i < 13; ++i) full_width += "\x81\x40";
+        EXPECT_EQ(dir.read("KCJ.mbc"),
+                  crlf(full_width + "Multi Band(s) Check List\n\n[  2 Bands] JA1ABC     \n\n"));
+        std::vector<std::string> reports;
+        for (const char* ext : kReportExtensions) reports.push_back(dir.read(std::string("KCJ") + ext));
+        if (log == &sjis) sjis_reports = reports;
+        else EXPECT_EQ(reports, sjis_reports);
+    }
+}
+
 }  // namespace

@@ -374,8 +374,10 @@ TEST(DetectFormat, FirstLineChoosesTheReader) {
         LogFormat format;
         int wide;
         int bom;
+        int utf8 = 0;  // read as UTF-8 without the mark
     };
     const std::string bom = "\xef\xbb\xbf";
+    const std::string a_utf8 = "\xe3\x81\x82", a_cp932 = "\x82\xa0";  // あ
     const std::vector<Case> cases = {
         {"narrow", std::string(76, 'x'), 0, FIXED_NARROW, 0, 0},
         {"wide", std::string(132, 'x'), 0, FIXED_WIDE, 1, 0},
@@ -386,6 +388,13 @@ TEST(DetectFormat, FirstLineChoosesTheReader) {
          FIXED_NARROW, 0, 1},
         {"the raw length is tested first", bom + std::string(73, 'x'), 0, FIXED_NARROW, 0, 0},
         {"no length with the mark or without", bom + std::string(70, 'x'), -1, FIXED_NARROW, 0, 1},
+        // Without the mark: 77 and 119 bytes of UTF-8, 76 and 118 of CP932.
+        {"UTF-8 without the mark, narrow", a_utf8 + std::string(74, 'x'), 0, FIXED_NARROW, 0, 0, 1},
+        {"UTF-8 without the mark, wide", std::string(116, 'x') + a_utf8, 0, FIXED_WIDE, 1, 0, 1},
+        {"UTF-8 whose own length fits stays raw", a_utf8 + std::string(73, 'x'), 0, FIXED_NARROW, 0, 0, 0},
+        {"UTF-8 of no length in CP932 either", a_utf8 + std::string(75, 'x'), -1, FIXED_NARROW, 0, 0, 0},
+        {"Shift-JIS is no UTF-8", a_cp932 + std::string(75, 'x'), -1, FIXED_NARROW, 0, 0, 0},
+        {"not valid UTF-8", "\xe3\x81" + std::string(75, 'x'), -1, FIXED_NARROW, 0, 0, 0},
         {"R2.0", "<SUMMARYSHEET VERSION=R2.0>", 0, JARL_R2, 0, 0},
         {"R2.1", "<SUMMARYSHEET VERSION=R2.1>", 0, JARL_R2, 0, 0},
         {"R1.0, any case", "<SummarySheet version=R1.0>", 0, JARL_R1, 0, 0},
@@ -413,6 +422,7 @@ TEST(DetectFormat, FirstLineChoosesTheReader) {
         }
         EXPECT_EQ(settings.wide_layout, c.wide);
         EXPECT_EQ(settings.log_bom, c.bom);
+        EXPECT_EQ(settings.log_utf8, c.utf8);
     }
 }
 
@@ -624,7 +634,8 @@ TEST_F(ReadTextLog, LowerCaseCallsAreJapaneseStations) {
 
 // The same rows as UTF-8 and as CP932 give the same fields; a Shift-JIS
 // file is never taken for UTF-8, and a fixed-column log is converted only
-// when it has a byte-order mark.
+// when it has a byte-order mark or a UTF-8 header whose length fits only in
+// CP932.
 TEST_F(ReadTextLog, Utf8FilesAreConvertedToCp932) {
     const std::string kana_utf8 = "\xe3\x83\x88\xe3\x82\xa6";  // トウ
     const std::string expected = "kcj ?? ====> 2105,JA1ABC    ,\x83\x67,   7,1\n";
@@ -648,6 +659,14 @@ TEST_F(ReadTextLog, Utf8FilesAreConvertedToCp932) {
     EXPECT_EQ(read(log_header(76) + cp932_line), 0);
     EXPECT_EQ(rig_.counters.qsos_accepted, 1);
     EXPECT_EQ(read(log_header(76) + utf8_line), 0);
+    EXPECT_EQ(rig_.console, "kcj ?? ====> 2105,JA1ABC    ,  ,    , \n");
+    // "あ" and 74 more: 77 bytes, 76 characters in CP932.
+    const std::string a_utf8 = "\xe3\x81\x82";
+    EXPECT_EQ(read(a_utf8 + std::string(74, 'x') + "\n" + utf8_line), 0);
+    EXPECT_EQ(rig_.counters.qsos_accepted, 1);
+    EXPECT_EQ(rig_.console, "");
+    // 76 bytes as they stand: read as they are, as today.
+    EXPECT_EQ(read(a_utf8 + std::string(73, 'x') + "\n" + utf8_line), 0);
     EXPECT_EQ(rig_.console, "kcj ?? ====> 2105,JA1ABC    ,  ,    , \n");
 }
 
