@@ -31,6 +31,7 @@ struct ReportTables {
     const FileId& log_file;  // a report is never written over the log
     const RunCounters& counters;
     const RunFindings* findings;  // only with -JSON
+    const LogEntrant* entrant = nullptr;  // what the log states of its entrant
 };
 
 // Result of write_reports.

@@ -1,4 +1,5 @@
 // The run's result for scripts (-JSON): one JSON object in UTF-8.
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,14 @@ void write_counts(JsonWriter& json, const RunCounters& counters) {
     json.end_object();
 }
 
+// The areas worked on a band, in the order the reports list them.
+void write_areas(JsonWriter& json, const MultiBlock& block) {
+    json.begin_array();
+    for (int a = 0; a < kAreaCount; ++a)
+        if (block.qsos_per_area[a] != 0) json.value(kAreaTable[a].code);
+    json.end_array();
+}
+
 void write_bands(JsonWriter& json, const ReportTables& t) {
     json.begin_array();
     for (int i = 0; i < t.settings.band_count; ++i) {
@@ -46,9 +55,35 @@ void write_bands(JsonWriter& json, const ReportTables& t) {
         json.member("qsos", stats.qsos);
         json.member("points", stats.points);
         json.member("multipliers", stats.mults);
+        json.key("areas");
+        write_areas(json, t.band_blocks[i]);
         json.end_object();
     }
     json.end_array();
+}
+
+// A text the log states, in UTF-8, or null where it states none.
+void write_stated(JsonWriter& json, std::string_view name, const std::string& text) {
+    json.key(name);
+    if (text.empty()) json.null_value();
+    else json.value(cp932_to_utf8(text));
+}
+
+void write_entrant(JsonWriter& json, const LogEntrant* entrant) {
+    const LogEntrant none;
+    json.begin_object();
+    write_stated(json, "call", (entrant ? *entrant : none).call);
+    write_stated(json, "category", (entrant ? *entrant : none).category);
+    json.end_object();
+}
+
+// The start of the window that the dates of a text log were checked
+// against, in JST: "2026-08-15T21:00+09:00"; null for a log without dates.
+void write_contest_start(JsonWriter& json, const ReportTables& t) {
+    if (!t.counters.dated) return json.null_value();
+    char clock[16];
+    std::snprintf(clock, sizeof clock, "T%02d:00+09:00", contest_record(contest_variant(t.settings)).first_hour);
+    json.value(day_text(t.counters.start_day) + clock);
 }
 
 void write_rejected(JsonWriter& json, const RunFindings& findings) {
@@ -57,6 +92,7 @@ void write_rejected(JsonWriter& json, const RunFindings& findings) {
         if (!finding.rejected) return;
         json.begin_object();
         json.member("line", finding.line);
+        if (finding.first_line != 0) json.member("first_line", finding.first_line);
         json.member("reason", finding.word);
         json.member("why", why(finding.word));
         json.member("text", cp932_to_utf8(finding.text));
@@ -112,6 +148,10 @@ void write_json_report(TextFile& file, const ReportTables& t, const ReportOutcom
     json.member("format", log_format_name(t.settings.log_format));
     json.member("lines", findings.log_lines);
     json.end_object();
+    json.key("entrant");
+    write_entrant(json, t.entrant);
+    json.key("contest_start");
+    write_contest_start(json, t);
     json.key("counts");
     write_counts(json, t.counters);
     json.key("bands");

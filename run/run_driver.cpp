@@ -226,8 +226,9 @@ int run(int argc, const char* const* argv) {
         if (!findings) return end_early(texts::kNoMemory);
         findings->log_path = path;
     }
+    LogEntrant entrant;
     CheckContext context{settings, stations, band_stats, band_charts, band_blocks.get(),
-                         counters, 0,        {},         findings.get()};
+                         counters, 0,        {},         findings.get(), &entrant};
     context.show_lines = on_terminal;
     if (findings || on_terminal) stations.keep_first_lines();
     // Most lines of a contest log work a station not worked before, and a
@@ -251,7 +252,7 @@ int run(int argc, const char* const* argv) {
 
     const ReportTables tables{stations,    settings,    band_stats,        total_stats,
                               band_charts, total_chart, band_blocks.get(), total_block,
-                              log->id(),   counters,    findings.get()};
+                              log->id(),   counters,    findings.get(),    &entrant};
     const int written = write_reports(tables);
     if (written == kNoReportEnabled) return end_early(texts::kNoReport);
     return written == kReportsWritten ? 0 : -1;

@@ -55,10 +55,12 @@ std::string golden_log() {
     return log;
 }
 
+// first_line: a dupe's, the line of the QSO it repeats.
 std::string rejection(int line, const std::string& reason, const std::string& why,
-                      const std::string& text) {
+                      const std::string& text, int first_line = 0) {
     return "    {\n"
-           "      \"line\": " + std::to_string(line) + ",\n"
+           "      \"line\": " + std::to_string(line) + ",\n" +
+           (first_line ? "      \"first_line\": " + std::to_string(first_line) + ",\n" : "") +
            "      \"reason\": \"" + reason + "\",\n"
            "      \"why\": \"" + why + "\",\n"
            "      \"text\": \"" + text + "\"\n"
@@ -67,8 +69,10 @@ std::string rejection(int line, const std::string& reason, const std::string& wh
 
 // 14 lines after the header (one a comment); 5 QSOs accepted from JA1ABC
 // (7, 3.5), JH1QRP (7, 3.5) and JA3BBB (7); the first two are hits.
-// 3.5 MHz: lines 5 (TK) and 7 (CB); 7 MHz: lines 3 (TK), 6 (KN), 15 (OS).
-// Score: 5 points times 5 multipliers.
+// 3.5 MHz: lines 5 (TK) and 7 (CB); 7 MHz: lines 3 (TK), 6 (KN), 15 (OS);
+// each band's areas in the order of the area table (TK, KN, CB, OS).
+// Score: 5 points times 5 multipliers. A fixed-column log states no entrant
+// and has no dates.
 const std::string kGolden =
     "{\n"
     "  \"program\": \"talloga\",\n"
@@ -79,6 +83,11 @@ const std::string kGolden =
     "    \"format\": \"fixed-narrow\",\n"
     "    \"lines\": 15\n"
     "  },\n"
+    "  \"entrant\": {\n"
+    "    \"call\": null,\n"
+    "    \"category\": null\n"
+    "  },\n"
+    "  \"contest_start\": null,\n"
     "  \"counts\": {\n"
     "    \"lines_read\": 14,\n"
     "    \"qsos_accepted\": 5,\n"
@@ -90,13 +99,22 @@ const std::string kGolden =
     "      \"band\": \"3.5\",\n"
     "      \"qsos\": 2,\n"
     "      \"points\": 2,\n"
-    "      \"multipliers\": 2\n"
+    "      \"multipliers\": 2,\n"
+    "      \"areas\": [\n"
+    "        \"TK\",\n"
+    "        \"CB\"\n"
+    "      ]\n"
     "    },\n"
     "    {\n"
     "      \"band\": \"7\",\n"
     "      \"qsos\": 3,\n"
     "      \"points\": 3,\n"
-    "      \"multipliers\": 3\n"
+    "      \"multipliers\": 3,\n"
+    "      \"areas\": [\n"
+    "        \"TK\",\n"
+    "        \"KN\",\n"
+    "        \"OS\"\n"
+    "      ]\n"
     "    }\n"
     "  ],\n"
     "  \"total\": {\n"
@@ -107,7 +125,7 @@ const std::string kGolden =
     "  },\n"
     "  \"claimed\": null,\n"
     "  \"rejected\": [\n" +
-    rejection(4, "DUPE!!", "this station was worked on this band before", kLine4) + ",\n" +
+    rejection(4, "DUPE!!", "this station was worked on this band before", kLine4, 3) + ",\n" +
     rejection(8, "CLUB??", "a club or special station, which does not count in this contest", kLine8) + ",\n" +
     rejection(9, "time??", "the time is not a clock time HHMM", kLine9) + ",\n" +
     rejection(10, "T.OVER", "the time lies outside the contest period", kLine10) + ",\n" +
@@ -309,12 +327,51 @@ TEST(JsonResult, JarlElogWithClaimedScoreAndFormRejection) {
     EXPECT_EQ(result["total"]["score"], 4);
     EXPECT_EQ(result["claimed"], json::parse(R"({"score": 4})"));
     EXPECT_EQ(result["rejected"], json::parse(R"([
-        {"line": 8, "reason": "DUPE!!", "why": "this station was worked on this band before",
+        {"line": 8, "first_line": 7, "reason": "DUPE!!", "why": "this station was worked on this band before",
          "text": "2024-11-02 21:10 7 CW JA1ABC 599 TK 599 TK TK 1"},
         {"line": 10, "reason": "form??", "why": "the line does not have the fields of its log format",
          "text": "2024-11-02 21:20 ログ"}])"));
     EXPECT_EQ(result["warnings"], json::parse(R"([{"line": 9, "kind": "area", "call": "JA1ABC",
          "text": "2024-11-02 21:15 14 CW JA1ABC 599 TK 599 KN KN 1"}])"));
+    // The sheet states the call and no category; the rows are of the KCJ
+    // that began on 2 November at 21:00. A band counts the area received on
+    // it: KN on 14 MHz, though the warning keeps TK for JA1ABC.
+    EXPECT_EQ(result["entrant"], json::parse(R"({"call": "JA1ZZZ", "category": null})"));
+    EXPECT_EQ(result["contest_start"], "2024-11-02T21:00+09:00");
+    EXPECT_EQ(result["bands"][2]["areas"], json::parse(R"(["TK"])"));
+    EXPECT_EQ(result["bands"][3]["areas"], json::parse(R"(["KN"])"));
+    EXPECT_EQ(result["bands"][0]["areas"], json::array());
+}
+
+// A Cabrillo log: its header's call, categories and claimed score, and the
+// start of a KCWA day in UTC rows, in the language of the log.
+TEST(JsonResult, CabrilloEntrantClaimedScoreAndStart) {
+    ScratchDir dir;
+    // "ＪＡ" in full width in the category, as UTF-8.
+    dir.write("LOG.txt",
+              "START-OF-LOG: 3.0\n"
+              "CALLSIGN: JA1ZZZ\n"
+              "CATEGORY-OPERATOR: SINGLE-OP\n"
+              "CATEGORY-BAND: \xef\xbc\xaa\xef\xbc\xa1\n"
+              "CLAIMED-SCORE: 3\n"
+              "QSO:  7012 CW 2026-01-11 0105 JA1ZZZ 599 TK JA1ABC 599 KN\n"
+              "QSO:  3525 CW 2026-01-11 0110 JA1ZZZ 599 TK JA1ABC 599 KN\n"
+              "QSO:  7012 CW 2026-01-12 0115 JA1ZZZ 599 TK JA1BBB 599 OS\n"
+              "END-OF-LOG:\n");
+    const RunResult r = run_talloga(dir, {"LOG", "-KCWA", "-JSON", "-!"});
+    EXPECT_EQ(r.status, 0);
+    const json result = json::parse(dir.read("LOG.json"));
+    EXPECT_EQ(result["log"]["format"], "cabrillo");
+    EXPECT_EQ(result["entrant"],
+              json::parse("{\"call\": \"JA1ZZZ\", \"category\": \"SINGLE-OP \xef\xbc\xaa\xef\xbc\xa1\"}"));
+    EXPECT_EQ(result["claimed"], json::parse(R"({"score": 3})"));
+    // 01:05 UTC is 10:05 JST of 11 January; the row of the 12th is outside.
+    EXPECT_EQ(result["contest_start"], "2026-01-11T10:00+09:00");
+    EXPECT_EQ(result["bands"], json::parse(R"([
+        {"band": "3.5", "qsos": 1, "points": 1, "multipliers": 1, "areas": ["KN"]},
+        {"band": "7", "qsos": 1, "points": 1, "multipliers": 1, "areas": ["KN"]}])"));
+    EXPECT_EQ(result["rejected"][0]["reason"], "T.OVER");
+    EXPECT_EQ(result["rejected"][0]["line"], 8);
 }
 
 // ---- the reports it lists
