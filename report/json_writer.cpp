@@ -40,10 +40,24 @@ bool needs_no_escape(std::string_view text) {
 
 }  // namespace
 
+// A long text is quoted piece by piece, so that no copy of it all is made.
+// Each piece ends before an ASCII byte, which never belongs to the sequence
+// before it: a piece is escaped as it would be within the whole.
 void JsonWriter::quoted(std::string_view text) {
-    if (!needs_no_escape(text)) return put(Json(text).dump(-1, ' ', false, Json::error_handler_t::replace));
+    constexpr std::size_t kPiece = 1 << 16;
     put("\"");
-    put(text);
+    while (!text.empty()) {
+        std::size_t cut = std::min(kPiece, text.size());
+        while (cut < text.size() && static_cast<unsigned char>(text[cut]) >= 0x80) ++cut;
+        const std::string_view piece = text.substr(0, cut);
+        if (needs_no_escape(piece)) {
+            put(piece);
+        } else {
+            const std::string escaped = Json(piece).dump(-1, ' ', false, Json::error_handler_t::replace);
+            put(std::string_view(escaped).substr(1, escaped.size() - 2));
+        }
+        text.remove_prefix(cut);
+    }
     put("\"");
 }
 

@@ -106,6 +106,28 @@ TEST(JsonWriter, SameBytesAsTheLibraryDumpsOfTheWholeTree) {
     EXPECT_EQ(tree.dump(2, ' ', false, Json::error_handler_t::replace) + "\n", kDocument);
 }
 
+// A long string is quoted in pieces; whatever its bytes, valid UTF-8 or
+// not, the result is the library's quoting of the whole.
+TEST(JsonWriter, LongStringsAreQuotedAsAWhole) {
+    const char kBytes[] = {'a', '"', '\\', '\n', '\x01', '\x7f', '\xe3', '\x83', '\x88', '\x82', '\xc3', '\xff', '\xf0'};
+    std::uint32_t seed = 12345;
+    for (const std::size_t size : {65535u, 65536u, 200000u}) {
+        for (const std::size_t high_run : {1u, 7u, 70000u}) {
+            SCOPED_TRACE(std::to_string(size) + " bytes, runs of " + std::to_string(high_run));
+            std::string text;
+            while (text.size() < size) {
+                seed = seed * 1103515245u + 12345u;
+                const char byte = kBytes[(seed >> 16) % sizeof kBytes];
+                // Stretches of bytes above 127 only, at times longer than a piece.
+                text.append(static_cast<unsigned char>(byte) >= 0x80 ? high_run : 1, byte);
+            }
+            std::string out;
+            JsonWriter(out).value(text);
+            EXPECT_EQ(out, Json(text).dump(-1, ' ', false, Json::error_handler_t::replace));
+        }
+    }
+}
+
 // What stands after any step but the last is no whole document, so a file
 // cut short where a write failed never passes for a finished one.
 TEST(JsonWriter, NoDocumentParsesBeforeItsLastBracket) {
