@@ -29,7 +29,8 @@ void fill(StationList& stations, std::size_t count, bool shared_head) {
         std::strncpy(qso.call, call.c_str(), sizeof qso.call - 1);
         base_call(qso.call, qso.base);
         bool added = false;
-        StationRecord* record = stations.find_or_add(qso, false, added);
+        std::size_t number = 0;
+        StationRecord* record = stations.find_or_add(qso, false, added, number);
         if (!record) return;
         record->bands = 1;
     }

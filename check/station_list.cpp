@@ -149,6 +149,8 @@ constexpr std::size_t kLargestGuess = std::size_t{1} << 20;  // an index of 16 M
 StationList& StationList::operator=(StationList&& other) noexcept {
     records_ = std::move(other.records_);
     keep_lines_ = std::exchange(other.keep_lines_, false);
+    lines_ = std::move(other.lines_);
+    lines_room_ = std::exchange(other.lines_room_, 0);
     capacity_ = std::exchange(other.capacity_, 0);
     expected_ = std::exchange(other.expected_, 0);
     slots_ = std::move(other.slots_);
@@ -234,7 +236,8 @@ void StationList::prefetch(const char (&base)[11]) const {
     __builtin_prefetch(&slots_[hash_of(field_key(base)) & (2 * capacity_ - 1)]);
 }
 
-StationRecord* StationList::find_or_add(const CheckedQso& qso, bool ahr_order, bool& added) {
+StationRecord* StationList::find_or_add(const CheckedQso& qso, bool ahr_order, bool& added,
+                                        std::size_t& number) {
     added = false;
     if (!indexed_) index_again();
     const BaseKey key = field_key(qso.base);
@@ -244,18 +247,23 @@ StationRecord* StationList::find_or_add(const CheckedQso& qso, bool ahr_order, b
     for (; capacity_ > 0 && slots_[i] != 0; i = (i + 1) & mask) {
         if (slot_hash(slots_[i]) != hash) continue;
         StationRecord* r = record(slot_number(slots_[i]));
-        if (std::memcmp(r->base, key.bytes, sizeof r->base) == 0) return r;
+        if (std::memcmp(r->base, key.bytes, sizeof r->base) == 0) {
+            number = slot_number(slots_[i]);
+            return r;
+        }
     }
 
+    if (!room_for_lines()) return nullptr;
     if (size() == capacity_) {
         if (!grow()) return nullptr;
         mask = 2 * capacity_ - 1;
         for (i = hash & mask; slots_[i] != 0; i = (i + 1) & mask) {
         }
     }
-    const std::size_t number = size();
+    number = size();
     auto* r = static_cast<StationRecord*>(records_.take());
     if (!r) return nullptr;
+    if (keep_lines_) std::memset(first_lines(number), 0, kBandSlots * sizeof(std::uint32_t));
     std::memcpy(r->logged_call, qso.call, sizeof r->logged_call);
     std::memcpy(r->base, key.bytes, sizeof r->base);
     r->area = qso.area;
@@ -266,10 +274,16 @@ StationRecord* StationList::find_or_add(const CheckedQso& qso, bool ahr_order, b
     return r;
 }
 
-void StationList::keep_first_lines() {
-    if (keep_lines_ || size() != 0) return;
-    records_ = RecordStore(kLinesAt + kBandSlots * sizeof(std::uint32_t));
-    keep_lines_ = true;
+bool StationList::room_for_lines() {
+    if (!keep_lines_ || size() < lines_room_) return true;
+    const std::size_t room = lines_room_ ? 2 * lines_room_ : kFirstCapacity;
+    const std::size_t width = kBandSlots * sizeof(std::uint32_t);
+    void* grown = std::realloc(lines_.get(), room * width);
+    if (!grown) return false;
+    (void)lines_.release();
+    lines_.reset(static_cast<std::uint32_t*>(grown));
+    lines_room_ = room;  // each record's lines are cleared as it is made, no page before
+    return true;
 }
 
 // Resizes the words to count words; they stay as they were when there is no
@@ -373,11 +387,12 @@ bool register_band(StationRecord& record, bool added, const char* call, int band
 CheckResult record_qso(const CheckedQso& qso, const QsoFields& fields, CheckContext& context) {
     const Settings& settings = context.settings;
     bool added = false;
-    StationRecord* record = context.stations.find_or_add(qso, settings.ahr_order, added);
+    std::size_t number = 0;
+    StationRecord* record = context.stations.find_or_add(qso, settings.ahr_order, added, number);
     if (!record) return OUT_OF_MEMORY;
     if (added) ++context.counters.stations_confirmed;
     bool kept = true;
-    std::uint32_t* first_lines = context.stations.first_lines(*record);
+    std::uint32_t* first_lines = context.stations.first_lines(number);
     const char* reason = nullptr;
     if (record->worked[qso.band]) {
         reason = "DUPE!!";

@@ -232,26 +232,25 @@ public:
     // after finds it at hand.
     void prefetch(const char (&base)[11]) const;
     // The record of the QSO's base call, found, or else made new (`added`)
-    // from the QSO with the sort key of its base call. nullptr when a new
-    // record finds no memory; the list is then as it was.
-    StationRecord* find_or_add(const CheckedQso& qso, bool ahr_order, bool& added);
+    // from the QSO with the sort key of its base call; `number` is its
+    // number. nullptr when a new record finds no memory; the list is then as
+    // it was.
+    StationRecord* find_or_add(const CheckedQso& qso, bool ahr_order, bool& added, std::size_t& number);
     // A record's bands changed: the order is made again when next read.
     void changed() { sorted_ = false; }
     // A guess of how many stations the list will hold: the index is made
     // that large at once, instead of growing there step by step.
     void expect(std::size_t stations) { expected_ = stations; }
-    // From now on, each record also keeps the line of the QSO that first
-    // worked each of its bands, for a dupe to point at. Only for an empty
-    // list: the lines sit behind each record, in its own memory.
-    void keep_first_lines();
-    // The lines of a record, by band (0 where the band is not worked), or
-    // nullptr when they are not kept.
-    std::uint32_t* first_lines(StationRecord& record) const {
-        return keep_lines_ ? reinterpret_cast<std::uint32_t*>(reinterpret_cast<char*>(&record) + kLinesAt)
-                           : nullptr;
+    // From now on, the line of the QSO that first worked each band of a
+    // station is kept too, for a dupe to point at. Only for an empty list.
+    // The lines lie apart from the records, which keep their size.
+    void keep_first_lines() {
+        if (size() == 0) keep_lines_ = true;
     }
-    const std::uint32_t* first_lines(const StationRecord& record) const {
-        return first_lines(const_cast<StationRecord&>(record));
+    // The lines of the record with this number, by band (0 where the band
+    // is not worked), or nullptr when they are not kept.
+    std::uint32_t* first_lines(std::size_t number) const {
+        return keep_lines_ ? lines_.get() + number * kBandSlots : nullptr;
     }
 
 private:
@@ -271,12 +270,18 @@ private:
     void sort(int min_bands) const;
     void index_again() const;
 
-    // Where a record's first lines begin, aligned for them.
-    static constexpr std::size_t kLinesAt =
-        (sizeof(StationRecord) + alignof(std::uint32_t) - 1) / alignof(std::uint32_t) * alignof(std::uint32_t);
+    struct FreeLines {
+        void operator()(std::uint32_t* lines) const { std::free(lines); }
+    };
+    // Room for the first lines of one more record: false when there is none.
+    bool room_for_lines();
 
     RecordStore records_{sizeof(StationRecord)};
+    // The first lines, kBandSlots for each record by number, in room for
+    // lines_room_ records; grown with realloc.
     bool keep_lines_ = false;
+    std::unique_ptr<std::uint32_t[], FreeLines> lines_;
+    std::size_t lines_room_ = 0;
     std::size_t capacity_ = 0;  // records that the index has room for
     std::size_t expected_ = 0;
     // The index by base call: 2 * capacity_ slots of open addressing. The

@@ -227,8 +227,8 @@ TEST_F(Stations, DuplicatePrintsOnlyItsNoticeAndChangesNothing) {
 }
 
 // A dupe points at the line that first worked its station on its band,
-// whichever lines came between; the lines sit behind records in blocks of
-// their own, so that more than one block of records is filled.
+// whichever lines came between; with enough stations that the records fill
+// more than one block and the lines' room grows many times.
 TEST_F(Stations, ADupeGivesTheLineOfTheQsoItRepeats) {
     rig_.stations.keep_first_lines();
     RunFindings findings;
@@ -273,7 +273,7 @@ TEST_F(Stations, ADupeGivesTheLineOfTheQsoItRepeats) {
         EXPECT_EQ(kept[i].word, "DUPE!!");
         EXPECT_EQ(kept[i].first_line, dupes[i].first_line);
     }
-    // The records themselves are untouched by the lines behind them.
+    // The records are untouched by the lines kept beside them.
     for (int i = 0; i < kMany; i += 997) {
         const StationRecord& r = station(call_of(i).c_str());
         EXPECT_EQ(r.bands, 1) << call_of(i);
@@ -291,7 +291,7 @@ TEST_F(Stations, WithoutFirstLinesADupeGivesNone) {
         context.line_number = line;
         ASSERT_EQ(record_qso(checked_qso("JA1ABC", 2, kTK, 0, 1), QsoFields{}, context), DONE);
     }
-    EXPECT_EQ(rig_.stations.first_lines(station("JA1ABC")), nullptr);
+    EXPECT_EQ(rig_.stations.first_lines(0), nullptr);
     const std::vector<RunFindings::Finding> kept = rejections(findings);
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].line, 9u);
