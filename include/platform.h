@@ -51,8 +51,9 @@ void con_cp932(std::string_view text);
 
 // ---- console input (standard input)
 
-// One word: white space skipped, then at most max_len bytes up to white space.
-// False when the input ended before a word began.
+// One word: white space skipped, then the bytes up to white space, of which
+// the first max_len are kept and the rest dropped. False when the input ended
+// before a word began.
 bool stdin_read_word(char* word, std::size_t max_len);
 // One key without echo and without Enter on a terminal, else the next byte;
 // -1 at the end of input, kKeyWithoutText for a key that gives no character

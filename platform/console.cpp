@@ -146,17 +146,14 @@ bool stdin_read_word(char* word, std::size_t max_len) {
     while (c != -1 && is_white(c)) c = stdin_getc();
     if (c == -1) return false;
     std::size_t n = 0;
-    for (;;) {
-        word[n++] = static_cast<char>(c);
-        if (n == max_len) break;
+    // A word longer than max_len is cut, and the rest of it is read and
+    // dropped: none of it may answer a question that follows.
+    while (c != -1 && !is_white(c)) {
+        if (n < max_len) word[n++] = static_cast<char>(c);
         c = stdin_getc();
-        if (c == -1) break;
-        if (is_white(c)) {
-            // The white space after the word stays unread, for the key prompt.
-            stdin_unget();
-            break;
-        }
     }
+    // The white space after the word stays unread, for the key prompt.
+    if (c != -1) stdin_unget();
     word[n] = '\0';
     return true;
 }

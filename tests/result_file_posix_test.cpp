@@ -17,12 +17,6 @@
 
 namespace {
 
-// One station on 7 and 14 MHz, so that every report has content.
-std::string small_log() {
-    return std::string(71, '-') + "\n" + qso_line(NARROW, "2100", "JA1AAA", "TK", "7", "1") + "\n" +
-           qso_line(NARROW, "2200", "JA1AAA", "TK", "14", "1") + "\n";
-}
-
 enum class Link { SYMBOLIC, HARD };
 
 void make_link(const ScratchDir& dir, Link kind, const std::string& target, const std::string& at) {
@@ -86,49 +80,6 @@ TEST(ResultFileOpen, AnUnknownIdentityIsInNoSet) {
 
 const std::vector<std::string> kOnlyMbc = {"LOG", "-!", "-L-", "-I-", "-T-", "-S-", "-M-"};
 
-// Runs the program in dir with standard input and output on pipes; once the
-// output holds `wait_for`, calls `meanwhile` and then types the keys.
-RunResult run_with_step(const ScratchDir& dir, const std::vector<std::string>& args,
-                        const std::string& wait_for, const std::function<void()>& meanwhile,
-                        const std::string& keys) {
-    int in[2], out[2];
-    if (::pipe(in) != 0 || ::pipe(out) != 0) throw std::runtime_error("pipe failed");
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::chdir(dir.path().c_str()) != 0) _exit(127);
-        ::dup2(in[0], 0);
-        ::dup2(out[1], 1);
-        for (const int fd : {in[0], in[1], out[0], out[1]}) ::close(fd);
-        ::alarm(20);
-        std::vector<char*> argv{const_cast<char*>(TALLOGA_BINARY)};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(TALLOGA_BINARY, argv.data());
-        _exit(127);
-    }
-    ::close(in[0]);
-    ::close(out[1]);
-    RunResult result;
-    bool stepped = false;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) {
-        result.out.append(buffer, static_cast<std::size_t>(n));
-        if (!stepped && result.out.find(wait_for) != std::string::npos) {
-            stepped = true;
-            meanwhile();
-            if (::write(in[1], keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) break;
-            ::close(in[1]);
-            in[1] = -1;
-        }
-    }
-    if (in[1] >= 0) ::close(in[1]);
-    ::close(out[0]);
-    int wstatus = 0;
-    ::waitpid(pid, &wstatus, 0);
-    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    return result;
-}
-
 // The existing report is swapped for a link to the log while the question
 // about it waits: the answer can neither replace nor extend the log.
 TEST(ResultFileRun, LinkPlantedWhileTheQuestionWaits) {
@@ -136,7 +87,7 @@ TEST(ResultFileRun, LinkPlantedWhileTheQuestionWaits) {
         for (const char* key : {"u", "a"}) {
             SCOPED_TRACE(testing::Message() << "link " << static_cast<int>(kind) << ", key " << key);
             ScratchDir dir;
-            dir.write("LOG.txt", small_log());
+            dir.write("LOG.txt", two_band_log());
             dir.write("LOG.mbc", "old\r\n");
             const std::string question(texts::kChoice.sjis);
             const RunResult r = run_with_step(
@@ -149,7 +100,7 @@ TEST(ResultFileRun, LinkPlantedWhileTheQuestionWaits) {
             EXPECT_EQ(r.status, 255);
             EXPECT_EQ(after_summary(r.out), "\n" + prompt_text("LOG.mbc", std::string(key) + "\n") +
                                                 "Done.\n" + write_failed("LOG", ".mbc"));
-            EXPECT_EQ(dir.read("LOG.txt"), small_log());
+            EXPECT_EQ(dir.read("LOG.txt"), two_band_log());
         }
     }
 }
@@ -159,7 +110,7 @@ TEST(ResultFileRun, LinkPlantedWhileTheQuestionWaits) {
 // link appears at, the log keeps its bytes.
 TEST(ResultFileRun, LinksRacingTheRunsNeverTouchTheLog) {
     ScratchDir dir;
-    dir.write("LOG.txt", small_log());
+    dir.write("LOG.txt", two_band_log());
     std::atomic<bool> stop{false};
     std::thread linker([&] {
         const std::string log = dir.file("LOG.txt");
@@ -180,7 +131,7 @@ TEST(ResultFileRun, LinksRacingTheRunsNeverTouchTheLog) {
         const RunResult r = run_talloga(dir, {"LOG", "-!", yes ? "-Y" : "-!"}, yes ? "" : "uauaua");
         ASSERT_TRUE(r.status == 0 || r.status == 255) << "run " << run << ": status " << r.status;
         if (r.status == 255) ++failed_runs;
-        ASSERT_EQ(dir.read("LOG.txt"), small_log()) << "run " << run;
+        ASSERT_EQ(dir.read("LOG.txt"), two_band_log()) << "run " << run;
     }
     stop = true;
     linker.join();

@@ -25,11 +25,6 @@ using namespace std::chrono_literals;
 
 const std::string kOld = "OLD\r\n";
 
-std::string small_log() {
-    return log_header(71) + qso_line(NARROW, "2100", "JA1AAA", "TK", "7", "1") + "\n" +
-           qso_line(NARROW, "2200", "JA1AAA", "TK", "14", "1") + "\n";
-}
-
 std::string prompt_for(const std::string& name) {
     return "\"" + name + "\"" + std::string(texts::kExists.sjis) + "\r\n" +
            std::string(texts::kChoice.sjis);
@@ -201,7 +196,7 @@ private:
 
 TEST_F(TerminalRun, EnterAfterAKeyIsNotTheNextAnswer) {
     ScratchDir dir;
-    dir.write("LOG.txt", small_log());
+    dir.write("LOG.txt", two_band_log());
     dir.write("LOG.ifo", kOld);
     dir.write("LOG.tch", kOld);
     start(dir, {"LOG", "-!", "-C-", "-L-", "-S-", "-M-"});
@@ -231,7 +226,7 @@ class TerminalStop : public TerminalRun, public ::testing::WithParamInterface<bo
 TEST_P(TerminalStop, StopAndContinueAtThePrompt) {
     const bool typed = GetParam();
     ScratchDir dir;
-    dir.write("LOG.txt", small_log());
+    dir.write("LOG.txt", two_band_log());
     dir.write("LOG.ifo", kOld);
     start(dir, {"LOG", "-!", "-C-", "-L-", "-T-", "-S-", "-M-"});
     ASSERT_TRUE(wait_for_output(prompt_for("LOG.ifo")));

@@ -199,6 +199,27 @@ std::string qso_line(LogLayout layout, const std::string& time, const std::strin
            pad(area, 2) + std::string(16 + wider, ' ') + band4 + "  CW  " + pad(points, 1) + rest;
 }
 
+std::string two_band_log() {
+    return log_header(71) + qso_line(NARROW, "2100", "JA1AAA", "TK", "7", "1") + "\n" +
+           qso_line(NARROW, "2200", "JA1AAA", "TK", "14", "1") + "\n";
+}
+
+const std::string kTwoBandIfo = crlf(
+    "Band information\n"
+    "\n"
+    "        QSOs Points  Mult   P/M   Q/M   M/Q  Ratio\n"
+    "--------------------------------------------------\n"
+    " 1.9MHz    0      0     0    -     -     -     -  \n"
+    " 3.5MHz    0      0     0    -     -     -     -  \n"
+    "   7MHz    1      1     1   1.00  1.00 1.000 50.0%\n"
+    "  14MHz    1      1     1   1.00  1.00 1.000 50.0%\n"
+    "  21MHz    0      0     0    -     -     -     -  \n"
+    "  28MHz    0      0     0    -     -     -     -  \n"
+    "--------------------------------------------------\n"
+    "Total      2      2     2   1.00  1.00 1.000  100%\n"
+    "CW Only                     Total score:         4\n"
+    "\n");
+
 std::string write_failed(const std::string& stem, const std::string& extension) {
     return "\"" + stem + extension + "\"" + std::string(texts::kWriteFailed.sjis) + "\n";
 }

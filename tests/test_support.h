@@ -61,6 +61,14 @@ RunResult run_on_terminal(const ScratchDir& dir, const std::vector<std::string>&
                           const std::string& locale, const std::vector<std::string>& keys = {},
                           const std::string& messages = "");
 
+// Runs the built talloga in dir with standard input and output on pipes
+// (POSIX only). Once the output holds wait_for, calls meanwhile, types the
+// keys and ends the input; with drop_output the reader of the output then
+// goes away, as "| head -c1" does, and out holds what came before.
+RunResult run_with_step(const ScratchDir& dir, const std::vector<std::string>& args,
+                        const std::string& wait_for, const std::function<void()>& meanwhile,
+                        const std::string& keys, bool drop_output = false);
+
 // Runs talloga_main in this process, in dir, with console output captured.
 RunResult run_in_process(const ScratchDir& dir, const std::vector<std::string>& args,
                          const std::string& input = "");
@@ -80,6 +88,12 @@ inline constexpr const char* kReportExtensions[] = {".mbc", ".mbl", ".ifo", ".tc
 
 // A log's first line of the given length; only its length matters.
 std::string log_header(std::size_t length);
+
+// A narrow log of one station worked on 7 and 14 MHz: a hit, so that every
+// report has content.
+std::string two_band_log();
+// Its .ifo as bytes.
+extern const std::string kTwoBandIfo;
 
 // A QSO line of the layout as a logger writes it, without its line feed:
 // a date, the time at column 9, the call at 14, a report and the sent

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <poll.h>
 #include <pty.h>
+#include <stdexcept>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -118,5 +119,48 @@ RunResult run_on_terminal(const ScratchDir& dir, const std::vector<std::string>&
     int wstatus = 0;
     ::waitpid(pid, &wstatus, 0);
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    return result;
+}
+
+RunResult run_with_step(const ScratchDir& dir, const std::vector<std::string>& args,
+                        const std::string& wait_for, const std::function<void()>& meanwhile,
+                        const std::string& keys, bool drop_output) {
+    int in[2], out[2];
+    if (::pipe(in) != 0 || ::pipe(out) != 0) throw std::runtime_error("pipe failed");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(dir.path().c_str()) != 0) _exit(127);
+        ::dup2(in[0], 0);
+        ::dup2(out[1], 1);
+        for (const int fd : {in[0], in[1], out[0], out[1]}) ::close(fd);
+        ::alarm(20);  // a run that hangs ends
+        exec_talloga(args);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    RunResult result;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) {
+        result.out.append(buffer, static_cast<std::size_t>(n));
+        if (result.out.find(wait_for) == std::string::npos) continue;
+        meanwhile();
+        if (drop_output) {
+            ::close(out[0]);
+            out[0] = -1;
+        }
+        const bool typed = ::write(in[1], keys.data(), keys.size()) == static_cast<ssize_t>(keys.size());
+        ::close(in[1]);
+        in[1] = -1;
+        if (!typed || drop_output) break;
+        // The rest of the output is read on.
+        for (; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) result.out.append(buffer, static_cast<std::size_t>(n));
+        break;
+    }
+    for (const int fd : {in[1], out[0]})
+        if (fd >= 0) ::close(fd);
+    int wstatus = 0;
+    ::waitpid(pid, &wstatus, 0);
+    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    result.signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
     return result;
 }

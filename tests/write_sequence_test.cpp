@@ -103,6 +103,32 @@ TEST(AskExistingFile, EnterIsSkipped) {
     }
 }
 
+// A typed name is cut at 79 bytes and the rest of its word is dropped; what
+// follows the word's white space is read as before.
+TEST(ReadWord, RestOfAnOverLongWordIsNoKey) {
+    const std::string x79(79, 'x');
+    struct Case {
+        std::string input;
+        std::string word;
+        int key;  // read_key after the word
+    };
+    const std::vector<Case> cases = {
+        {x79 + "UUUUUU\n", x79, -1},
+        {x79 + "UU\na", x79, 'a'},
+        {x79 + "U", x79, -1},
+        {std::string(78, 'x') + "U\nu", std::string(78, 'x') + "U", 'u'},
+        {"  LOG\n\ny", "LOG", 'y'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        StdinFromMemory in(c.input);
+        char word[80] = "";
+        ASSERT_TRUE(stdin_read_word(word, 79));
+        EXPECT_EQ(std::string(word), c.word);
+        EXPECT_EQ(read_key(), c.key);
+    }
+}
+
 TEST(AskExistingFile, BlankLineOnlyAfterTheFirstReport) {
     EXPECT_EQ(prompt("n", true).out, prompt_text("LOG.ifo", "n\n"));
     EXPECT_EQ(prompt("n", false).out, "\n" + prompt_text("LOG.ifo", "n\n"));
@@ -132,30 +158,6 @@ TEST(AskExistingFile, TakesOneByteAtATime) {
 
 // ---- the whole program
 
-// One station worked on 7 and 14 MHz: a hit, so every report has content.
-std::string small_log() {
-    return std::string(71, '-') + "\n" +
-           qso_line(NARROW, "2100", "JA1AAA", "TK", "7", "1") + "\n" +
-           qso_line(NARROW, "2200", "JA1AAA", "TK", "14", "1") + "\n";
-}
-
-const std::string kIfo = crlf(
-    "Band information\n"
-    "\n"
-    "        QSOs Points  Mult   P/M   Q/M   M/Q  Ratio\n"
-    "--------------------------------------------------\n"
-    " 1.9MHz    0      0     0    -     -     -     -  \n"
-    " 3.5MHz    0      0     0    -     -     -     -  \n"
-    "   7MHz    1      1     1   1.00  1.00 1.000 50.0%\n"
-    "  14MHz    1      1     1   1.00  1.00 1.000 50.0%\n"
-    "  21MHz    0      0     0    -     -     -     -  \n"
-    "  28MHz    0      0     0    -     -     -     -  \n"
-    "--------------------------------------------------\n"
-    "Total      2      2     2   1.00  1.00 1.000  100%\n"
-    "CW Only                     Total score:         4\n"
-    "\n");
-
-
 RunResult run_on(const ScratchDir& dir, const std::string& input,
                  const std::vector<std::string>& extra) {
     std::vector<std::string> args{"LOG", "-!"};
@@ -165,7 +167,7 @@ RunResult run_on(const ScratchDir& dir, const std::string& input,
 
 class Sequence : public ::testing::Test {
 protected:
-    void SetUp() override { dir.write("LOG.txt", small_log()); }
+    void SetUp() override { dir.write("LOG.txt", two_band_log()); }
 
     RunResult run(const std::string& input, const std::vector<std::string>& extra = {}) {
         return run_on(dir, input, extra);
@@ -180,7 +182,7 @@ TEST_F(Sequence, WritesAllSixReportsInOrder) {
     EXPECT_EQ(after_summary(r.out),
               "\n" + reports_written({".mbc", ".mbl", ".ifo", ".tch", ".mls", ".mmp"}));
     for (const char* ext : kReportExtensions) EXPECT_TRUE(dir.exists(std::string("LOG") + ext)) << ext;
-    EXPECT_EQ(dir.read("LOG.ifo"), kIfo);
+    EXPECT_EQ(dir.read("LOG.ifo"), kTwoBandIfo);
 }
 
 TEST(SequencePrompt, ExistingFileAnswers) {
@@ -191,16 +193,16 @@ TEST(SequencePrompt, ExistingFileAnswers) {
     };
     const std::string old = "OLD\r\n";
     const std::vector<Case> cases = {
-        {"U", kIfo, true},
-        {"y", kIfo, true},
-        {"A", old + kIfo, true},
-        {"a", old + kIfo, true},
+        {"U", kTwoBandIfo, true},
+        {"y", kTwoBandIfo, true},
+        {"A", old + kTwoBandIfo, true},
+        {"a", old + kTwoBandIfo, true},
         {"N", old, false},
         {"\x1b", old, false},
     };
     for (const Case& c : cases) {
         ScratchDir dir;
-        dir.write("LOG.txt", small_log());
+        dir.write("LOG.txt", two_band_log());
         dir.write("LOG.ifo", old);
         const RunResult r = run_on(dir, c.key, {"-C-", "-L-", "-M-"});
         EXPECT_EQ(r.status, 0) << c.key;
@@ -253,6 +255,23 @@ TEST_F(Sequence, LineFeedAfterAPromptedNameIsNotTheKey) {
     EXPECT_EQ(dir.read("LOG.mbl"), "L");
 }
 
+// The existing reports of a log whose typed name ran past 79 bytes: the rest
+// of the word answers no question, and the input's end keeps each report.
+TEST(SequencePrompt, RestOfAnOverLongNameAnswersNothing) {
+    ScratchDir dir;
+    const std::string name(79, 'x');
+    dir.write(name + ".txt", two_band_log());
+    for (const char* ext : kReportExtensions) dir.write(name + ext, "OLD");
+    const RunResult r = run_talloga(dir, {"-!"}, name + "UUUUUU\n");
+    EXPECT_EQ(r.status, 0);
+    std::string expected = "\n";
+    for (const char* ext : kReportExtensions) {
+        expected += (expected.size() > 1 ? "\n" : "") + prompt_text(name + ext, "\n") + "Done.\n";
+        EXPECT_EQ(dir.read(name + ext), "OLD") << ext;
+    }
+    EXPECT_EQ(after_summary(r.out), expected);
+}
+
 TEST_F(Sequence, AllSwitchesOff) {
     const RunResult r = run("", {"-C-", "-L-", "-I-", "-T-", "-S-", "-M-"});
     EXPECT_EQ(r.status, 255);
@@ -292,7 +311,7 @@ TEST_F(Sequence, DirectoryKeptAtThePromptIsNoFailure) {
 TEST(SequenceFailure, FullDiskIsAFailure) {
     for (const char* key : {"u", "a"}) {
         ScratchDir dir;
-        dir.write("LOG.txt", small_log());
+        dir.write("LOG.txt", two_band_log());
         ASSERT_EQ(::symlink("/dev/full", dir.file("LOG.tch").c_str()), 0);
         const RunResult r = run_on(dir, key, {"-C-", "-L-"});
         EXPECT_EQ(r.status, 255) << key;
@@ -301,7 +320,7 @@ TEST(SequenceFailure, FullDiskIsAFailure) {
                                             reports_written({".tch"}) + "\"LOG.tch\"" +
                                             kWriteFailed + "\n" + reports_written({".mls", ".mmp"}))
             << key;
-        EXPECT_EQ(dir.read("LOG.ifo"), kIfo);
+        EXPECT_EQ(dir.read("LOG.ifo"), kTwoBandIfo);
         EXPECT_TRUE(dir.exists("LOG.mmp"));
     }
 }
@@ -330,7 +349,7 @@ TEST(SequenceFailure, LogIsNeverWrittenAsAReport) {
     };
     for (const Case& c : cases) {
         ScratchDir dir;
-        dir.write(c.log_file, small_log());
+        dir.write(c.log_file, two_band_log());
         if (std::string(c.link) == "symbolic") {
             ASSERT_EQ(::symlink(c.log_file.c_str(), dir.file("LOG.ifo").c_str()), 0);
         } else if (std::string(c.link) == "hard") {
@@ -344,7 +363,7 @@ TEST(SequenceFailure, LogIsNeverWrittenAsAReport) {
             EXPECT_EQ(after_summary(r.out), "\nDone.\n\"LOG.ifo\"" + kWriteFailed + "\n" +
                                                 reports_written({".tch", ".mls", ".mmp"}))
                 << answer;
-            EXPECT_EQ(dir.read(c.log_file), small_log()) << answer;
+            EXPECT_EQ(dir.read(c.log_file), two_band_log()) << answer;
             EXPECT_TRUE(dir.exists("LOG.mmp"));
             for (const char* ext : {".tch", ".mls", ".mmp"}) ::unlink(dir.file(std::string("LOG") + ext).c_str());
         }
@@ -356,7 +375,7 @@ TEST(SequenceFailure, LogIsNeverWrittenAsAReport) {
 // run that hangs.
 TEST(SequenceFailure, FifoWithoutAReaderFailsAndTheRunGoesOn) {
     ScratchDir dir;
-    dir.write("LOG.txt", small_log());
+    dir.write("LOG.txt", two_band_log());
     ASSERT_EQ(::mkfifo(dir.file("LOG.ifo").c_str(), 0644), 0);
     const RunResult r = run_talloga(dir, {"LOG", "-!", "-C-", "-L-"}, "u", [] { ::alarm(20); });
     EXPECT_EQ(r.status, 255);
@@ -368,7 +387,7 @@ TEST(SequenceFailure, FifoWithoutAReaderFailsAndTheRunGoesOn) {
 
 TEST(SequenceFailure, FifoWithAReaderIsWritten) {
     ScratchDir dir;
-    dir.write("LOG.txt", small_log());
+    dir.write("LOG.txt", two_band_log());
     ASSERT_EQ(::mkfifo(dir.file("LOG.ifo").c_str(), 0644), 0);
     // Read and write ends both held here: the FIFO has a reader, and reading
     // it afterwards never waits for a writer.
@@ -383,23 +402,23 @@ TEST(SequenceFailure, FifoWithAReaderIsWritten) {
     ::close(fifo);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(after_summary(r.out), "\n" + prompt_text("LOG.ifo", "u\n") + reports_written({".ifo"}));
-    EXPECT_EQ(got, kIfo);
+    EXPECT_EQ(got, kTwoBandIfo);
 }
 
 TEST(SequenceNames, ReportsStandBesideTheLog) {
     ScratchDir dir;
     ASSERT_EQ(::mkdir(dir.file("sub").c_str(), 0755), 0);
-    dir.write("sub/LOG.txt", small_log());
+    dir.write("sub/LOG.txt", two_band_log());
     dir.write("sub/LOG.ifo", "OLD");
     const RunResult sub = run_talloga(dir, {"sub/LOG", "-!", "-C-", "-L-", "-T-", "-S-", "-M-"}, "u");
     EXPECT_EQ(sub.status, 0);
     EXPECT_EQ(after_summary(sub.out), "\n" + prompt_text("sub/LOG.ifo", "u\n") + reports_written({".ifo"}));
-    EXPECT_EQ(dir.read("sub/LOG.ifo"), kIfo);
+    EXPECT_EQ(dir.read("sub/LOG.ifo"), kTwoBandIfo);
 
-    dir.write("A.B.LOG", small_log());
+    dir.write("A.B.LOG", two_band_log());
     const RunResult dotted = run_talloga(dir, {"A.B.LOG", "-!", "-C-", "-L-", "-T-", "-S-", "-M-"});
     EXPECT_EQ(dotted.status, 0);
-    EXPECT_EQ(dir.read("A.B.ifo"), kIfo);
+    EXPECT_EQ(dir.read("A.B.ifo"), kTwoBandIfo);
 }
 
 // ---- the key on a terminal
