@@ -260,6 +260,10 @@ std::string utf8_to_cp932(std::string_view text);
 // Opens standard input, output or error on the null device when it is
 // closed, so that no file opened later takes its descriptor.
 void open_closed_std_streams();
+// A write to a pipe whose reader has gone, or past the file-size limit, fails
+// with an error the writer sees instead of ending the process: the console is
+// not checked and a report then fails as any failed write does.
+void survive_failed_writes();
 
 // ---- machine words
 

@@ -232,3 +232,6 @@ FileId file_id_of(const char* path) {
 }
 
 long long clock_ms() { return static_cast<long long>(GetTickCount64()); }
+
+// A write to a closed pipe or a full disk fails with an error here already.
+void survive_failed_writes() {}
