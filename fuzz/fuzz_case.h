@@ -1,9 +1,31 @@
 // One fuzz input as a whole run: how its bytes become the command line, the
-// log, the report files that exist already and the keys typed at prompts.
-// Shared by the fuzz target and the regression test, so that a saved input
-// replays exactly as it ran.
+// log, the report files that exist already, the keys typed at prompts and
+// the failures made to happen; and the checks every run must pass. Shared by
+// the fuzz target and the regression test, so that a saved input replays
+// exactly as it ran.
 //
-// Layout of an input (a missing header byte counts as 0):
+// An input whose first byte is kFuzzLayout2 has this layout (a missing header
+// byte counts as 0):
+//   byte 0       kFuzzLayout2
+//   byte 1-4     one bit per option word of kFuzzOptions2 (byte 1 bit 0 first)
+//   byte 5       bits 0-5: these reports (.mbc .. .mmp) exist before the run;
+//                bit 6: the name is typed at the prompt; bit 7: options begin
+//                with "/" instead of "-"
+//   byte 6       bits 0-1: form of the log name; bit 2: the .json exists
+//                before the run; bits 3-7: 29, 30 and 31 make the log the
+//                log bytes 2, 4 and 16 times over, so that a log passes the
+//                input's size; others once
+//   byte 7       that many bytes at the end of the input are standard input
+//   byte 8       0 leaves the heap seam alone, n lets only n - 1 heap blocks
+//                succeed
+//   byte 9-10    0, or n: operator new fails after n - 1 allocations
+//                (byte 9 lowest)
+//   byte 11-13   0, or n: reading the log fails after n - 1 bytes
+//   byte 14      that many bytes at the start of the rest are one more
+//                argument, before the name (cut at a zero byte)
+//   the rest     the argument, the log bytes, the standard-input bytes
+//
+// Every other input has the first layout, which older saved inputs use:
 //   byte 0, 1  one bit per option word of kFuzzOptions (byte 0 bit 0 first)
 //   byte 2     bits 0-5: these reports (.mbc .. .mmp) exist before the run;
 //              bit 6: no name on the command line, it is typed at the prompt;
@@ -15,21 +37,38 @@
 //   the rest   the log, then the standard-input bytes
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "../tests/test_hooks.h"
 #include "platform.h"
 #include "run.h"
+#include "texts.h"
 
 inline constexpr const char* kFuzzOptions[16] = {
     "VU", "KCWA", "KCJ", "O", "P", "0", "AHR", "!",
     "C-", "L-", "I-", "T-", "S-", "M-", "M+", "MC",
+};
+
+inline constexpr std::uint8_t kFuzzLayout2 = 0xfe;
+
+// Every option word: the first sixteen as in the first layout, then the
+// rest, some in their other spellings ("-" + "-help" is "--help").
+inline constexpr const char* kFuzzOptions2[32] = {
+    "VU",   "KCWA", "KCJ",  "O",  "P",  "0",  "AHR",   "!",
+    "C-",   "L-",   "I-",   "T-", "S-", "M-", "M+",    "MC",
+    "JSON", "JST",  "UTF8", "SJIS", "EN", "Y", "h",    "?",
+    "kcjvu", "-help", "-version", "json", "y", "en", "utf8", "mc",
 };
 
 inline constexpr const char* kFuzzReportExtensions[6] = {".mbc", ".mbl", ".ifo",
@@ -43,7 +82,22 @@ struct FuzzCase {
     std::string log;                     // the log's bytes
     std::string input;                   // standard input
     std::vector<std::string> existing;   // report files made before the run
+    std::string stem;                    // the reports' names without extension
     long heap_limit = -1;
+    long new_limit = -1;                 // allocations of operator new that succeed
+    long read_limit = -1;                // bytes of the log read before reads fail
+};
+
+// Test seam of the fuzz programs (fuzz/fail_new.cpp): operator new fails
+// once count allocations have succeeded; -1 lifts it.
+void fuzz_fail_new_after(long count);
+
+class FailNew {
+public:
+    explicit FailNew(long count) { fuzz_fail_new_after(count); }
+    ~FailNew() { fuzz_fail_new_after(-1); }
+    FailNew(const FailNew&) = delete;
+    FailNew& operator=(const FailNew&) = delete;
 };
 
 // The log name as typed and the file the program opens for it.
@@ -66,7 +120,7 @@ inline std::string fuzz_report_stem(const std::string& typed) {
 
 // File names are relative to the directory the case runs in: a name that
 // begins with "/" would be taken for an option.
-inline FuzzCase decode_fuzz_input(const std::uint8_t* data, std::size_t size) {
+inline FuzzCase decode_first_layout(const std::uint8_t* data, std::size_t size) {
     std::uint8_t header[kFuzzHeaderSize] = {0, 0, 0, 0};
     const std::size_t head = size < kFuzzHeaderSize ? size : kFuzzHeaderSize;
     for (std::size_t i = 0; i < head; ++i) header[i] = data[i];
@@ -102,7 +156,65 @@ inline FuzzCase decode_fuzz_input(const std::uint8_t* data, std::size_t size) {
 
     const int heap = header[3] >> 6;
     if (heap != 0) fuzz.heap_limit = heap - 1;
+    fuzz.stem = stem;
     return fuzz;
+}
+
+inline constexpr std::size_t kFuzzHeaderSize2 = 15;
+
+inline FuzzCase decode_second_layout(const std::uint8_t* data, std::size_t size) {
+    std::uint8_t header[kFuzzHeaderSize2] = {};
+    const std::size_t head = size < kFuzzHeaderSize2 ? size : kFuzzHeaderSize2;
+    for (std::size_t i = 0; i < head; ++i) header[i] = data[i];
+    std::string_view body(reinterpret_cast<const char*>(data + head), size - head);
+
+    FuzzCase fuzz;
+    const char prefix = (header[5] & 0x80) ? '/' : '-';
+    const std::uint32_t option_bits = header[1] | (header[2] << 8) | (header[3] << 16) |
+                                      (static_cast<std::uint32_t>(header[4]) << 24);
+    for (int i = 0; i < 32; ++i)
+        if (option_bits & (std::uint32_t{1} << i))
+            fuzz.args.push_back(std::string(1, prefix) + kFuzzOptions2[i]);
+
+    std::size_t word_size = header[14];
+    if (word_size > body.size()) word_size = body.size();
+    const std::string_view word = body.substr(0, word_size);
+    if (!word.empty()) fuzz.args.push_back(std::string(word.substr(0, word.find('\0'))));
+    body.remove_prefix(word_size);
+
+    std::size_t key_count = header[7];
+    if (key_count > body.size()) key_count = body.size();
+    const std::string keys(body.substr(body.size() - key_count));
+    body.remove_suffix(key_count);
+    const int repeat = header[6] >> 3;
+    const int copies = repeat == 31 ? 16 : repeat == 30 ? 4 : repeat == 29 ? 2 : 1;
+    for (int i = 0; i < copies; ++i) fuzz.log.append(body);
+
+    const FuzzName& name = kFuzzNames[header[6] & 3];
+    const std::string typed = name.typed;
+    fuzz.log_path = name.file;
+    if (header[5] & 0x40) {
+        fuzz.input = typed + "\n" + keys;
+    } else {
+        fuzz.args.push_back(typed);
+        fuzz.input = keys;
+    }
+    fuzz.stem = fuzz_report_stem(typed);
+    for (int i = 0; i < 6; ++i)
+        if (header[5] & (1u << i)) fuzz.existing.push_back(fuzz.stem + kFuzzReportExtensions[i]);
+    if (header[6] & 4) fuzz.existing.push_back(fuzz.stem + ".json");
+
+    if (header[8] != 0) fuzz.heap_limit = header[8] - 1;
+    const long new_at = header[9] | (header[10] << 8);
+    if (new_at != 0) fuzz.new_limit = new_at - 1;
+    const long read_at = header[11] | (header[12] << 8) | (header[13] << 16);
+    if (read_at != 0) fuzz.read_limit = read_at - 1;
+    return fuzz;
+}
+
+inline FuzzCase decode_fuzz_input(const std::uint8_t* data, std::size_t size) {
+    if (size > 0 && data[0] == kFuzzLayout2) return decode_second_layout(data, size);
+    return decode_first_layout(data, size);
 }
 
 inline bool fuzz_write_file(const std::string& path, const std::string& bytes) {
@@ -143,7 +255,92 @@ inline int run_fuzz_case(const FuzzCase& fuzz, const std::string& dir, std::stri
         StdinFromMemory in(fuzz.input);
         CaptureConsole out(console);
         HeapLimit heap(fuzz.heap_limit);
+        FailLogReads reads(fuzz.read_limit);
+        FailNew allocations(fuzz.new_limit);
         return talloga_main(static_cast<int>(argv.size()) - 1, argv.data());
     }();
     return ::chdir(old_dir) == 0 ? status : 1;
+}
+
+// ---- the checks of every run
+
+// Whether the console holds the text in one of the forms it is shown in.
+inline bool fuzz_console_has(const std::string& console, const std::string& before,
+                             const ConsoleText& text, const std::string& after) {
+    for (const std::string_view form : {text.sjis, text.utf8, text.en})
+        if (console.find(before + std::string(form) + after) != std::string::npos) return true;
+    return false;
+}
+
+// The count printed before the words in the console summary; false when the
+// summary does not hold it.
+inline bool fuzz_summary_count(const std::string& console, const char* words, long& count) {
+    const std::size_t at = console.find(std::string(" ") + words + "\n");
+    if (at == std::string::npos) return false;
+    std::size_t start = console.rfind('\n', at);
+    start = start == std::string::npos ? 0 : start + 1;
+    char* end = nullptr;
+    const std::string number = console.substr(start, at - start);
+    count = std::strtol(number.c_str(), &end, 10);
+    return end != number.c_str() && *end == '\0';
+}
+
+inline bool fuzz_read_file(const std::string& path, std::string& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    bytes.clear();
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, n);
+    std::fclose(file);
+    return true;
+}
+
+// What a run in dir did wrong, or nullptr: a status other than 0 or -1; no
+// banner (only --version prints none); a report left after the log could not
+// be read; a JSON result written whole that is no strict JSON, or whose counts
+// are not those of the console summary.
+inline const char* fuzz_check_run(const FuzzCase& fuzz, const std::string& dir,
+                                  const std::string& console, int status) {
+    if (status != 0 && status != -1) return "status neither 0 nor -1";
+    if (console.compare(0, 13, "  TALLOGA.EXE") != 0 && console.compare(0, 8, "talloga ") != 0)
+        return "no banner and no version line";
+    std::vector<std::string> results;
+    for (const char* extension : kFuzzReportExtensions) results.push_back(fuzz.stem + extension);
+    results.push_back(fuzz.stem + ".json");
+
+    if (fuzz_console_has(console, fuzz.log_path, texts::kReadFailed, "\n")) {
+        for (const std::string& name : results) {
+            std::string bytes;
+            const bool existed = std::find(fuzz.existing.begin(), fuzz.existing.end(), name) !=
+                                 fuzz.existing.end();
+            const bool there = fuzz_read_file(dir + "/" + name, bytes);
+            if (there != existed || (there && bytes != "old\n")) return "a report after a read error";
+        }
+    }
+
+    const std::string json_name = fuzz.stem + ".json";
+    if (console.find("Writing .json file... Done.\n") != std::string::npos &&
+        !fuzz_console_has(console, "\"" + json_name + "\"", texts::kWriteFailed, "")) {
+        std::string bytes;
+        if (!fuzz_read_file(dir + "/" + json_name, bytes)) return "no JSON result";
+        const nlohmann::json json = nlohmann::json::parse(bytes, nullptr, false, false);
+        if (json.is_discarded()) return "JSON result is no strict JSON";
+        struct Count {
+            const char* key;
+            const char* words;
+        };
+        const Count counts[] = {{"lines_read", "data read"},
+                                {"qsos_accepted", "QSO(s) accept"},
+                                {"stations_confirmed", "station(s) confirm"},
+                                {"stations_hit", "station(s) hit!!"}};
+        for (const Count& c : counts) {
+            long shown = 0;
+            if (!fuzz_summary_count(console, c.words, shown)) return "JSON result without a summary";
+            const auto at = json.find("counts");
+            if (at == json.end() || !at->is_object() || !at->contains(c.key) ||
+                !(*at)[c.key].is_number_integer() || (*at)[c.key].get<long>() != shown)
+                return "JSON counts differ from the summary";
+        }
+    }
+    return nullptr;
 }

@@ -1,6 +1,8 @@
 // libFuzzer target: one whole run of the program per input (see fuzz_case.h
-// for how the bytes are used), in a scratch directory on a tmpfs.
+// for how the bytes are used), in a scratch directory on a tmpfs, and the
+// checks every run must pass.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
@@ -30,10 +32,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const FuzzCase fuzz = decode_fuzz_input(data, size);
-    std::string console;
+    // Room kept for the console, so that capturing it takes no storage
+    // while allocations are made to fail.
+    static std::string console = [] {
+        std::string room;
+        room.reserve(8 << 20);
+        return room;
+    }();
+    console.clear();
     const int status = run_fuzz_case(fuzz, g_dir, console);
+    if (const char* fault = fuzz_check_run(fuzz, g_dir, console, status)) {
+        std::fprintf(stderr, "check failed: %s\n", fault);
+        std::abort();
+    }
     fuzz_clear_dir(g_dir);
-    // A run ends with 0 or -1 and always starts with the banner.
-    if ((status != 0 && status != -1) || console.compare(0, 13, "  TALLOGA.EXE") != 0) std::abort();
     return 0;
 }

@@ -28,11 +28,15 @@ std::vector<std::string> files_in(const std::string& dir) {
 
 class FuzzReplay : public ::testing::Test {
 protected:
+    // One run of the input, through the checks that the fuzz target makes.
     int run(const std::string& bytes) {
         console.clear();
         const FuzzCase fuzz = decode_fuzz_input(
             reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-        return run_fuzz_case(fuzz, dir.path(), console);
+        const int status = run_fuzz_case(fuzz, dir.path(), console);
+        const char* fault = fuzz_check_run(fuzz, dir.path(), console, status);
+        EXPECT_EQ(fault, nullptr) << fault;
+        return status;
     }
 
     ScratchDir dir;
@@ -45,9 +49,7 @@ TEST_F(FuzzReplay, EverySavedInputEndsWithASaneStatus) {
     for (const std::string& path : files_in(kFailedInputs)) inputs.push_back(path);
     for (const std::string& path : inputs) {
         SCOPED_TRACE(path);
-        const int status = run(read_file(path));
-        EXPECT_TRUE(status == 0 || status == -1) << status;
-        EXPECT_EQ(console.compare(0, banner().size(), banner()), 0);
+        run(read_file(path));
         fuzz_clear_dir(dir.path());
     }
 }
@@ -107,6 +109,47 @@ TEST(FuzzInput, HeaderBytesChooseTheRun) {
     }
 }
 
+struct Header2Case {
+    std::string bytes;
+    std::vector<std::string> args;
+    std::string input;
+    std::vector<std::string> existing;
+    long heap_limit, new_limit, read_limit;
+    std::string log;
+};
+
+// The second layout, told by its first byte.
+TEST(FuzzInput, SecondLayoutChoosesEveryOptionAndFailure) {
+    const std::string h = "\xfe";
+    const std::vector<Header2Case> cases = {
+        // Only the first byte: no options, no failures.
+        {h, {"log"}, "", {}, -1, -1, -1, ""},
+        // -JSON, -Y and --version (bits 16, 21, 26); the .ifo and the .json
+        // exist; heap 1 block, operator new 0x102 - 1, reads 3 - 1 bytes.
+        {h + std::string("\x00\x00\x21\x04\x04\x04\x00\x02\x02\x01\x03\x00\x00\x00", 14) + "L",
+         {"-JSON", "-Y", "--version", "log"}, "", {"log.ifo", "log.json"}, 1, 0x101, 2, "L"},
+        // "/" options, the name typed, "LOG.DAT", two key bytes, a free
+        // argument of 3 bytes cut at its zero byte, the log twice (29 << 3).
+        {h + std::string("\x01\x00\x00\x80\xc0\xeb\x02\x00\x00\x00\x00\x00\x00\x03", 14) +
+             std::string("-Q\0", 3) + "ab" + "uA",
+         {"/VU", "/mc", "-Q"}, "LOG.DAT\nuA", {}, -1, -1, -1, "abab"},
+        // More bytes asked for than there are: the argument takes them all.
+        {h + std::string(13, '\0') + "\x09" + "xy", {"xy", "log"}, "", {}, -1, -1, -1, ""},
+    };
+    for (const Header2Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        const FuzzCase fuzz = decode_fuzz_input(
+            reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size());
+        EXPECT_EQ(fuzz.args, c.args);
+        EXPECT_EQ(fuzz.input, c.input);
+        EXPECT_EQ(fuzz.existing, c.existing);
+        EXPECT_EQ(fuzz.heap_limit, c.heap_limit);
+        EXPECT_EQ(fuzz.new_limit, c.new_limit);
+        EXPECT_EQ(fuzz.read_limit, c.read_limit);
+        EXPECT_EQ(fuzz.log, c.log);
+    }
+}
+
 // Six existing reports answered U, A, n, y, a, N: replaced, appended to,
 // kept, replaced, appended to, kept.
 TEST_F(FuzzReplay, KeysAtTheEndAnswerTheExistingFilePrompts) {
@@ -140,6 +183,86 @@ TEST_F(FuzzReplay, HeapLimitEndsTheRunOutOfMemory) {
         ASSERT_GE(console.size(), tail.size());
         EXPECT_EQ(console.substr(console.size() - tail.size()), tail);
         fuzz_clear_dir(dir.path());
+    }
+}
+
+// Seeds of the second layout reach what they are named for.
+TEST_F(FuzzReplay, SecondLayoutSeedsReachTheirCase) {
+    const std::string json_done = "Writing .json file... Done.\n";
+    const std::string read_failed = std::string(texts::kReadFailed.sjis) + "\n";
+    const std::string no_memory = std::string(texts::kNoMemory.sjis) + "\n";
+    struct Case {
+        const char* seed;
+        int status;
+        std::string shows;
+    };
+    const std::vector<Case> cases = {
+        {"json-kcj-narrow", 0, json_done},
+        {"json-vu-wide-english", 0, json_done},
+        {"json-kcwa-utf8", 0, json_done},
+        {"json-cabrillo-jst", 0, json_done},
+        {"json-jarl-r2-sjis", 0, json_done},
+        {"json-zlog-existing-yes", 0, json_done},
+        {"json-bom-slash", 0, json_done},
+        {"large-log-repeated", 0, json_done},
+        {"full-help", 0, "--version"},
+        {"version", 0, "talloga "},
+        {"read-fails-midway", -1, read_failed},
+        {"read-fails-at-once", -1, read_failed},
+        {"heap-fails-json", -1, no_memory},
+        // Where storage runs out moves with every change of the code: the
+        // run fails, and cleanly, which the checks of run() see to.
+        {"new-fails-json", -1, ""},
+        {"new-fails-utf8", -1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seed);
+        const std::string bytes = read_file(kSeedCorpus + "/" + c.seed);
+        ASSERT_FALSE(bytes.empty());
+        EXPECT_EQ(run(bytes), c.status);
+        EXPECT_NE(console.find(c.shows), std::string::npos) << console;
+        fuzz_clear_dir(dir.path());
+    }
+}
+
+// The checks of every run find what they look for, and nothing else.
+TEST(FuzzChecks, EachCheckFindsItsFault) {
+    const std::string json_done = "Writing .json file... Done.\n";
+    const std::string counts = R"({"counts":{"lines_read":1,"qsos_accepted":2,"stations_confirmed":3,"stations_hit":4}})";
+    const std::string good = banner() + summary(1, 2, 3, 4) + json_done;
+    const std::string read_failed =
+        banner() + "\n  log.txt" + std::string(texts::kReadFailed.en) + "\n";
+    struct Case {
+        const char* what;
+        int status;
+        std::string console;
+        std::string json;  // the .json in the directory; "" none
+        std::string mbc;   // the .mbc likewise
+        const char* fault;
+    };
+    const std::vector<Case> cases = {
+        {"a clean run", 0, good, counts, "", nullptr},
+        {"a status of 1", 1, good, counts, "", "status neither 0 nor -1"},
+        {"no banner", 0, summary(1, 2, 3, 4), "", "", "no banner and no version line"},
+        {"counts that differ", 0, banner() + summary(1, 5, 3, 4) + json_done, counts, "",
+         "JSON counts differ from the summary"},
+        {"an unfinished document", -1, good, counts.substr(0, 40), "", "JSON result is no strict JSON"},
+        {"a comment", 0, good, "/**/" + counts, "", "JSON result is no strict JSON"},
+        {"a JSON result that failed", -1,
+         good + "\"log.json\"" + std::string(texts::kWriteFailed.sjis) + "\n", "{", "", nullptr},
+        {"nothing after a read error", -1, read_failed, "", "", nullptr},
+        {"a report after a read error", -1, read_failed, "", "x", "a report after a read error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        if (!c.json.empty()) dir.write("log.json", c.json);
+        if (!c.mbc.empty()) dir.write("log.mbc", c.mbc);
+        const std::string input = "\xfe";
+        const FuzzCase fuzz =
+            decode_fuzz_input(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
+        const char* fault = fuzz_check_run(fuzz, dir.path(), c.console, c.status);
+        EXPECT_STREQ(fault, c.fault);
     }
 }
 
