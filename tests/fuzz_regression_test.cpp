@@ -81,7 +81,24 @@ struct HeaderCase {
     std::vector<std::string> existing;
     long heap_limit;
     std::string log;
+    long new_limit = -1;
+    long read_limit = -1;
 };
+
+void expect_decoded(const std::vector<HeaderCase>& cases) {
+    for (const HeaderCase& c : cases) {
+        SCOPED_TRACE(c.input);
+        const FuzzCase fuzz = decode_fuzz_input(
+            reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size());
+        EXPECT_EQ(fuzz.args, c.args);
+        EXPECT_EQ(fuzz.input, c.input);
+        EXPECT_EQ(fuzz.existing, c.existing);
+        EXPECT_EQ(fuzz.heap_limit, c.heap_limit);
+        EXPECT_EQ(fuzz.new_limit, c.new_limit);
+        EXPECT_EQ(fuzz.read_limit, c.read_limit);
+        EXPECT_EQ(fuzz.log, c.log);
+    }
+}
 
 TEST(FuzzInput, HeaderBytesChooseTheRun) {
     const std::vector<HeaderCase> cases = {
@@ -97,57 +114,28 @@ TEST(FuzzInput, HeaderBytesChooseTheRun) {
          {"LOG.mls", "LOG.mmp"}, 2, ""},
         {std::string("\x00\x00\x00\x20" "x", 5), {"a.b.log"}, "", {}, -1, "x"},
     };
-    for (const HeaderCase& c : cases) {
-        SCOPED_TRACE(c.input);
-        const FuzzCase fuzz = decode_fuzz_input(
-            reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size());
-        EXPECT_EQ(fuzz.args, c.args);
-        EXPECT_EQ(fuzz.input, c.input);
-        EXPECT_EQ(fuzz.existing, c.existing);
-        EXPECT_EQ(fuzz.heap_limit, c.heap_limit);
-        EXPECT_EQ(fuzz.log, c.log);
-    }
+    expect_decoded(cases);
 }
-
-struct Header2Case {
-    std::string bytes;
-    std::vector<std::string> args;
-    std::string input;
-    std::vector<std::string> existing;
-    long heap_limit, new_limit, read_limit;
-    std::string log;
-};
 
 // The second layout, told by its first byte.
 TEST(FuzzInput, SecondLayoutChoosesEveryOptionAndFailure) {
     const std::string h = "\xfe";
-    const std::vector<Header2Case> cases = {
+    const std::vector<HeaderCase> cases = {
         // Only the first byte: no options, no failures.
-        {h, {"log"}, "", {}, -1, -1, -1, ""},
+        {h, {"log"}, "", {}, -1, ""},
         // -JSON, -Y and --version (bits 16, 21, 26); the .ifo and the .json
         // exist; heap 1 block, operator new 0x102 - 1, reads 3 - 1 bytes.
         {h + std::string("\x00\x00\x21\x04\x04\x04\x00\x02\x02\x01\x03\x00\x00\x00", 14) + "L",
-         {"-JSON", "-Y", "--version", "log"}, "", {"log.ifo", "log.json"}, 1, 0x101, 2, "L"},
+         {"-JSON", "-Y", "--version", "log"}, "", {"log.ifo", "log.json"}, 1, "L", 0x101, 2},
         // "/" options, the name typed, "LOG.DAT", two key bytes, a free
         // argument of 3 bytes cut at its zero byte, the log twice (29 << 3).
         {h + std::string("\x01\x00\x00\x80\xc0\xeb\x02\x00\x00\x00\x00\x00\x00\x03", 14) +
              std::string("-Q\0", 3) + "ab" + "uA",
-         {"/VU", "/mc", "-Q"}, "LOG.DAT\nuA", {}, -1, -1, -1, "abab"},
+         {"/VU", "/mc", "-Q"}, "LOG.DAT\nuA", {}, -1, "abab"},
         // More bytes asked for than there are: the argument takes them all.
-        {h + std::string(13, '\0') + "\x09" + "xy", {"xy", "log"}, "", {}, -1, -1, -1, ""},
+        {h + std::string(13, '\0') + "\x09" + "xy", {"xy", "log"}, "", {}, -1, ""},
     };
-    for (const Header2Case& c : cases) {
-        SCOPED_TRACE(c.input);
-        const FuzzCase fuzz = decode_fuzz_input(
-            reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size());
-        EXPECT_EQ(fuzz.args, c.args);
-        EXPECT_EQ(fuzz.input, c.input);
-        EXPECT_EQ(fuzz.existing, c.existing);
-        EXPECT_EQ(fuzz.heap_limit, c.heap_limit);
-        EXPECT_EQ(fuzz.new_limit, c.new_limit);
-        EXPECT_EQ(fuzz.read_limit, c.read_limit);
-        EXPECT_EQ(fuzz.log, c.log);
-    }
+    expect_decoded(cases);
 }
 
 // Six existing reports answered U, A, n, y, a, N: replaced, appended to,
