@@ -264,25 +264,47 @@ inline int run_fuzz_case(const FuzzCase& fuzz, const std::string& dir, std::stri
 
 // ---- the checks of every run
 
-// Whether the console holds the text in one of the forms it is shown in.
-inline bool fuzz_console_has(const std::string& console, const std::string& before,
+// Whether the console, from `from` on, holds the text in one of the forms
+// it is shown in.
+inline bool fuzz_console_has(const std::string& console, std::size_t from, const std::string& before,
                              const ConsoleText& text, const std::string& after) {
     for (const std::string_view form : {text.sjis, text.utf8, text.en})
-        if (console.find(before + std::string(form) + after) != std::string::npos) return true;
+        if (console.find(before + std::string(form) + after, from) != std::string::npos) return true;
     return false;
 }
 
-// The count printed before the words in the console summary; false when the
-// summary does not hold it.
-inline bool fuzz_summary_count(const std::string& console, const char* words, long& count) {
-    const std::size_t at = console.find(std::string(" ") + words + "\n");
+// Whether the console ends with the text in one of its forms.
+inline bool fuzz_console_ends(const std::string& console, const std::string& before,
+                              const ConsoleText& text) {
+    for (const std::string_view form : {text.sjis, text.utf8, text.en}) {
+        const std::string tail = before + std::string(form) + "\n";
+        if (console.size() >= tail.size() &&
+            console.compare(console.size() - tail.size(), tail.size(), tail) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The end of the console summary, npos when there is none. The log's lines
+// may show in notices before it, so the last one is the summary.
+inline std::size_t fuzz_summary_end(const std::string& console) {
+    const std::string last = " station(s) hit!!\n";
+    const std::size_t at = console.rfind(last);
+    return at == std::string::npos ? at : at + last.size();
+}
+
+// The count printed before the words in the summary that ends at `end`;
+// false when the summary does not hold it.
+inline bool fuzz_summary_count(const std::string& console, std::size_t end, const char* words,
+                               long& count) {
+    const std::size_t at = console.rfind(std::string(" ") + words + "\n", end);
     if (at == std::string::npos) return false;
     std::size_t start = console.rfind('\n', at);
     start = start == std::string::npos ? 0 : start + 1;
-    char* end = nullptr;
+    char* stop = nullptr;
     const std::string number = console.substr(start, at - start);
-    count = std::strtol(number.c_str(), &end, 10);
-    return end != number.c_str() && *end == '\0';
+    count = std::strtol(number.c_str(), &stop, 10);
+    return stop != number.c_str() && *stop == '\0';
 }
 
 inline bool fuzz_read_file(const std::string& path, std::string& bytes) {
@@ -308,7 +330,8 @@ inline const char* fuzz_check_run(const FuzzCase& fuzz, const std::string& dir,
     for (const char* extension : kFuzzReportExtensions) results.push_back(fuzz.stem + extension);
     results.push_back(fuzz.stem + ".json");
 
-    if (fuzz_console_has(console, fuzz.log_path, texts::kReadFailed, "\n")) {
+    // The run's last line tells that the log could not be read.
+    if (fuzz_console_ends(console, "\n  " + fuzz.log_path, texts::kReadFailed)) {
         for (const std::string& name : results) {
             std::string bytes;
             const bool existed = std::find(fuzz.existing.begin(), fuzz.existing.end(), name) !=
@@ -318,9 +341,12 @@ inline const char* fuzz_check_run(const FuzzCase& fuzz, const std::string& dir,
         }
     }
 
+    // What the write sequence says comes after the summary.
     const std::string json_name = fuzz.stem + ".json";
-    if (console.find("Writing .json file... Done.\n") != std::string::npos &&
-        !fuzz_console_has(console, "\"" + json_name + "\"", texts::kWriteFailed, "")) {
+    const std::size_t summary_end = fuzz_summary_end(console);
+    if (summary_end != std::string::npos &&
+        console.find("Writing .json file... Done.\n", summary_end) != std::string::npos &&
+        !fuzz_console_has(console, summary_end, "\"" + json_name + "\"", texts::kWriteFailed, "")) {
         std::string bytes;
         if (!fuzz_read_file(dir + "/" + json_name, bytes)) return "no JSON result";
         const nlohmann::json json = nlohmann::json::parse(bytes, nullptr, false, false);
@@ -335,7 +361,7 @@ inline const char* fuzz_check_run(const FuzzCase& fuzz, const std::string& dir,
                                 {"stations_hit", "station(s) hit!!"}};
         for (const Count& c : counts) {
             long shown = 0;
-            if (!fuzz_summary_count(console, c.words, shown)) return "JSON result without a summary";
+            if (!fuzz_summary_count(console, summary_end, c.words, shown)) return "JSON result without a summary";
             const auto at = json.find("counts");
             if (at == json.end() || !at->is_object() || !at->contains(c.key) ||
                 !(*at)[c.key].is_number_integer() || (*at)[c.key].get<long>() != shown)

@@ -238,6 +238,13 @@ TEST(FuzzChecks, EachCheckFindsItsFault) {
         {"a comment", 0, good, "/**/" + counts, "", "JSON result is no strict JSON"},
         {"a JSON result that failed", -1,
          good + "\"log.json\"" + std::string(texts::kWriteFailed.sjis) + "\n", "{", "", nullptr},
+        // The log's lines show in notices before the summary: their text
+        // is not what the run says of itself.
+        {"the log's words before the summary", 0,
+         banner() + "Writing .json file... Done.\n" + summary(1, 2, 3, 4), "old\n", "", nullptr},
+        {"the log's words on a read error", 0,
+         banner() + "  log.txt" + std::string(texts::kReadFailed.en) + "\n" + summary(1, 2, 3, 4), "", "x",
+         nullptr},
         {"nothing after a read error", -1, read_failed, "", "", nullptr},
         {"a report after a read error", -1, read_failed, "", "x", "a report after a read error"},
     };
