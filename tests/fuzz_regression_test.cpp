@@ -192,11 +192,16 @@ TEST_F(FuzzReplay, SecondLayoutSeedsReachTheirCase) {
         {"json-jarl-r2-sjis", 0, json_done},
         {"json-zlog-existing-yes", 0, json_done},
         {"json-bom-slash", 0, json_done},
+        {"json-adif", 0, json_done},
+        {"json-adif-no-header", 0, json_done},
+        {"json-jarl-headless", 0, json_done},
+        {"json-cabrillo-headless", 0, json_done},
         {"large-log-repeated", 0, json_done},
         {"full-help", 0, "--version"},
         {"version", 0, "talloga "},
         {"read-fails-midway", -1, read_failed},
         {"read-fails-at-once", -1, read_failed},
+        {"read-fails-adif", -1, read_failed},
         {"heap-fails-json", -1, no_memory},
         // Where storage runs out moves with every change of the code: the
         // run fails, and cleanly, which the checks of run() see to.

@@ -263,7 +263,7 @@ class TerminalNoAnswer : public TerminalRun, public ::testing::WithParamInterfac
 
 TEST_P(TerminalNoAnswer, KeepsTheFileAndEchoesOnlyTheLineEnd) {
     ScratchDir dir;
-    dir.write("LOG.txt", small_log());
+    dir.write("LOG.txt", two_band_log());
     dir.write("LOG.ifo", kOld);
     dir.write("LOG.tch", kOld);
     start(dir, {"LOG", "-!", "-C-", "-L-", "-S-", "-M-"});
@@ -290,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, TerminalNoAnswer,
 
 TEST_F(TerminalRun, CtrlCAtTheQuestionEndsTheRunWithTheTerminalRestored) {
     ScratchDir dir;
-    dir.write("LOG.txt", small_log());
+    dir.write("LOG.txt", two_band_log());
     dir.write("LOG.ifo", kOld);
     start(dir, {"LOG", "-!", "-C-", "-L-", "-T-", "-S-", "-M-"});
     answer("LOG.ifo", "\x03");
@@ -305,7 +305,7 @@ TEST_F(TerminalRun, CtrlCAtTheQuestionEndsTheRunWithTheTerminalRestored) {
 // bytes it gets without a terminal.
 TEST_F(TerminalRun, TheQuestionShowsOnTheTerminalWhileOutputGoesToAPipe) {
     ScratchDir dir;
-    dir.write("LOG.txt", small_log());
+    dir.write("LOG.txt", two_band_log());
     dir.write("LOG.ifo", kOld);
     dir.write("LOG.tch", kOld);
     start(dir, {"LOG", "-!", "-C-", "-L-", "-S-", "-M-"}, true);
