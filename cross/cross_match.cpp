@@ -330,9 +330,21 @@ bool find_bust_evidence(Matcher& m, int a, std::uint32_t index) {
     return true;
 }
 
-// A call one edit away that enough other logs worked, for a call that no
-// one else worked: the most worked of them, the first by call on a tie.
-bool find_known_call(Matcher& m, CrossQso& qso) {
+// Whether the log holds an accepted QSO of the station, on any band.
+bool has_worked(const Matcher& m, const CrossLog& log, const std::string& base) {
+    const std::uint32_t hash = call_hash(base.c_str());
+    for (int band = 0; band < m.run.settings.band_count; ++band) {
+        const Records records = records_of(log, {base.c_str(), hash, band});
+        for (const StationSlot* r = records.first; r != records.last; ++r)
+            if (log.qsos[r->qso].state == LINE_ACCEPTED) return true;
+    }
+    return false;
+}
+
+// A call one edit away that enough other logs worked, for a call that too
+// few logs have to be a station of its own: the most worked of them, the
+// first by call on a tie.
+bool find_known_call(Matcher& m, int a, CrossQso& qso) {
     std::string best;
     int best_logs = 0;
     for (const std::string& key : deletions(qso.base)) {
@@ -340,7 +352,8 @@ bool find_known_call(Matcher& m, CrossQso& qso) {
         for (auto it = range.first; it != range.second; ++it) {
             const std::string& call = it->second;
             if (!one_edit_apart(qso.base, call)) continue;
-            const int logs = facts_of(m, call.c_str())->logs;
+            const int logs = facts_of(m, call.c_str())->logs - (has_worked(m, m.log(a), call) ? 1 : 0);
+            if (logs < kEnoughLogs) continue;
             if (logs > best_logs || (logs == best_logs && call < best)) {
                 best = call;
                 best_logs = logs;
@@ -402,7 +415,11 @@ void judge(Matcher& m, int a, std::uint32_t index) {
         if (b != a && is_record(qso)) nearest_record(m, a, qso, b);
         return;
     }
+    // A call fewer than three logs have, one edit from a call that three
+    // others worked, is that call copied wrong, also where two logs made the
+    // same mistake.
     const StationFacts* facts = facts_of(m, qso.base);
+    if ((!facts || facts->logs < kEnoughLogs) && find_known_call(m, a, qso)) return;
     if (facts && facts->logs >= 2) {
         if (clear_majority(*facts) && qso.area != facts->top_area) {
             qso.verdict = VERDICT_BAD_EXCHANGE;
@@ -412,7 +429,6 @@ void judge(Matcher& m, int a, std::uint32_t index) {
         }
         return;
     }
-    if (find_known_call(m, qso)) return;
     qso.verdict = VERDICT_UNIQUE;
 }
 

@@ -41,8 +41,8 @@ std::string jarl_log(const std::string& call, const std::string& category, const
 
 
 // Five logs. JE4DFG's clock runs 10 minutes ahead. JA7XYZ (MG) sends no log
-// and three logs work it; JA8UNQ is worked by JA1ABC alone. JA1ABC sent an
-// older file first.
+// and three logs work it, two others bust it alike; JA8UNQ is worked by
+// JA1ABC alone. JA1ABC sent an older file first.
 void write_contest(const ScratchDir& dir) {
     fs::create_directory(dir.file("contest"));
     dir.write("contest/JA1ABC.log",
@@ -77,7 +77,8 @@ void write_contest(const ScratchDir& dir) {
                        {"22:00 14 JA1ABC TK",    // 7: JA1ABC busted this station's call
                         "22:40 3.5 JH2KLM AC",   // 8: ok
                         "23:00 28 JR3PQS OS",    // 9: ok
-                        "23:20 7 JF5WXY EH"}));  // 10: ok
+                        "23:20 7 JF5WXY EH",    // 10: ok
+                        "23:40 21 JA7XYA MG"}));  // 11: the same bust as JF5WXY's
     dir.write("contest/JF5WXY.log",
               jarl_log("JF5WXY", "CS", "EH",
                        {"21:30 3.5 JR3PQS OS",   // 7: ok
@@ -111,7 +112,7 @@ TEST(CrossCheck, EveryVerdictOfTheHandMadeContest) {
         {"JA1ABC.log", {"ok", "bad_exchange", "busted_call", "no_log", "unique", "ok"}},
         {"JH2KLM.log", {"nil", "ok", "nil", "no_log", "dupe", "ok", "nil", "rejected"}},
         {"JR3PQS.log", {"ok", "ok", "nil", "no_log", "ok", "ok", "ok"}},
-        {"JE4DFG.log", {"ok", "ok", "ok", "ok"}},
+        {"JE4DFG.log", {"ok", "ok", "ok", "ok", "busted_call"}},
         {"JF5WXY.log", {"ok", "ok", "busted_call", "ok", "ok"}},
     };
     for (const Verdicts& log : expected) {
@@ -122,7 +123,7 @@ TEST(CrossCheck, EveryVerdictOfTheHandMadeContest) {
         EXPECT_EQ(got, log.verdicts) << log.file;
     }
     EXPECT_EQ(results["totals"].dump(),
-              R"({"logs":7,"used":5,"qsos":28,"ok":17,"nil":4,"busted_call":2,"bad_exchange":1,"no_log":3,"unique":1})");
+              R"({"logs":7,"used":5,"qsos":29,"ok":17,"nil":4,"busted_call":3,"bad_exchange":1,"no_log":3,"unique":1})");
 }
 
 TEST(CrossCheck, ResultsJsonOfOneLogInTheIssuedShape) {
@@ -203,6 +204,9 @@ TEST(CrossCheck, EvidenceNamesThePartnersRecord) {
         {"JH2KLM.log", 12, "", "JE4DFG.log 8 2240"},
         // The right side of a bust is matched with it.
         {"JE4DFG.log", 7, "", "JA1ABC.log 9 2150"},
+        // Two logs with the same bust of a station without a log.
+        {"JE4DFG.log", 11, "JA7XYZ", ""},
+        {"JF5WXY.log", 9, "JA7XYZ", ""},
         {"JA1ABC.log", 10, "", ""},
         {"JA1ABC.log", 11, "", ""},
     };
@@ -241,7 +245,7 @@ TEST(CrossCheck, ResultsTableRanksEachCategory) {
                                  "  KCJ  cross-check of 7 files, 5 logs used\n"
                                  "\n"
                                  "category CM\n" + heading +
-                                 "   1 JE4DFG           4     4       16     4     4       16     0     0     0    +10  JE4DFG.log\n"
+                                 "   1 JE4DFG           5     5       25     4     4       16     0     1     0    +10  JE4DFG.log\n"
                                  "\n"
                                  "category CS\n" + heading +
                                  "   1 JR3PQS           7     7       49     6     6       36     1     0     0      0  JR3PQS.log\n"
@@ -256,7 +260,7 @@ TEST(CrossCheck, ResultsTableRanksEachCategory) {
     const std::string csv = dir.read("contest-results/results.csv");
     EXPECT_EQ(csv.substr(0, 3), "\xef\xbb\xbf");
     EXPECT_NE(csv.find("\r\nCS,2,JA1ABC,JA1ABC.log,6,6,36,4,4,16,0,1,1,0\r\n"), std::string::npos) << csv;
-    EXPECT_NE(csv.find("\r\nCM,1,JE4DFG,JE4DFG.log,4,4,16,4,4,16,0,0,0,10\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\nCM,1,JE4DFG,JE4DFG.log,5,5,25,4,4,16,0,1,0,10\r\n"), std::string::npos) << csv;
 }
 
 TEST(CrossCheck, CheckReportExplainsEveryQsoThatDoesNotCount) {
@@ -317,10 +321,10 @@ TEST(CrossCheck, ConsoleSummaryThenOneLinePerResultFile) {
                                  "\n"
                                  " logs read             7\n"
                                  " logs used             5\n"
-                                 " QSOs                 28\n"
+                                 " QSOs                 29\n"
                                  " QSOs confirmed       17\n"
                                  " NIL                   4\n"
-                                 " busted calls          2\n"
+                                 " busted calls          3\n"
                                  " bad exchanges         1\n"
                                  " no log                3\n"
                                  " uniques               1\n"
