@@ -125,30 +125,35 @@ struct Matcher {
 // time apart with the partner's own offset taken out; again until it
 // settles. The records that may match are looked up once.
 void estimate_offsets(Matcher& m) {
+    // For each log, its QSOs that may match exactly: the partner, and where
+    // the times apart of its candidate records begin (they end where the
+    // next QSO's begin).
     struct Exact {
-        int partner;
-        std::uint32_t first, count;  // in apart
+        std::int32_t partner;
+        std::uint32_t first;
     };
     std::vector<std::vector<Exact>> exact(m.run.logs.size());
-    std::vector<int> apart;
+    std::vector<std::int16_t> apart;
     for (const int a : m.used) {
         const CrossLog& log = m.log(a);
+        std::vector<Exact>& mine = exact[static_cast<std::size_t>(a)];
         for (const CrossQso& qso : log.qsos) {
             if (qso.state != LINE_ACCEPTED || !is_record(qso)) continue;
             const int b = m.log_of(qso.base);
             if (b < 0 || b == a) continue;
             const CrossLog& other = m.log(b);
             const Records records = records_of(other, {log.base.c_str(), log.base_hash, qso.band});
-            Exact e{b, static_cast<std::uint32_t>(apart.size()), 0};
+            const std::size_t first = apart.size();
             for (const StationSlot* r = records.first; r != records.last; ++r) {
                 const CrossQso& record = other.qsos[r->qso];
                 const int d = qso.minutes - record.minutes;
-                if (record.state != LINE_ACCEPTED || std::abs(d) > kOffsetSearch) continue;
-                apart.push_back(d);
-                ++e.count;
+                if (record.state == LINE_ACCEPTED && std::abs(d) <= kOffsetSearch)
+                    apart.push_back(static_cast<std::int16_t>(d));
             }
-            if (e.count > 0) exact[static_cast<std::size_t>(a)].push_back(e);
+            if (apart.size() > first) mine.push_back({b, static_cast<std::uint32_t>(first)});
         }
+        mine.push_back({-1, static_cast<std::uint32_t>(apart.size())});  // the end of the last
+        mine.shrink_to_fit();
     }
     std::vector<int> next(m.run.logs.size(), 0);
     std::vector<int> differences;
@@ -156,12 +161,13 @@ void estimate_offsets(Matcher& m) {
         bool changed = false;
         for (const int a : m.used) {
             differences.clear();
-            for (const Exact& e : exact[static_cast<std::size_t>(a)]) {
-                const int other = m.log(e.partner).offset;
+            const std::vector<Exact>& mine = exact[static_cast<std::size_t>(a)];
+            for (std::size_t e = 0; e + 1 < mine.size(); ++e) {
+                const int other = m.log(mine[e].partner).offset;
                 const int expected = m.log(a).offset - other;
-                int best = apart[e.first];
-                for (std::uint32_t k = 1; k < e.count; ++k)
-                    if (std::abs(apart[e.first + k] - expected) < std::abs(best - expected)) best = apart[e.first + k];
+                int best = apart[mine[e].first];
+                for (std::uint32_t k = mine[e].first + 1; k < mine[e + 1].first; ++k)
+                    if (std::abs(apart[k] - expected) < std::abs(best - expected)) best = apart[k];
                 differences.push_back(best + other);
             }
             int offset = 0;

@@ -129,6 +129,7 @@ void read_one(const CrossRun& run, CrossLog& log) {
                          counters, 0,        {},         nullptr,     &entrant,
                          &sink};
     log.qsos.reserve(static_cast<std::size_t>(file->size() / 70));
+    log.texts.reserve(static_cast<std::size_t>(file->size()));
     int read = 0;
     try {
         read = read_log(*file, context);
@@ -156,6 +157,7 @@ void read_one(const CrossRun& run, CrossLog& log) {
         log.sent_stated = true;
     }
     log.qsos.shrink_to_fit();
+    log.texts.shrink_to_fit();
 }
 
 }  // namespace
