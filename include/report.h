@@ -30,7 +30,7 @@ struct ReportTables {
     const MultiBlock& total_block;
     const FileId& log_file;  // a report is never written over the log
     const RunCounters& counters;
-    const RunFindings* findings;  // only with -JSON
+    const RunFindings* findings;  // only with -JSON or -HTML
     const LogEntrant* entrant = nullptr;  // what the log states of its entrant
 };
 

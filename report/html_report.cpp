@@ -162,9 +162,13 @@ std::string period(const Page& p) {
         two_digits(static_cast<std::int16_t>(hour % 24), digits);
         return std::string(digits, 2) + minutes;
     };
-    return clock(contest.first_hour, ":00") + std::string(kEnDash) +
-           clock(contest.first_hour + contest.hours - 1, ":59") + " (" + number(contest.hours) +
-           std::string(p.say(texts::kPageHours)) + ")";
+    // The days only when the log's dates were checked against them.
+    const RunCounters& counters = p.t.counters;
+    const int last_hour = contest.first_hour + contest.hours - 1;
+    const std::string first_day = counters.dated ? day_text(counters.start_day) + " " : "";
+    const std::string last_day = counters.dated ? day_text(counters.start_day + last_hour / 24) + " " : "";
+    return first_day + clock(contest.first_hour, ":00") + std::string(kEnDash) + last_day +
+           clock(last_hour, ":59") + " (" + number(contest.hours) + std::string(p.say(texts::kPageHours)) + ")";
 }
 
 void fact(const Page& p, const ConsoleText& term, std::string_view value) {
@@ -182,6 +186,9 @@ void write_header(const Page& p) {
     if (p.t.findings) fact(p, texts::kPageLog, file_name_text(p.t.findings->log_path));
     fact(p, texts::kPageFormat, format_name(p));
     fact(p, texts::kPagePeriod, period(p));
+    if (p.t.entrant && !p.t.entrant->call.empty()) fact(p, texts::kPageCall, cp932_to_utf8(p.t.entrant->call));
+    if (p.t.entrant && !p.t.entrant->category.empty())
+        fact(p, texts::kPageCategory, cp932_to_utf8(p.t.entrant->category));
     p.html.close();
     const BandStats& total = p.t.total_stats;
     const long long score = contest_score(total);

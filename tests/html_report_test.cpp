@@ -263,6 +263,28 @@ TEST(HtmlPage, HostileLogTextComesOutEscaped) {
     EXPECT_EQ(count_of(page, "<tr id=\"line-"), 3u);
 }
 
+// A Cabrillo log states its call, category, claimed score and dates: 5 QSOs
+// of 1 point on 7 MHz (AC, OY), 14 MHz (TK, TY) and 21 MHz (FO), in the KCJ
+// contest that began on 2026-08-15 at 21:00 JST.
+TEST(HtmlPage, EntrantClaimedScoreAndDatesOfATextLog) {
+    ScratchDir dir;
+    dir.write("LOG.cbr", read_file(std::string(TALLOGA_EXAMPLES) + "/contest/JR3PQS.cbr"));
+    ASSERT_EQ(run_talloga(dir, {"LOG.cbr", "-HTML", "-EN", "-!"}).status, 0);
+    const std::string page = dir.read("LOG.html");
+    EXPECT_TRUE(holds(page, "<dt>Call</dt>\n<dd>JR3PQS</dd>"));
+    EXPECT_TRUE(holds(page, "<dt>Category</dt>\n<dd>SINGLE-OP ALL</dd>"));
+    EXPECT_TRUE(holds(page, "<dd>2026-08-15 21:00 \xe2\x80\x93 2026-08-16 20:59 (24 hours)</dd>"));
+    EXPECT_TRUE(holds(page, "<dd>Cabrillo</dd>"));
+    EXPECT_TRUE(holds(page, "<span class=\"figure\" id=\"score\">25</span>"));
+    EXPECT_TRUE(holds(page, "<p>Claimed score: 20</p>\n<p class=\"warn\">The claimed score differs"));
+
+    // A fixed-column log states none of it.
+    const std::string plain = page_of(hand_log(), {"-KCWA", "-EN"});
+    EXPECT_FALSE(holds(plain, "<dt>Call</dt>"));
+    EXPECT_FALSE(holds(plain, "Claimed score"));
+    EXPECT_TRUE(holds(plain, "<dd>10:00 \xe2\x80\x93 19:59 (10 hours)</dd>"));
+}
+
 TEST(HtmlPage, OddFileNameEscapedInTitleAndHeader) {
     ScratchDir dir;
     dir.write("a&b'.txt", hand_log());
