@@ -312,6 +312,19 @@ TEST(CrossCheck, ReasonsInJapaneseWithoutEnglish) {
     EXPECT_NE(report.find(std::string(texts::kCrossRight.sjis) + " OS\r\n"), std::string::npos);
 }
 
+TEST(CrossCheck, Utf8WritesTheTextResultsInUtf8) {
+    ScratchDir dir;
+    write_contest(dir);
+    ASSERT_EQ(run_talloga(dir, {"-CROSS", "contest", "-Y", "-!", "-UTF8"}).status, 0);
+    const std::string report = dir.read("contest-results/JA1ABC.txt");
+    EXPECT_NE(report.find(std::string("  unique: ") + std::string(texts::kCrossUnique.utf8) + "\r\n"),
+              std::string::npos);
+    EXPECT_EQ(report.find(std::string(texts::kCrossUnique.sjis)), std::string::npos);
+    // The CSV and the JSON are UTF-8 either way.
+    const std::string json = dir.read("contest-results/results.json");
+    EXPECT_EQ(json.find('\r'), std::string::npos);
+}
+
 TEST(CrossCheck, ConsoleSummaryThenOneLinePerResultFile) {
     ScratchDir dir;
     write_contest(dir);
