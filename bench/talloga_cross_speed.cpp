@@ -13,7 +13,7 @@
 // - the peak memory (resident set) of the 2,000 logs, against 200 bytes per
 //   QSO line plus 20 MB.
 // A run is `talloga -CROSS DIR -Y -!`, standard input from /dev/null and
-// standard output to /dev/null. The kinds of run take turns, and each figure
+// standard output to /dev/null, with the results of the run before removed. The kinds of run take turns, and each figure
 // is the median of `runs` (default 5).
 #include <fcntl.h>
 #include <sched.h>
@@ -135,7 +135,9 @@ int main(int argc, char** argv) {
         fs::remove_all(root);
         return 1;
     }
+    // Each run writes its results afresh, as the floor does.
     auto cross = [&](const Contest& contest, bool one_core = false) {
+        fs::remove_all(contest.dir.string() + "-results");
         return run_child({talloga, "-CROSS", contest.dir.string(), "-Y", "-!"}, one_core);
     };
     if (cross(large).status != 0 || cross(small).status != 0) {
@@ -143,6 +145,7 @@ int main(int argc, char** argv) {
         fs::remove_all(root);
         return 1;
     }
+    cross(large);
     const fs::path results = root / "large-results";
     std::uintmax_t result_bytes = 0;
     for (const fs::directory_entry& entry : fs::directory_iterator(results)) result_bytes += entry.file_size();

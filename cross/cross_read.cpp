@@ -104,7 +104,7 @@ void read_one(const CrossRun& run, CrossLog& log) {
     settings.write_json = false;
     const std::string path = run.dir + "/" + log.file;
     auto file = std::make_unique<LogFile>();
-    if (!file->open(path.c_str())) return not_a_log(log, texts::kNotFound, true);
+    if (!file->open_regular(path.c_str())) return not_a_log(log, texts::kNotFound, true);
     const int layout = detect_layout(*file, settings);
     if (layout != 0) {
         file->close();

@@ -103,6 +103,9 @@ public:
     ~LogFile() { close(); }
 
     bool open(const char* path);  // false for a missing file, a directory, no access
+    // Opens nothing but a regular file: whatever else stands at the path by
+    // then (a FIFO, a device) is refused without being read or waited on.
+    bool open_regular(const char* path);
     bool is_open() const { return file_ != nullptr; }
     void close();
     // The open log's identity, kept after it is closed.
@@ -129,6 +132,7 @@ public:
     std::size_t line_number() const { return line_number_; }
 
 private:
+    bool open_as(const char* path, bool regular_only);
     // Takes the file that the system's side of open() found to be a log.
     void start(std::FILE* file, const FileId& id, unsigned long long size);
     bool fill();

@@ -210,6 +210,9 @@ inline constexpr ConsoleText kHelpJson{{"結果を JSON ファイル (.json) に
 inline constexpr ConsoleText kHelpHtml{{"結果を HTML ファイル (.html) にも書く。",
     "\x8c\x8b\x89\xca\x82\xf0 HTML \x83\x74\x83\x40\x83\x43\x83\x8b (.html) \x82\xc9\x82\xe0\x8f\x91\x82\xad\x81\x42"},
     "Also writes the result as a .html page."};
+inline constexpr ConsoleText kHelpCross{{"DIR の全ログを照合し、結果を DIR-results に書く。",
+    "DIR \x82\xcc\x91\x53\x83\x8d\x83\x4f\x82\xf0\x8f\xc6\x8d\x87\x82\xb5\x81\x41\x8c\x8b\x89\xca\x82\xf0 DIR-results \x82\xc9\x8f\x91\x82\xad\x81\x42"},
+    "DIR: cross-checks every log of the folder; the results go into DIR-results."};
 inline constexpr ConsoleText kHelpUtf8{{"画面とレポートをUTF-8で書く。",
     "\x89\xe6\x96\xca\x82\xc6\x83\x8c\x83\x7c\x81\x5b\x83\x67\x82\xf0UTF-8\x82\xc5\x8f\x91\x82\xad\x81\x42"},
     "Console and reports in UTF-8."};

@@ -13,15 +13,32 @@
 
 #include "platform.h"
 
-bool LogFile::open(const char* path) {
+bool LogFile::open(const char* path) { return open_as(path, false); }
+
+bool LogFile::open_regular(const char* path) { return open_as(path, true); }
+
+bool LogFile::open_as(const char* path, bool regular_only) {
     close();
     id_ = FileId{};
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f) return false;
+    std::FILE* f = nullptr;
     struct stat info {};
-    if (::fstat(fileno(f), &info) != 0 || S_ISDIR(info.st_mode)) {
-        std::fclose(f);
-        return false;
+    if (regular_only) {
+        // Without blocking, so that a FIFO put at the path after it was
+        // listed is looked at and refused, never waited on.
+        const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return false;
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || !(f = ::fdopen(fd, "rb"))) {
+            ::close(fd);
+            return false;
+        }
+    } else {
+        f = std::fopen(path, "rb");
+        if (!f) return false;
+        if (::fstat(fileno(f), &info) != 0 || S_ISDIR(info.st_mode)) {
+            std::fclose(f);
+            return false;
+        }
     }
     FileId id;
     id.device = info.st_dev;

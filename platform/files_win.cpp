@@ -24,7 +24,11 @@ FileId file_id(const BY_HANDLE_FILE_INFORMATION& info) {
 
 }  // namespace
 
-bool LogFile::open(const char* path) {
+bool LogFile::open(const char* path) { return open_as(path, false); }
+
+bool LogFile::open_regular(const char* path) { return open_as(path, true); }
+
+bool LogFile::open_as(const char* path, bool regular_only) {
     close();
     id_ = FileId{};
     std::FILE* f = std::fopen(path, "rb");
@@ -32,7 +36,8 @@ bool LogFile::open(const char* path) {
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)));
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(handle, &info) ||
-        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+        (regular_only && GetFileType(handle) != FILE_TYPE_DISK)) {
         std::fclose(f);
         return false;
     }

@@ -218,6 +218,7 @@ void print_full_help() {
         {"", nullptr},
         {"-JST", &texts::kHelpJst},
         {"-DATE=", &texts::kHelpDate},
+        {"-CROSS DIR", &texts::kHelpCross},
         {"", nullptr},
         {"-UTF8", &texts::kHelpUtf8},
         {"-SJIS", &texts::kHelpSjis},

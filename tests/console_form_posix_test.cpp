@@ -465,7 +465,8 @@ std::string full_help_sjis() {
            l("  -S-         ", texts::kHelpNoMls) + l("  -M-         ", texts::kHelpNoMmp) + "\n" +
            l("  -M+         ", texts::kHelpHourMap) + l("  -MC         ", texts::kHelpBandList) +
            l("  -JSON       ", texts::kHelpJson) + l("  -HTML       ", texts::kHelpHtml) + "\n" +
-           l("  -JST        ", texts::kHelpJst) + l("  -DATE=      ", texts::kHelpDate) + "\n" +
+           l("  -JST        ", texts::kHelpJst) + l("  -DATE=      ", texts::kHelpDate) +
+           l("  -CROSS DIR  ", texts::kHelpCross) + "\n" +
            l("  -UTF8       ", texts::kHelpUtf8) + l("  -SJIS       ", texts::kHelpSjis) +
            l("  -EN         ", texts::kHelpEnglish) + l("  -JA         ", texts::kHelpJapanese) +
            l("  -Y          ", texts::kHelpYes) + "\n" +

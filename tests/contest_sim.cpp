@@ -417,14 +417,15 @@ int write_contest(const std::string& dir, const std::string& truth_path, std::ui
             // An early version without its last QSOs, in another format and
             // under an older time: replaced by the final log.
             Station early = s;
-            early.format = s.format == FIXED_NARROW ? CABRILLO : FIXED_NARROW;
+            early.format = std::string(kExtension[s.format]) == ".txt" ? CABRILLO : FIXED_NARROW;
             std::vector<Record> part(records.begin(), records.begin() + static_cast<long>(records.size() / 2));
             const std::string name = stem + kExtension[early.format];
             write_file(dir + "/" + name, write_log(early, part).text);
             set_mtime(dir + "/" + name, mtime - 86400);
             files.push_back({{"file", name}, {"call", s.call}, {"status", "replaced"}});
         }
-        const std::string name = stem + (s.two_files ? "_final" : "") + kExtension[s.format];
+        // The early version has another format, and so another extension.
+        const std::string name = stem + kExtension[s.format];
         const LogText text = write_log(s, records);
         write_file(dir + "/" + name, text.text);
         set_mtime(dir + "/" + name, mtime + static_cast<long>(i));

@@ -1,6 +1,7 @@
 // Report files: how each open mode treats what stands at the path, and
 // reports written in UTF-8.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -117,6 +118,36 @@ TEST(TextFileModes, ReplaceNotLinkStillReplacesAPlainFile) {
     file.put("new\n");
     EXPECT_TRUE(file.close());
     EXPECT_EQ(dir.read("r"), "new\r\n");
+}
+
+// A FIFO with no writer would block a plain open; what is no regular file is
+// refused at once, and a regular file, or a link to one, is read as usual.
+TEST(LogFileRegular, OnlyARegularFileIsOpened) {
+    ScratchDir dir;
+    dir.write("log.txt", "line one\r\n");
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("fifo", dir.file("to-fifo").c_str()), 0);
+    ASSERT_EQ(::symlink("log.txt", dir.file("to-log").c_str()), 0);
+    struct Case {
+        std::string path;
+        bool opened;
+    };
+    const std::vector<Case> cases = {
+        {dir.file("log.txt"), true}, {dir.file("to-log"), true},  {dir.file("fifo"), false},
+        {dir.file("to-fifo"), false}, {"/dev/null", false},        {dir.path(), false},
+        {dir.file("missing"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        LogFile log;
+        EXPECT_EQ(log.open_regular(c.path.c_str()), c.opened);
+        EXPECT_EQ(log.is_open(), c.opened);
+    }
+    LogFile log;
+    ASSERT_TRUE(log.open_regular(dir.file("to-log").c_str()));
+    std::string_view line;
+    ASSERT_TRUE(log.next_line(line));
+    EXPECT_EQ(line, "line one");
 }
 
 }  // namespace

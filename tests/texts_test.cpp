@@ -27,7 +27,7 @@ const ConsoleText* const kConsoleTexts[] = {
     &texts::kHelpNoMmp, &texts::kHelpHourMap, &texts::kHelpBandList, &texts::kHelpHelp,
     &texts::kHelpKcj, &texts::kHelpJst, &texts::kHelpUtf8, &texts::kHelpSjis, &texts::kHelpEnglish,
     &texts::kHelpYes, &texts::kHelpJson, &texts::kHelpDate, &texts::kHelpShort, &texts::kHelpFull, &texts::kHelpVersion,
-    &texts::kHelpSpelling, &texts::kHelpHtml,
+    &texts::kHelpSpelling, &texts::kHelpHtml, &texts::kHelpCross,
     &texts::kCrossBadExchange, &texts::kCrossBadMajority, &texts::kCrossBusted, &texts::kCrossBustedKnown,
     &texts::kCrossNil, &texts::kCrossUnique, &texts::kCrossDupe, &texts::kCrossRejected,
     &texts::kCrossNotCounted, &texts::kCrossMiscopied, &texts::kCrossRight, &texts::kCrossEvidence,
