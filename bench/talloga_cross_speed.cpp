@@ -99,11 +99,12 @@ struct Contest {
     long logs = 0, lines = 0;
 };
 
-bool make_contest(const std::string& sim, const fs::path& root, const char* name, int stations, Contest& contest) {
+bool make_contest(const std::string& sim, const fs::path& root, const char* name, int stations, int lines,
+                  Contest& contest) {
     contest.dir = root / name;
     const fs::path truth = root / (std::string(name) + "-truth.json");
     if (run_child({sim, "write", contest.dir.string(), truth.string(), "--seed", "2026", "--stations",
-                   std::to_string(stations), "--lines", "300"})
+                   std::to_string(stations), "--lines", std::to_string(lines)})
             .status != 0)
         return false;
     for (const fs::directory_entry& entry : fs::directory_iterator(contest.dir)) {
@@ -130,7 +131,9 @@ int main(int argc, char** argv) {
     }
     const fs::path root = pattern;
     Contest large, small;
-    if (!make_contest(sim, root, "large", 2800, large) || !make_contest(sim, root, "small", 280, small)) {
+    // Among fewer stations fewer QSOs are new ones, so the small contest asks
+    // for more to have as many lines a log as the large one: about 295.
+    if (!make_contest(sim, root, "large", 2800, 300, large) || !make_contest(sim, root, "small", 280, 360, small)) {
         std::fprintf(stderr, "%s: the contests could not be made\n", sim.c_str());
         fs::remove_all(root);
         return 1;
