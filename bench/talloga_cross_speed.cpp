@@ -26,7 +26,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -76,20 +75,35 @@ double median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// The whole file in one read, as the fastest reader would take it.
 std::string read_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::string bytes;
+    std::FILE* file = std::fopen(path.string().c_str(), "rb");
+    if (!file) return bytes;
+    std::error_code error;
+    bytes.resize(static_cast<std::size_t>(fs::file_size(path, error)));
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    std::fclose(file);
+    return bytes;
+}
+
+void write_bytes(const fs::path& path, const std::string& bytes) {
+    std::FILE* file = std::fopen(path.string().c_str(), "wb");
+    if (!file) return;
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
 }
 
 // The floor itself, in a process of its own: every log of dir read whole,
-// then every file of results written again into out.
+// then every file of results written again into out. It reads those results
+// from the system's cache first, which a run does not: the floor is a little
+// high, in the program's favour.
 int floor_run(const fs::path& dir, const fs::path& results, const fs::path& out) {
     std::size_t bytes = 0;
     for (const fs::directory_entry& entry : fs::directory_iterator(dir)) bytes += read_bytes(entry.path()).size();
     fs::create_directories(out);
     for (const fs::directory_entry& entry : fs::directory_iterator(results)) {
-        const std::string text = read_bytes(entry.path());
-        std::ofstream(out / entry.path().filename(), std::ios::binary) << text;
+        write_bytes(out / entry.path().filename(), read_bytes(entry.path()));
     }
     return bytes > 0 ? 0 : 1;
 }
