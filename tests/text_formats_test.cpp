@@ -38,6 +38,18 @@ void expect_row(const RowCase& c, bool taken, const QsoFields& fields) {
 }
 
 // Words of one letter, each after a blank.
+// The format told from a log of these bytes, with the default settings:
+// log is left open where detection left it, settings as it set them.
+int detect_in(const ScratchDir& dir, const std::string& bytes, LogFile& log, Settings& settings) {
+    dir.write("log.txt", bytes);
+    set_defaults(settings);
+    if (!log.open(dir.file("log.txt").c_str())) {
+        ADD_FAILURE() << "the log could not be opened";
+        return kLogReadFailed;
+    }
+    return detect_layout(log, settings);
+}
+
 std::string many_words(std::size_t count) {
     std::string words;
     for (std::size_t i = 0; i < count; ++i) words += i % 2 ? " x" : "\ty";
@@ -411,12 +423,9 @@ TEST(DetectFormat, FirstLineChoosesTheReader) {
     ScratchDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        dir.write("log.txt", c.first_line + "\r\nrest\n");
         LogFile log;
-        ASSERT_TRUE(log.open(dir.file("log.txt").c_str()));
         Settings settings;
-        set_defaults(settings);
-        EXPECT_EQ(detect_layout(log, settings), c.result);
+        EXPECT_EQ(detect_in(dir, c.first_line + "\r\nrest\n", log, settings), c.result);
         if (c.result == 0) {
             EXPECT_EQ(settings.log_format, c.format);
         }
@@ -963,12 +972,9 @@ TEST(DetectFormat, BodiesWithoutTheirHeader) {
     ScratchDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        dir.write("log.txt", c.first_line + "\r\n" + c.rest);
         LogFile log;
-        ASSERT_TRUE(log.open(dir.file("log.txt").c_str()));
         Settings settings;
-        set_defaults(settings);
-        EXPECT_EQ(detect_layout(log, settings), c.result);
+        EXPECT_EQ(detect_in(dir, c.first_line + "\r\n" + c.rest, log, settings), c.result);
         if (c.result == 0) {
             EXPECT_EQ(settings.log_format, c.format);
             EXPECT_EQ(settings.log_headless, c.format == JARL_R2 || c.format == ZLOG_ALL || c.format == CABRILLO);
