@@ -163,6 +163,16 @@ StationList& StationList::operator=(StationList&& other) noexcept {
     return *this;
 }
 
+void StationList::clear() {
+    records_.clear();
+    if (capacity_ > 0) std::memset(slots_.get(), 0, 2 * capacity_ * sizeof(std::uint64_t));
+    indexed_ = true;
+    keep_lines_ = false;  // the lines' room stays; each record's are cleared as it is made
+    sorted_ = true;
+    sorted_from_ = 0;
+    sorted_count_ = 0;
+}
+
 StationList::Range StationList::order(int min_bands) const {
     if (!sorted_ || sorted_from_ != min_bands) sort(min_bands);
     const std::uint64_t* first = order_.get();

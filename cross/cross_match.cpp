@@ -132,11 +132,16 @@ void estimate_offsets(Matcher& m) {
         std::int32_t partner;
         std::uint32_t first;
     };
-    std::vector<std::vector<Exact>> exact(m.run.logs.size());
-    std::vector<std::int16_t> apart;
-    for (const int a : m.used) {
+    struct alignas(64) Candidates {
+        std::vector<Exact> exact;
+        std::vector<std::int16_t> apart;
+    };
+    std::vector<Candidates> of(m.run.logs.size());
+    for_each_index(m.used.size(), [&](std::size_t u) {
+        const int a = m.used[u];
         const CrossLog& log = m.log(a);
-        std::vector<Exact>& mine = exact[static_cast<std::size_t>(a)];
+        std::vector<Exact>& mine = of[static_cast<std::size_t>(a)].exact;
+        std::vector<std::int16_t>& apart = of[static_cast<std::size_t>(a)].apart;
         for (const CrossQso& qso : log.qsos) {
             if (qso.state != LINE_ACCEPTED || !is_record(qso)) continue;
             const int b = m.log_of(qso.base);
@@ -153,15 +158,17 @@ void estimate_offsets(Matcher& m) {
             if (apart.size() > first) mine.push_back({b, static_cast<std::uint32_t>(first)});
         }
         mine.push_back({-1, static_cast<std::uint32_t>(apart.size())});  // the end of the last
-        mine.shrink_to_fit();
-    }
+    });
     std::vector<int> next(m.run.logs.size(), 0);
-    std::vector<int> differences;
     for (int round = 0; round < kOffsetRounds; ++round) {
-        bool changed = false;
-        for (const int a : m.used) {
-            differences.clear();
-            const std::vector<Exact>& mine = exact[static_cast<std::size_t>(a)];
+        // Each log's next offset from the offsets of the round before.
+        std::vector<char> changed(m.used.size(), 0);
+        for_each_index(m.used.size(), [&](std::size_t u) {
+            const int a = m.used[u];
+            const std::vector<Exact>& mine = of[static_cast<std::size_t>(a)].exact;
+            const std::vector<std::int16_t>& apart = of[static_cast<std::size_t>(a)].apart;
+            std::vector<int> differences;
+            differences.reserve(mine.size());
             for (std::size_t e = 0; e + 1 < mine.size(); ++e) {
                 const int other = m.log(mine[e].partner).offset;
                 const int expected = m.log(a).offset - other;
@@ -177,10 +184,10 @@ void estimate_offsets(Matcher& m) {
                 offset = *middle;
             }
             next[static_cast<std::size_t>(a)] = offset;
-            changed = changed || offset != m.log(a).offset;
-        }
+            changed[u] = offset != m.log(a).offset;
+        });
         for (const int a : m.used) m.log(a).offset = next[static_cast<std::size_t>(a)];
-        if (!changed) break;
+        if (std::find(changed.begin(), changed.end(), 1) == changed.end()) break;
     }
 }
 
@@ -191,9 +198,12 @@ struct Candidate {
 };
 
 // Pairs the records of two logs of each other on each band, nearest first.
+// Log a pairs with each later log b: its records of b with b's records of a.
+// No two logs' turns touch one record, so they run side by side.
 void match_records(Matcher& m) {
-    std::vector<Candidate> candidates;
-    for (const int a : m.used) {
+    for_each_index(m.used.size(), [&](std::size_t u) {
+        const int a = m.used[u];
+        std::vector<Candidate> candidates;
         CrossLog& log = m.log(a);
         const std::vector<StationSlot>& order = log.by_station;
         for (std::size_t i = 0; i < order.size();) {
@@ -232,7 +242,7 @@ void match_records(Matcher& m) {
             }
             i = j;
         }
-    }
+    });
 }
 
 void gather_facts(Matcher& m) {
@@ -242,41 +252,65 @@ void gather_facts(Matcher& m) {
         int log;
         int area;
     };
-    std::vector<Vote> votes;
+    const auto votes_for = [](const CrossQso& qso) { return qso.state == LINE_ACCEPTED && qso.base[0]; };
+    // By hash first: one station's votes together, few calls compared. The
+    // hash's top byte cuts them into parts in that order, sorted side by side.
+    constexpr std::size_t kParts = 256;
+    const auto part_of = [](std::uint32_t hash) { return static_cast<std::size_t>(hash >> 24); };
+    std::vector<std::size_t> starts(kParts + 1, 0);
     for (const int a : m.used)
         for (const CrossQso& qso : m.log(a).qsos)
-            if (qso.state == LINE_ACCEPTED && qso.base[0]) votes.push_back({qso.base, qso.base_hash, a, qso.area});
-    // By hash first: one station's votes together, few calls compared.
-    std::sort(votes.begin(), votes.end(), [](const Vote& x, const Vote& y) {
-        if (x.hash != y.hash) return x.hash < y.hash;
-        const int c = std::strcmp(x.base, y.base);
-        if (c != 0) return c < 0;
-        return x.log != y.log ? x.log < y.log : x.area < y.area;
-    });
-    int counts[kAreaCount];
-    for (std::size_t i = 0; i < votes.size();) {
-        std::size_t j = i;
-        StationFacts facts;
-        std::fill(std::begin(counts), std::end(counts), 0);
-        int last_log = -1, last_area = -1;
-        for (; j < votes.size() && votes[j].hash == votes[i].hash && std::strcmp(votes[j].base, votes[i].base) == 0; ++j) {
-            if (votes[j].log != last_log) ++facts.logs;
-            if (votes[j].log != last_log || votes[j].area != last_area) {
-                ++counts[votes[j].area];
-                ++facts.votes;
-            }
-            last_log = votes[j].log;
-            last_area = votes[j].area;
-        }
-        for (int area = 0; area < kAreaCount; ++area) {
-            if (counts[area] > facts.top_votes) {
-                facts.top_votes = counts[area];
-                facts.top_area = area;
-            }
-        }
-        m.facts.emplace(votes[i].base, facts);
-        i = j;
+            if (votes_for(qso)) ++starts[part_of(qso.base_hash) + 1];
+    for (std::size_t p = 0; p < kParts; ++p) starts[p + 1] += starts[p];
+    std::vector<Vote> votes(starts[kParts]);
+    {
+        std::vector<std::size_t> at(starts.begin(), starts.end() - 1);
+        for (const int a : m.used)
+            for (const CrossQso& qso : m.log(a).qsos)
+                if (votes_for(qso)) votes[at[part_of(qso.base_hash)]++] = {qso.base, qso.base_hash, a, qso.area};
     }
+    struct alignas(64) Found {
+        std::vector<std::pair<const char*, StationFacts>> stations;
+    };
+    std::vector<Found> found(kParts);
+    for_each_index(kParts, [&](std::size_t p) {
+        const auto first = votes.begin() + static_cast<long>(starts[p]);
+        const auto last = votes.begin() + static_cast<long>(starts[p + 1]);
+        std::sort(first, last, [](const Vote& x, const Vote& y) {
+            if (x.hash != y.hash) return x.hash < y.hash;
+            const int c = std::strcmp(x.base, y.base);
+            if (c != 0) return c < 0;
+            return x.log != y.log ? x.log < y.log : x.area < y.area;
+        });
+        int counts[kAreaCount];
+        for (std::size_t i = starts[p]; i < starts[p + 1];) {
+            std::size_t j = i;
+            StationFacts facts;
+            std::fill(std::begin(counts), std::end(counts), 0);
+            int last_log = -1, last_area = -1;
+            for (; j < starts[p + 1] && votes[j].hash == votes[i].hash && std::strcmp(votes[j].base, votes[i].base) == 0;
+                 ++j) {
+                if (votes[j].log != last_log) ++facts.logs;
+                if (votes[j].log != last_log || votes[j].area != last_area) {
+                    ++counts[votes[j].area];
+                    ++facts.votes;
+                }
+                last_log = votes[j].log;
+                last_area = votes[j].area;
+            }
+            for (int area = 0; area < kAreaCount; ++area) {
+                if (counts[area] > facts.top_votes) {
+                    facts.top_votes = counts[area];
+                    facts.top_area = area;
+                }
+            }
+            found[p].stations.emplace_back(votes[i].base, facts);
+            i = j;
+        }
+    });
+    votes = {};
+    for (const Found& part : found)
+        for (const auto& [base, facts] : part.stations) m.facts.emplace(base, facts);
     for (const auto& [base, facts] : m.facts)
         if (facts.logs >= kEnoughLogs)
             for (std::string& key : deletions(base)) m.known_by_deletion.emplace(std::move(key), base);
@@ -506,20 +540,24 @@ CrossScore cross_score(const CrossLog& log, bool final_count, const Settings& se
 
 void match_cross_logs(CrossRun& run) {
     Matcher m(run);
-    for (std::size_t i = 0; i < run.logs.size(); ++i) {
+    for_each_index(run.logs.size(), [&](std::size_t i) {
         CrossLog& log = run.logs[i];
-        if (log.status == LOG_NOT_A_LOG) continue;
+        if (log.status == LOG_NOT_A_LOG) return;
         log.claimed = cross_score(log, false, run.settings);
         if (log.status != LOG_USED) {
             // Only its figures are listed.
             log.qsos = {};
             log.texts = {};
-            continue;
+            return;
         }
+        index_records(log);
+    });
+    for (std::size_t i = 0; i < run.logs.size(); ++i) {
+        CrossLog& log = run.logs[i];
+        if (log.status != LOG_USED) continue;
         m.used.push_back(static_cast<int>(i));
         m.log_by_base.emplace(log.base, static_cast<int>(i));
         for (std::string& key : deletions(log.base)) m.logs_by_deletion.emplace(std::move(key), static_cast<int>(i));
-        index_records(log);
     }
     estimate_offsets(m);
     match_records(m);

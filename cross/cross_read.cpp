@@ -1,9 +1,11 @@
 // Reading the logs of the folder: each file as a single run reads it, every
 // QSO line kept through the checker's line sink.
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <tuple>
 
@@ -121,7 +123,10 @@ void read_one(const CrossRun& run, CrossLog& log) {
         clear_time_chart(band_charts[i]);
     }
     RunCounters counters{};
-    StationList stations;
+    // One list a thread, emptied for each log: a new one would map and
+    // zero fresh pages for every log.
+    static thread_local StationList stations{StationList::ForShortLogs{}};
+    stations.clear();
     LogEntrant entrant;
     Keeper keeper{log};
     const LineSink sink{keep_line, &keeper};
@@ -184,10 +189,19 @@ bool list_cross_logs(CrossRun& run) {
 }
 
 void read_cross_logs(CrossRun& run, void (*show_progress)(const CrossRun& run, std::size_t done)) {
-    for (std::size_t i = 0; i < run.logs.size(); ++i) {
+    std::atomic<std::size_t> done{0};
+    std::mutex progress;
+    for_each_index(run.logs.size(), [&](std::size_t i) {
         if (!run.logs[i].listed_as_other) read_one(run, run.logs[i]);
-        if (show_progress) show_progress(run, i + 1);
-    }
+        const std::size_t now = ++done;
+        // One thread at a time on the console; a thread that would wait
+        // leaves the line to the next one.
+        if (show_progress && progress.try_lock()) {
+            show_progress(run, now);
+            progress.unlock();
+        }
+    });
+    if (show_progress) show_progress(run, run.logs.size());
 }
 
 void choose_cross_logs(CrossRun& run) {

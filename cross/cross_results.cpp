@@ -297,12 +297,36 @@ void log_json(JsonWriter& json, const CrossRun& run, const CrossLog& log) {
     json.end_object();
 }
 
+// Results made on every core a batch at a time, then written in order.
+constexpr std::size_t kBatch = 64;
+
 void write_results_json(TextFile& file, const CrossRun& run) {
     JsonWriter json(file);
     begin_result_document(json, run.settings);
     json.key("logs");
     json.begin_array();
-    for (const CrossLog& log : run.logs) log_json(json, run, log);
+    // After the first, every log's object begins where the one before ended.
+    if (!run.logs.empty()) log_json(json, run, run.logs[0]);
+    // Each part in a cache line of its own: threads that write side by side
+    // would slow each other down.
+    struct alignas(64) Part {
+        std::string made;
+        JsonWriter::Place end;
+    };
+    std::vector<Part> parts(kBatch);
+    for (std::size_t from = 1; from < run.logs.size(); from += kBatch) {
+        const std::size_t count = std::min(kBatch, run.logs.size() - from);
+        const JsonWriter::Place start = json.place();
+        for_each_index(count, [&](std::size_t i) {
+            std::string made = std::move(parts[i].made);
+            made.clear();
+            JsonWriter part(made, start);
+            log_json(part, run, run.logs[from + i]);
+            parts[i].end = part.place();
+            parts[i].made = std::move(made);
+        });
+        for (std::size_t i = 0; i < count; ++i) json.splice(parts[i].made, parts[i].end);
+    }
     json.end_array();
     const CrossTotals& t = run.totals;
     json.key("totals");
@@ -561,51 +585,103 @@ struct Writer {
     bool failed = false;
 };
 
-// Opens, writes and closes one result file, with its console line.
-void write_result(Writer& w, const std::string& name, ResultKind kind, const CrossLog* log) {
+// What became of one result file, told on the console afterwards.
+enum Written : std::uint8_t {
+    WRITTEN,
+    CLOSE_FAILED,    // written, but a write or the close failed
+    NO_ROOM,         // opened, then storage ran out
+    NOT_OPENED,
+    ASK,             // it exists: the question decides, nothing was touched
+    KEPT,
+};
+
+// Opens, writes and closes one result file without a word on the console;
+// where a file is there, only once the question has been answered. Touches
+// nothing of the run, so that files may be written on several threads.
+Written put_result(const Writer& w, const std::string& path, ResultKind kind, const CrossLog* log,
+                   bool answered) {
     const Settings& settings = w.run.settings;
-    const std::string path = w.run.results_dir + "/" + name;
-    bool failed = false;
+    bool opened = false;
     try {
         // Never through a link, never over a log of the folder.
         const FileIdSet never(w.logs.data(), w.logs.size());
-        bool open = !path_is_link(path.c_str()) && !never.holds(file_id_of(path.c_str()));
+        if (path_is_link(path.c_str()) || never.holds(file_id_of(path.c_str()))) return NOT_OPENED;
         TextFile::Mode mode = TextFile::MODE_NEW;
-        if (open && path_exists(path.c_str())) {
+        if (path_exists(path.c_str())) {
             // Appending makes no sense for a result: it is replaced.
-            if (!settings.overwrite_all) open = ask_existing_file(path, w.first) != KEEP;
-            w.first = false;
-            if (!open) return;
+            if (!answered && !settings.overwrite_all) return ASK;
             // By a new file: emptying the old one and writing it again costs
             // some file systems a flush to disk for each.
             mode = remove_name(path.c_str()) ? TextFile::MODE_NEW : TextFile::MODE_REPLACE_NOT_LINK;
         }
-        failed = !open;
         TextFile file;
         const bool utf8 = settings.console_charset == CHARSET_UTF8 && (kind == RESULTS_TXT || kind == CHECK_REPORT);
-        if (open && file.open(path.c_str(), mode, utf8, never)) {
-            con_write("Writing " + name + " file... ");
-            switch (kind) {
-            case RESULTS_TXT: write_results_txt(file, w.run); break;
-            case CHECK_REPORT: write_check_report(file, w.run, *log); break;
-            case RESULTS_CSV: write_results_csv(file, w.run); break;
-            case RESULTS_JSON: write_results_json(file, w.run); break;
-            case INDEX_PAGE: write_index_page(file, w.run); break;
-            case ENTRANT_PAGE: write_entrant_page(file, w.run, *log); break;
-            }
-            if (!file.close()) failed = true;
-            con_write("Done.\n");
-        } else {
-            failed = true;
+        if (!file.open(path.c_str(), mode, utf8, never)) return NOT_OPENED;
+        opened = true;
+        switch (kind) {
+        case RESULTS_TXT: write_results_txt(file, w.run); break;
+        case CHECK_REPORT: write_check_report(file, w.run, *log); break;
+        case RESULTS_CSV: write_results_csv(file, w.run); break;
+        case RESULTS_JSON: write_results_json(file, w.run); break;
+        case INDEX_PAGE: write_index_page(file, w.run); break;
+        case ENTRANT_PAGE: write_entrant_page(file, w.run, *log); break;
         }
+        return file.close() ? WRITTEN : CLOSE_FAILED;
     } catch (const std::bad_alloc&) {
-        failed = true;
+        return opened ? NO_ROOM : NOT_OPENED;
     }
-    if (failed) {
-        con_write("\"" + path + "\"");
-        con_text(texts::kWriteFailed);
-        con_write("\n");
-        w.failed = true;
+}
+
+// The question for a file that is there, and the file written when the
+// answer is to replace it.
+Written ask_and_put(Writer& w, const std::string& path, ResultKind kind, const CrossLog* log) {
+    bool keep = false;
+    try {
+        keep = ask_existing_file(path, w.first) == KEEP;
+    } catch (const std::bad_alloc&) {
+        return NOT_OPENED;
+    }
+    w.first = false;
+    return keep ? KEPT : put_result(w, path, kind, log, true);
+}
+
+// The console lines of one result file.
+void tell_result(Writer& w, const std::string& name, const std::string& path, Written written) {
+    if (written == KEPT) return;
+    if (written != NOT_OPENED) con_write("Writing " + name + " file... ");
+    if (written == WRITTEN || written == CLOSE_FAILED) con_write("Done.\n");
+    if (written == WRITTEN) return;
+    con_write("\"" + path + "\"");
+    con_text(texts::kWriteFailed);
+    con_write("\n");
+    w.failed = true;
+}
+
+// Writes one result file, with its console lines.
+void write_result(Writer& w, const std::string& name, ResultKind kind, const CrossLog* log) {
+    const std::string path = w.run.results_dir + "/" + name;
+    Written written = put_result(w, path, kind, log, false);
+    if (written == ASK) written = ask_and_put(w, path, kind, log);
+    tell_result(w, name, path, written);
+}
+
+// One result file for each used log: written on every core, then told in
+// order, where a file that is there waits for its question in its place.
+void write_log_results(Writer& w, ResultKind kind, std::string (*name_of)(const std::string& call)) {
+    std::vector<const CrossLog*> used;
+    for (const CrossLog& log : w.run.logs)
+        if (log.status == LOG_USED) used.push_back(&log);
+    std::vector<Written> written(used.size(), NOT_OPENED);
+    const auto path_of = [&](std::size_t i) { return w.run.results_dir + "/" + name_of(used[i]->call); };
+    try {
+        for_each_index(used.size(), [&](std::size_t i) { written[i] = put_result(w, path_of(i), kind, used[i], false); });
+    } catch (const std::bad_alloc&) {
+        // A path that found no room is not opened: its file fails.
+    }
+    for (std::size_t i = 0; i < used.size(); ++i) {
+        const std::string path = path_of(i);
+        if (written[i] == ASK) written[i] = ask_and_put(w, path, kind, used[i]);
+        tell_result(w, name_of(used[i]->call), path, written[i]);
     }
 }
 
@@ -633,14 +709,12 @@ bool write_cross_results(CrossRun& run) {
     }
     con_write("\n");
     write_result(w, "results.txt", RESULTS_TXT, nullptr);
-    for (const CrossLog& log : run.logs)
-        if (log.status == LOG_USED) write_result(w, report_name(log.call), CHECK_REPORT, &log);
+    write_log_results(w, CHECK_REPORT, report_name);
     write_result(w, "results.csv", RESULTS_CSV, nullptr);
     write_result(w, "results.json", RESULTS_JSON, nullptr);
     if (run.settings.write_html) {
         write_result(w, "index.html", INDEX_PAGE, nullptr);
-        for (const CrossLog& log : run.logs)
-            if (log.status == LOG_USED) write_result(w, page_name(log.call), ENTRANT_PAGE, &log);
+        write_log_results(w, ENTRANT_PAGE, page_name);
     }
     return !w.failed;
 }

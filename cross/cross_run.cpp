@@ -22,13 +22,15 @@ int end_early(const std::string& name, const ConsoleText& text) {
 struct Progress {
     bool shown = false;
     long long last_ms = -1000;
+    std::size_t last_done = 0;
 };
 Progress g_progress;
 
 void show_progress(const CrossRun& run, std::size_t done) {
     const long long now = clock_ms();
-    if (done < run.logs.size() && now - g_progress.last_ms < 100) return;
+    if (done == g_progress.last_done || (done < run.logs.size() && now - g_progress.last_ms < 100)) return;
     g_progress.last_ms = now;
+    g_progress.last_done = done;
     g_progress.shown = true;
     con_write("\r  " + std::to_string(done) + " / " + std::to_string(run.logs.size()) + " files read");
     con_flush();

@@ -213,6 +213,10 @@ public:
     };
 
     StationList() = default;
+    // A list for many short logs in turn, with clear between them: its
+    // records in small pages, of which a short log touches only a few.
+    struct ForShortLogs {};
+    explicit StationList(ForShortLogs) : records_(sizeof(StationRecord), false) {}
     StationList(const StationList&) = delete;
     StationList& operator=(const StationList&) = delete;
     // Leaves the other list empty.
@@ -236,6 +240,9 @@ public:
     // number. nullptr when a new record finds no memory; the list is then as
     // it was.
     StationRecord* find_or_add(const CheckedQso& qso, bool ahr_order, bool& added, std::size_t& number);
+    // Empty again for another log, its storage kept: a list reused takes
+    // no new pages for each log.
+    void clear();
     // A record's bands changed: the order is made again when next read.
     void changed() { sorted_ = false; }
     // A guess of how many stations the list will hold: the index is made

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,13 @@ inline std::string_view qso_text(const CrossLog& log, const CrossQso& qso) {
 
 // A hash of a base call, the same for equal calls.
 std::uint32_t call_hash(const char* call);
+
+// ---- threads (cross_threads.cpp)
+
+// Calls work(i) for every i below count, spread over the usable cores; work
+// must touch nothing that another i touches. The first exception that work
+// throws is thrown again here, after every thread has ended.
+void for_each_index(std::size_t count, const std::function<void(std::size_t)>& work);
 
 // ---- reading (cross_read.cpp)
 

@@ -241,6 +241,8 @@ FileId file_id_of(const char* path);
 bool stdout_is_terminal();
 // Milliseconds from some fixed moment, never going back.
 long long clock_ms();
+// The cores this process may run on, at least 1.
+int usable_cores();
 
 // ---- file names
 
@@ -293,8 +295,10 @@ void heap_set_limit(long count);
 // Zero-filled memory in pages of its own, for the large blocks that grow
 // with the log. A block of half a megabyte or more is laid out for the system's
 // large pages where it has them: a large page costs far less to bring in
-// than the small pages it stands for. nullptr when there is no room.
-void* pages_alloc(std::size_t bytes);
+// than the small pages it stands for, unless large_pages is false: for a
+// block of which only a few pages are ever touched. nullptr when there is
+// no room.
+void* pages_alloc(std::size_t bytes, bool large_pages = true);
 void pages_free(void* block, std::size_t bytes);  // the bytes asked for
 
 // Records of one size in large zero-filled blocks, numbered from 0 in the
@@ -303,7 +307,8 @@ void pages_free(void* block, std::size_t bytes);  // the bytes asked for
 // heap_set_limit.
 class RecordStore {
 public:
-    explicit RecordStore(std::size_t record_size) : size_(record_size) {}
+    explicit RecordStore(std::size_t record_size, bool large_pages = true)
+        : size_(record_size), large_pages_(large_pages) {}
     RecordStore(const RecordStore&) = delete;
     RecordStore& operator=(const RecordStore&) = delete;
     RecordStore(RecordStore&& other) noexcept;  // leaves the other store empty
@@ -316,6 +321,9 @@ public:
         return blocks_[number >> kBlockShift] + (number & (kBlockRecords - 1)) * size_;
     }
     std::size_t count() const { return count_; }
+    // No records, the blocks kept for the next ones: the records used are
+    // zero-filled again.
+    void clear();
 
 private:
     static constexpr int kBlockShift = 15;  // 1.6 MB of station records
@@ -324,7 +332,9 @@ private:
     void release();
 
     std::size_t size_;
+    bool large_pages_;
     char** blocks_ = nullptr;
     std::size_t block_capacity_ = 0;
+    std::size_t blocks_made_ = 0;
     std::size_t count_ = 0;
 };

@@ -89,6 +89,22 @@ class JsonWriter {
 public:
     explicit JsonWriter(TextFile& file) : file_(&file) {}
     explicit JsonWriter(std::string& out) : out_(&out) {}  // appends to out
+    // Where a writer stands in its document: enough to go on from there.
+    struct Place {
+        std::string open;
+        bool keyed = false;
+    };
+    Place place() const { return {open_, keyed_}; }
+    // Appends to out from a place in a document: a part of the document made
+    // apart, which splice then puts in its place.
+    JsonWriter(std::string& out, const Place& at) : out_(&out), open_(at.open), keyed_(at.keyed) {}
+    // Puts what a part made from where this writer stands; this writer then
+    // stands where the part ended.
+    void splice(std::string_view made, const Place& end) {
+        put(made);
+        open_ = end.open;
+        keyed_ = end.keyed;
+    }
 
     void begin_object();
     void end_object();

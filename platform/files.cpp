@@ -347,14 +347,18 @@ void heap_free(void* block) { std::free(block); }
 
 void heap_set_limit(long count) { g_heap_limit = count; }
 
-RecordStore::RecordStore(RecordStore&& other) noexcept : size_(other.size_) { *this = std::move(other); }
+RecordStore::RecordStore(RecordStore&& other) noexcept : size_(other.size_), large_pages_(other.large_pages_) {
+    *this = std::move(other);
+}
 
 RecordStore& RecordStore::operator=(RecordStore&& other) noexcept {
     if (this != &other) {
         release();
         size_ = other.size_;
+        large_pages_ = other.large_pages_;
         blocks_ = std::exchange(other.blocks_, nullptr);
         block_capacity_ = std::exchange(other.block_capacity_, 0);
+        blocks_made_ = std::exchange(other.blocks_made_, 0);
         count_ = std::exchange(other.count_, 0);
     }
     return *this;
@@ -363,17 +367,25 @@ RecordStore& RecordStore::operator=(RecordStore&& other) noexcept {
 RecordStore::~RecordStore() { release(); }
 
 void RecordStore::release() {
-    const std::size_t blocks = (count_ + kBlockRecords - 1) >> kBlockShift;
-    for (std::size_t i = 0; i < blocks; ++i) pages_free(blocks_[i], kBlockRecords * size_);
+    for (std::size_t i = 0; i < blocks_made_; ++i) pages_free(blocks_[i], kBlockRecords * size_);
     std::free(blocks_);
     blocks_ = nullptr;
-    block_capacity_ = count_ = 0;
+    block_capacity_ = blocks_made_ = count_ = 0;
+}
+
+void RecordStore::clear() {
+    for (std::size_t i = 0, left = count_; left > 0; ++i) {
+        const std::size_t records = std::min(left, kBlockRecords);
+        std::memset(blocks_[i], 0, records * size_);
+        left -= records;
+    }
+    count_ = 0;
 }
 
 void* RecordStore::take() {
     if (g_heap_limit == 0) return nullptr;
     const std::size_t block = count_ >> kBlockShift;
-    if ((count_ & (kBlockRecords - 1)) == 0) {
+    if (block == blocks_made_) {  // the first record of a block not made yet
         if (block == block_capacity_) {
             const std::size_t capacity = block_capacity_ ? 2 * block_capacity_ : 16;
             auto* blocks = static_cast<char**>(std::realloc(blocks_, capacity * sizeof(char*)));
@@ -381,8 +393,9 @@ void* RecordStore::take() {
             blocks_ = blocks;
             block_capacity_ = capacity;
         }
-        blocks_[block] = static_cast<char*>(pages_alloc(kBlockRecords * size_));
+        blocks_[block] = static_cast<char*>(pages_alloc(kBlockRecords * size_, large_pages_));
         if (!blocks_[block]) return nullptr;
+        ++blocks_made_;
     }
     if (g_heap_limit > 0) --g_heap_limit;
     return at(count_++);

@@ -238,5 +238,13 @@ FileId file_id_of(const char* path) {
 
 long long clock_ms() { return static_cast<long long>(GetTickCount64()); }
 
+int usable_cores() {
+    DWORD_PTR process = 0, system = 0;
+    if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system) || process == 0) return 1;
+    int count = 0;
+    for (; process; process &= process - 1) ++count;
+    return count;
+}
+
 // A write to a closed pipe or a full disk fails with an error here already.
 void survive_failed_writes() {}

@@ -18,7 +18,7 @@ std::size_t mapped_bytes(std::size_t bytes) {
 
 }  // namespace
 
-void* pages_alloc(std::size_t bytes) {
+void* pages_alloc(std::size_t bytes, bool large_pages) {
     if (bytes == 0) bytes = 1;
     const std::size_t size = mapped_bytes(bytes);
     const bool large = bytes >= kLargeFrom;
@@ -34,7 +34,7 @@ void* pages_alloc(std::size_t bytes) {
     const std::uintptr_t end = start + span;
     if (end > aligned + size) ::munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
     // Only a hint: without large pages the block is made of small ones.
-    ::madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+    if (large_pages) ::madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
     return reinterpret_cast<void*>(aligned);
 }
 

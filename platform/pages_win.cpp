@@ -3,7 +3,7 @@
 
 #include "platform.h"
 
-void* pages_alloc(std::size_t bytes) {
+void* pages_alloc(std::size_t bytes, bool) {
     return ::VirtualAlloc(nullptr, bytes == 0 ? 1 : bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
 }
 

@@ -392,6 +392,36 @@ TEST(CrossCheck, ExistingResultIsAskedAbout) {
     EXPECT_NE(run.out.find("Writing results.json file... Done.\n"), std::string::npos);
 }
 
+// The check reports are written side by side; those that are there get
+// their questions in the order of the files, each answer for its own.
+TEST(CrossCheck, ExistingReportsAreAskedAboutInTurn) {
+    ScratchDir dir;
+    write_contest(dir);
+    fs::create_directory(dir.file("contest-results"));
+    dir.write("contest-results/JE4DFG.txt", "old");
+    dir.write("contest-results/JH2KLM.txt", "old");
+    const RunResult run = run_talloga(dir, {"-CROSS", "contest", "-!", "-EN"}, "un");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(dir.read("contest-results/JE4DFG.txt"), "old");
+    EXPECT_EQ(dir.read("contest-results/JH2KLM.txt"), "old");
+    const std::string expected =
+        "\n"
+        "Writing results.txt file... Done.\n"
+        "Writing JA1ABC.txt file... Done.\n"
+        "\"contest-results/JE4DFG.txt\" already exists.\n"
+        "U: overwrite  A: append  N: keep : u\n"
+        "Writing JE4DFG.txt file... Done.\n"
+        "Writing JF5WXY.txt file... Done.\n"
+        "\n"
+        "\"contest-results/JH2KLM.txt\" already exists.\n"
+        "U: overwrite  A: append  N: keep : n\n"
+        "Writing JR3PQS.txt file... Done.\n"
+        "Writing results.csv file... Done.\n"
+        "Writing results.json file... Done.\n";
+    ASSERT_GE(run.out.size(), expected.size());
+    EXPECT_EQ(run.out.substr(run.out.size() - expected.size()), expected);
+}
+
 TEST(OneEditApart, EachKindOfEdit) {
     struct Case {
         const char* a;

@@ -106,6 +106,25 @@ TEST(JsonWriter, SameBytesAsTheLibraryDumpsOfTheWholeTree) {
     EXPECT_EQ(tree.dump(2, ' ', false, Json::error_handler_t::replace) + "\n", kDocument);
 }
 
+// A part of the document made apart from any place and spliced back in
+// gives the same document, whatever the steps before, in and after it.
+TEST(JsonWriter, APartMadeApartSplicesIntoTheSameDocument) {
+    for (std::size_t from = 0; from < kSteps.size(); ++from) {
+        for (std::size_t to = from; to <= kSteps.size(); ++to) {
+            SCOPED_TRACE("steps " + std::to_string(from) + " to " + std::to_string(to) + " apart");
+            std::string out;
+            JsonWriter writer(out);
+            for (std::size_t i = 0; i < from; ++i) kSteps[i](writer);
+            std::string made;
+            JsonWriter part(made, writer.place());
+            for (std::size_t i = from; i < to; ++i) kSteps[i](part);
+            writer.splice(made, part.place());
+            for (std::size_t i = to; i < kSteps.size(); ++i) kSteps[i](writer);
+            ASSERT_EQ(out, kDocument);
+        }
+    }
+}
+
 // A long string is quoted in pieces; whatever its bytes, valid UTF-8 or
 // not, the result is the library's quoting of the whole.
 TEST(JsonWriter, LongStringsAreQuotedAsAWhole) {

@@ -75,6 +75,42 @@ TEST_F(Records, AMovedStoreKeepsItsRecords) {
     EXPECT_EQ(store.count(), 1u);
 }
 
+// A cleared store hands out its own blocks again, zero-filled, and takes
+// new ones only past them.
+TEST_F(Records, AClearedStoreReusesItsBlocksZeroFilled) {
+    for (const bool large_pages : {true, false}) {
+        SCOPED_TRACE(large_pages ? "large pages" : "small pages");
+        RecordStore store(sizeof(Sample), large_pages);
+        std::vector<Sample*> before;
+        for (int i = 0; i < 40000; ++i) {  // into a second block
+            auto* s = static_cast<Sample*>(store.take());
+            ASSERT_NE(s, nullptr);
+            std::memset(s, 0xa5, sizeof *s);
+            before.push_back(s);
+        }
+        store.clear();
+        EXPECT_EQ(store.count(), 0u);
+        const Sample zero{};
+        for (int i = 0; i < 70000; ++i) {  // past the blocks made before
+            auto* s = static_cast<Sample*>(store.take());
+            ASSERT_NE(s, nullptr);
+            ASSERT_EQ(std::memcmp(s, &zero, sizeof zero), 0) << i;
+            if (i < 40000) {
+                ASSERT_EQ(s, before[static_cast<std::size_t>(i)]) << i;
+            }
+            s->number = static_cast<std::int16_t>(i);
+        }
+        EXPECT_EQ(store.count(), 70000u);
+        EXPECT_EQ(static_cast<Sample*>(store.at(69999))->number, static_cast<std::int16_t>(69999));
+        // Still one allocation a record.
+        store.clear();
+        heap_set_limit(1);
+        EXPECT_NE(store.take(), nullptr);
+        EXPECT_EQ(store.take(), nullptr);
+        heap_set_limit(-1);
+    }
+}
+
 // Small blocks, blocks just short of and at the size that is laid out for
 // large pages, and one past a large page.
 TEST(Pages, ZeroFilledWritableAndApartAtEverySize) {

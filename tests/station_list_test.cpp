@@ -516,6 +516,41 @@ TEST_F(Stations, AGuessOfTheSizeChangesNothing) {
     }
 }
 
+// The cross-check reads log after log into one list, cleared between them.
+TEST_F(Stations, AClearedListTakesTheNextLogAsANewOneDoes) {
+    const auto fill = [this] {
+        for (int i = 0; i < 3000; ++i) {
+            std::string call = i % 7 ? "JA" : "W";
+            call += static_cast<char>('0' + i % 10);
+            call += static_cast<char>('A' + i / 10 % 26);
+            call += static_cast<char>('A' + i / 260 % 26);
+            const int area = i % 7 ? kTK : kNA;
+            // A station left from before the clear would make these dupes.
+            if (work(call, i % 6, area) != DONE) return std::string("not new: ") + call;
+            if (i % 3 == 0 && work(call, (i + 1) % 6, area) != DONE) return std::string("not new again");
+        }
+        return order();
+    };
+    const std::string fresh = fill();
+    ASSERT_EQ(rig_.stations.size(), 3000u);
+    const std::string fresh_head = order(2);
+    for (const bool small_pages : {false, true}) {
+        SCOPED_TRACE(small_pages ? "small pages" : "large pages");
+        if (small_pages) {
+            rig_.stations = StationList(StationList::ForShortLogs{});
+            EXPECT_EQ(fill(), fresh);
+        }
+        for (int log = 0; log < 2; ++log) {
+            rig_.stations.clear();
+            EXPECT_EQ(rig_.stations.size(), 0u);
+            EXPECT_EQ(order(), "");
+            EXPECT_EQ(rig_.stations.find("JA9ZD"), nullptr);
+            EXPECT_EQ(fill(), fresh);
+            EXPECT_EQ(order(2), fresh_head);
+        }
+    }
+}
+
 TEST_F(Stations, AMovedListLeavesAnEmptyOne) {
     ASSERT_EQ(work("JA1ABC", 0, kTK), DONE);
     ASSERT_EQ(work("JA2ABC", 0, kTK), DONE);
