@@ -22,18 +22,27 @@ int end_early(const std::string& name, const ConsoleText& text) {
 struct Progress {
     bool shown = false;
     long long last_ms = -1000;
-    std::size_t last_done = 0;
+    std::size_t last_done = 0;  // the count shown; threads may report out of order
 };
 Progress g_progress;
 
 void show_progress(const CrossRun& run, std::size_t done) {
     const long long now = clock_ms();
-    if (done == g_progress.last_done || (done < run.logs.size() && now - g_progress.last_ms < 100)) return;
+    if (done <= g_progress.last_done || (done < run.logs.size() && now - g_progress.last_ms < 100)) return;
     g_progress.last_ms = now;
     g_progress.last_done = done;
     g_progress.shown = true;
     con_write("\r  " + std::to_string(done) + " / " + std::to_string(run.logs.size()) + " files read");
     con_flush();
+}
+
+// Once every file is read: the matching, which takes a moment on a large
+// contest.
+void show_matching(const CrossRun& run) {
+    con_write("\r  " + std::to_string(run.logs.size()) + " / " + std::to_string(run.logs.size()) +
+              " files read, matching");
+    con_flush();
+    g_progress.shown = true;
 }
 
 void clear_progress() {
@@ -90,6 +99,7 @@ int run_cross_check(Settings& settings) {
     const bool progress = settings.show_counter && stdout_is_terminal();
     g_progress = Progress{};
     read_cross_logs(run, progress ? show_progress : nullptr);
+    if (progress) show_matching(run);
     choose_cross_logs(run);
     match_cross_logs(run);
     clear_progress();

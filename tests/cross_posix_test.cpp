@@ -82,3 +82,19 @@ TEST(CrossCheckFiles, ResultPathLinkedToALogIsNeverWritten) {
         EXPECT_EQ(dir.read("contest/JA1ABC.txt"), log);
     }
 }
+
+// On a terminal a line tells how far the run is, in place, and is wiped
+// before the summary; through a pipe there is none.
+TEST(CrossCheckFiles, ProgressLineOnATerminalOnly) {
+    ScratchDir dir;
+    write_two_logs(dir);
+    const RunResult shown = run_on_terminal(dir, {"-CROSS", "contest", "-Y", "-EN"}, "C.UTF-8");
+    ASSERT_EQ(shown.status, 0) << shown.out;
+    const std::string end_of_progress = "\r  2 / 2 files read\r  2 / 2 files read, matching\r" +
+                                        std::string(40, ' ') + "\r\r\n logs read             2\r\n";
+    EXPECT_NE(shown.out.find(end_of_progress), std::string::npos) << shown.out;
+    const RunResult piped = run_talloga(dir, {"-CROSS", "contest", "-Y", "-EN"});
+    ASSERT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.out.find("files read"), std::string::npos);
+    EXPECT_NE(piped.out.find("\n\n logs read             2\n"), std::string::npos) << piped.out;
+}
