@@ -317,6 +317,83 @@ inline bool fuzz_read_file(const std::string& path, std::string& bytes) {
     return true;
 }
 
+// The four counts of a JSON result, read as the strict parser goes rather
+// than from a tree of the whole document, which would cost more than the
+// run. They are found as a tree would give them: the top object's last
+// "counts", an object, and in it each key's last value, an integer.
+class FuzzCountsReader : public nlohmann::json_sax<nlohmann::json> {
+public:
+    static constexpr std::size_t kCount = 4;
+    static constexpr const char* kKeys[kCount] = {"lines_read", "qsos_accepted", "stations_confirmed",
+                                                  "stations_hit"};
+    // Whether the key's count was found, and its value.
+    bool found(std::size_t i) const { return counts_object_ && found_[i]; }
+    long value(std::size_t i) const { return values_[i]; }
+
+    bool null() override { return other_value(); }
+    bool boolean(bool) override { return other_value(); }
+    bool number_integer(number_integer_t n) override { return integer(static_cast<long>(n)); }
+    bool number_unsigned(number_unsigned_t n) override { return integer(static_cast<long>(n)); }
+    bool number_float(number_float_t, const string_t&) override { return other_value(); }
+    bool string(string_t&) override { return other_value(); }
+    bool binary(binary_t&) override { return other_value(); }
+    bool start_object(std::size_t) override { return open(true); }
+    bool start_array(std::size_t) override { return open(false); }
+    bool end_object() override { return close(); }
+    bool end_array() override { return close(); }
+    bool key(string_t& name) override {
+        if (depth_ == 1) top_key_is_counts_ = name == "counts";
+        if (depth_ == 2 && in_counts_) {
+            count_key_ = kCount;
+            for (std::size_t i = 0; i < kCount; ++i)
+                if (name == kKeys[i]) count_key_ = i;
+        }
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    // A value where "counts" or one of its keys stands: it is that one now.
+    void value_here(bool object, bool integer, long n) {
+        if (depth_ == 1 && top_is_object_ && top_key_is_counts_) {
+            counts_object_ = object;
+            std::fill(std::begin(found_), std::end(found_), false);
+        } else if (depth_ == 2 && in_counts_ && count_key_ < kCount) {
+            found_[count_key_] = integer;
+            values_[count_key_] = n;
+        }
+    }
+    bool other_value() {
+        value_here(false, false, 0);
+        return true;
+    }
+    bool integer(long n) {
+        value_here(false, true, n);
+        return true;
+    }
+    bool open(bool object) {
+        if (depth_ == 0) top_is_object_ = object;
+        value_here(object, false, 0);
+        if (depth_ == 1) in_counts_ = top_is_object_ && top_key_is_counts_ && object;
+        ++depth_;
+        return true;
+    }
+    bool close() {
+        --depth_;
+        if (depth_ == 1) in_counts_ = false;
+        return true;
+    }
+
+    int depth_ = 0;
+    bool top_is_object_ = false;
+    bool top_key_is_counts_ = false;
+    bool in_counts_ = false;  // within the "counts" object, at depth 2 for its keys
+    bool counts_object_ = false;
+    std::size_t count_key_ = kCount;
+    bool found_[kCount] = {};
+    long values_[kCount] = {};
+};
+
 // What a run in dir did wrong, or nullptr: a status other than 0 or -1; no
 // banner (only --version prints none); a report left after the log could not
 // be read; a JSON result written whole that is no strict JSON, or whose counts
@@ -349,23 +426,16 @@ inline const char* fuzz_check_run(const FuzzCase& fuzz, const std::string& dir,
         !fuzz_console_has(console, summary_end, "\"" + json_name + "\"", texts::kWriteFailed, "")) {
         std::string bytes;
         if (!fuzz_read_file(dir + "/" + json_name, bytes)) return "no JSON result";
-        const nlohmann::json json = nlohmann::json::parse(bytes, nullptr, false, false);
-        if (json.is_discarded()) return "JSON result is no strict JSON";
-        struct Count {
-            const char* key;
-            const char* words;
-        };
-        const Count counts[] = {{"lines_read", "data read"},
-                                {"qsos_accepted", "QSO(s) accept"},
-                                {"stations_confirmed", "station(s) confirm"},
-                                {"stations_hit", "station(s) hit!!"}};
-        for (const Count& c : counts) {
+        FuzzCountsReader reader;
+        if (!nlohmann::json::sax_parse(bytes, &reader, nlohmann::json::input_format_t::json, true, false))
+            return "JSON result is no strict JSON";
+        // The summary's words for each count, in the reader's order.
+        const char* const words[FuzzCountsReader::kCount] = {"data read", "QSO(s) accept", "station(s) confirm",
+                                                             "station(s) hit!!"};
+        for (std::size_t i = 0; i < FuzzCountsReader::kCount; ++i) {
             long shown = 0;
-            if (!fuzz_summary_count(console, summary_end, c.words, shown)) return "JSON result without a summary";
-            const auto at = json.find("counts");
-            if (at == json.end() || !at->is_object() || !at->contains(c.key) ||
-                !(*at)[c.key].is_number_integer() || (*at)[c.key].get<long>() != shown)
-                return "JSON counts differ from the summary";
+            if (!fuzz_summary_count(console, summary_end, words[i], shown)) return "JSON result without a summary";
+            if (!reader.found(i) || reader.value(i) != shown) return "JSON counts differ from the summary";
         }
     }
     return nullptr;

@@ -241,6 +241,24 @@ TEST(FuzzChecks, EachCheckFindsItsFault) {
          "JSON counts differ from the summary"},
         {"an unfinished document", -1, good, counts.substr(0, 40), "", "JSON result is no strict JSON"},
         {"a comment", 0, good, "/**/" + counts, "", "JSON result is no strict JSON"},
+        // The counts as a tree of the document gives them: the last of a
+        // key, the top object's "counts" only, integers only.
+        {"counts given twice, the last right", 0, good,
+         R"({"counts":{"lines_read":9},"x":[{"counts":{}}],"counts":{"lines_read":1,"qsos_accepted":2,)"
+         R"("stations_confirmed":3,"stations_hit":{"n":4},"stations_hit":4}})",
+         "", nullptr},
+        {"counts given twice, the last wrong", 0, good,
+         counts.substr(0, counts.size() - 1) + R"(,"counts":{"lines_read":1}})", "", "JSON counts differ from the summary"},
+        {"counts deeper down", 0, good, R"({"x":)" + counts + "}", "", "JSON counts differ from the summary"},
+        {"counts in an array", 0, good, "[" + counts + "]", "", "JSON counts differ from the summary"},
+        {"counts that are no object", 0, good, R"({"counts":[1,2,3,4]})", "", "JSON counts differ from the summary"},
+        {"a count that is a string", 0, good,
+         R"({"counts":{"lines_read":"1","qsos_accepted":2,"stations_confirmed":3,"stations_hit":4}})", "",
+         "JSON counts differ from the summary"},
+        {"a count that is a fraction", 0, good,
+         R"({"counts":{"lines_read":1,"qsos_accepted":2.0,"stations_confirmed":3,"stations_hit":4}})", "",
+         "JSON counts differ from the summary"},
+        {"two documents", 0, good, counts + counts, "", "JSON result is no strict JSON"},
         {"a JSON result that failed", -1,
          good + "\"log.json\"" + std::string(texts::kWriteFailed.sjis) + "\n", "{", "", nullptr},
         // The log's lines show in notices before the summary: their text
