@@ -1,25 +1,36 @@
-// The fuzz programs' operator new, which fails on demand (fuzz_fail_new_after):
-// storage can run out at any allocation of a run.
+// The operator new that fails on demand.
+#include "fail_new.h"
+
 #include <cstdlib>
 #include <new>
 
-#include "fuzz_case.h"
-
 namespace {
 long g_left = -1;  // allocations that still succeed; -1 no limit
+bool g_every_later = true;
+long g_made = 0;
 }  // namespace
 
-void fuzz_fail_new_after(long count) { g_left = count; }
+void fail_new_after(long count, bool every_later) {
+    g_left = count;
+    g_every_later = every_later;
+}
+
+long new_allocations() { return g_made; }
 
 // GCC takes free() on what operator new gave for a mismatch; here both sides
 // are malloc and free.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 void* operator new(std::size_t size) {
-    if (g_left == 0) throw std::bad_alloc();
+    if (g_left == 0) {
+        if (!g_every_later) g_left = -1;
+        throw std::bad_alloc();
+    }
     if (g_left > 0) --g_left;
-    if (void* block = std::malloc(size ? size : 1)) return block;
-    throw std::bad_alloc();
+    void* block = std::malloc(size ? size : 1);
+    if (!block) throw std::bad_alloc();
+    ++g_made;
+    return block;
 }
 void* operator new[](std::size_t size) { return ::operator new(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {

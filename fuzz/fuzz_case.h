@@ -50,6 +50,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "fail_new.h"
+
 #include "../tests/test_hooks.h"
 #include "platform.h"
 #include "run.h"
@@ -88,14 +90,12 @@ struct FuzzCase {
     long read_limit = -1;                // bytes of the log read before reads fail
 };
 
-// Test seam of the fuzz programs (fuzz/fail_new.cpp): operator new fails
-// once count allocations have succeeded; -1 lifts it.
-void fuzz_fail_new_after(long count);
-
+// operator new fails, as long as it stands, once count allocations have
+// succeeded (fuzz/fail_new.cpp).
 class FailNew {
 public:
-    explicit FailNew(long count) { fuzz_fail_new_after(count); }
-    ~FailNew() { fuzz_fail_new_after(-1); }
+    explicit FailNew(long count) { fail_new_after(count); }
+    ~FailNew() { fail_new_after(-1); }
     FailNew(const FailNew&) = delete;
     FailNew& operator=(const FailNew&) = delete;
 };

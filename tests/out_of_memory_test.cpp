@@ -1,7 +1,7 @@
 // Whole runs in this process in which storage runs out at each allocation in
 // turn: every run ends cleanly with status 255, either with the memory
 // message or with the report being written failed like a write failure.
-// This program replaces the global operator new to make allocations fail.
+// This program links the operator new that fails on demand.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,46 +15,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../fuzz/fail_new.h"
 #include "platform.h"
 #include "run.h"
 #include "test_support.h"
 #include "texts.h"
-
-namespace {
-
-long g_fail_at = -1;      // allocations left before the first that fails; -1 none
-bool g_fail_all = false;  // every allocation after that one fails too
-long g_allocations = 0;
-
-}  // namespace
-
-// GCC takes free() on what operator new gave for a mismatch; here both sides
-// are malloc and free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    if (g_fail_at == 0) {
-        if (!g_fail_all) g_fail_at = -1;
-        throw std::bad_alloc();
-    }
-    if (g_fail_at > 0) --g_fail_at;
-    ++g_allocations;
-    if (void* block = std::malloc(size ? size : 1)) return block;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return ::operator new(size);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return ::operator new(size, std::nothrow); }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
 
 namespace {
 
@@ -79,12 +44,11 @@ FailingRun run_failing(const ScratchDir& dir, long fail_at, bool fail_all,
     {
         StdinFromMemory in(input);
         CaptureConsole out(run.out);
-        g_allocations = 0;
-        g_fail_all = fail_all;
-        g_fail_at = fail_at;
+        const long before = new_allocations();
+        fail_new_after(fail_at, fail_all);
         run.status = talloga_main(static_cast<int>(argv.size()), argv.data()) & 0xff;
-        g_fail_at = -1;
-        run.allocations = g_allocations;
+        fail_new_after(-1);
+        run.allocations = new_allocations() - before;
     }
     if (::chdir(old_cwd) != 0) std::abort();
     return run;

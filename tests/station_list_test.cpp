@@ -58,6 +58,8 @@ TEST(AreaDigitIndex, ZeroComesAfterNine) {
     }
 }
 
+constexpr int kTK = 22, kKN = 28, kMT = 27, kNA = 67, kEU = 69;
+
 // A station list fed through record_qso, as check_line feeds it.
 class Stations : public ::testing::Test {
 protected:
@@ -97,6 +99,21 @@ protected:
         return records;
     }
 
+    // 3,000 stations, a third of them on two bands: their order, or which
+    // QSO was not taken as a new one.
+    std::string work_3000_stations() {
+        for (int i = 0; i < 3000; ++i) {
+            std::string call = i % 7 ? "JA" : "W";
+            call += static_cast<char>('0' + i % 10);
+            call += static_cast<char>('A' + i / 10 % 26);
+            call += static_cast<char>('A' + i / 260 % 26);
+            const int area = i % 7 ? kTK : kNA;
+            if (work(call, i % 6, area) != DONE) return "not taken: " + call;
+            if (i % 3 == 0 && work(call, (i + 1) % 6, area) != DONE) return "not taken again: " + call;
+        }
+        return order();
+    }
+
     static void expect_same_records(const std::vector<const StationRecord*>& listed,
                                     const std::vector<const StationRecord*>& expected) {
         ASSERT_EQ(listed.size(), expected.size());
@@ -107,8 +124,6 @@ protected:
 
     RunRig rig_;
 };
-
-constexpr int kTK = 22, kKN = 28, kMT = 27, kNA = 67, kEU = 69;
 
 // The rejections kept, in their order; views into the findings.
 std::vector<RunFindings::Finding> rejections(const RunFindings& findings) {
@@ -491,18 +506,7 @@ TEST_F(Stations, LongRunsOfASharedHeadKeepThePlainOrder) {
 // A guess of the list's size, small, about right or far too large, makes
 // the index large at once but changes nothing else.
 TEST_F(Stations, AGuessOfTheSizeChangesNothing) {
-    const auto fill = [this] {
-        for (int i = 0; i < 3000; ++i) {
-            std::string call = i % 7 ? "JA" : "W";
-            call += static_cast<char>('0' + i % 10);
-            call += static_cast<char>('A' + i / 10 % 26);
-            call += static_cast<char>('A' + i / 260 % 26);
-            const int area = i % 7 ? kTK : kNA;
-            if (work(call, i % 6, area) != DONE) return std::string("no room for ") + call;
-            if (i % 3 == 0 && work(call, (i + 1) % 6, area) != DONE) return std::string("no room again");
-        }
-        return order();
-    };
+    const auto fill = [this] { return work_3000_stations(); };
     const std::string unguessed = fill();
     ASSERT_EQ(rig_.stations.size(), 3000u);
     for (const std::size_t guess : {std::size_t{1}, std::size_t{3000}, std::size_t{1} << 40}) {
@@ -518,19 +522,8 @@ TEST_F(Stations, AGuessOfTheSizeChangesNothing) {
 
 // The cross-check reads log after log into one list, cleared between them.
 TEST_F(Stations, AClearedListTakesTheNextLogAsANewOneDoes) {
-    const auto fill = [this] {
-        for (int i = 0; i < 3000; ++i) {
-            std::string call = i % 7 ? "JA" : "W";
-            call += static_cast<char>('0' + i % 10);
-            call += static_cast<char>('A' + i / 10 % 26);
-            call += static_cast<char>('A' + i / 260 % 26);
-            const int area = i % 7 ? kTK : kNA;
-            // A station left from before the clear would make these dupes.
-            if (work(call, i % 6, area) != DONE) return std::string("not new: ") + call;
-            if (i % 3 == 0 && work(call, (i + 1) % 6, area) != DONE) return std::string("not new again");
-        }
-        return order();
-    };
+    // A station left from before the clear would make dupes of these.
+    const auto fill = [this] { return work_3000_stations(); };
     const std::string fresh = fill();
     ASSERT_EQ(rig_.stations.size(), 3000u);
     const std::string fresh_head = order(2);
