@@ -397,7 +397,8 @@ private:
 // What a run in dir did wrong, or nullptr: a status other than 0 or -1; no
 // banner (only --version prints none); a report left after the log could not
 // be read; a JSON result written whole that is no strict JSON, or whose counts
-// are not those of the console summary.
+// are not those of the console summary. The console holds the log's words
+// and the name's too, so what it says is checked against the files.
 inline const char* fuzz_check_run(const FuzzCase& fuzz, const std::string& dir,
                                   const std::string& console, int status) {
     if (status != 0 && status != -1) return "status neither 0 nor -1";
@@ -426,6 +427,9 @@ inline const char* fuzz_check_run(const FuzzCase& fuzz, const std::string& dir,
         !fuzz_console_has(console, summary_end, "\"" + json_name + "\"", texts::kWriteFailed, "")) {
         std::string bytes;
         if (!fuzz_read_file(dir + "/" + json_name, bytes)) return "no JSON result";
+        // Left as it was before the run: the words came from the name or the
+        // log, echoed by a run that never wrote it.
+        if (bytes == "old\n") return nullptr;
         FuzzCountsReader reader;
         if (!nlohmann::json::sax_parse(bytes, &reader, nlohmann::json::input_format_t::json, true, false))
             return "JSON result is no strict JSON";

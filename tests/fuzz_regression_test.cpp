@@ -269,6 +269,10 @@ TEST(FuzzChecks, EachCheckFindsItsFault) {
          banner() + "  log.txt" + std::string(texts::kReadFailed.en) + "\n" + summary(1, 2, 3, 4), "", "x",
          nullptr},
         {"nothing after a read error", -1, read_failed, "", "", nullptr},
+        // A name made of the summary's words is echoed; the .json there
+        // before the run is untouched.
+        {"the name's words", -1,
+         banner() + "\n  " + summary(1, 2, 3, 4) + json_done + ": not found!\n", "old\n", "", nullptr},
         {"a report after a read error", -1, read_failed, "", "x", "a report after a read error"},
     };
     for (const Case& c : cases) {
