@@ -408,15 +408,20 @@ inline const char* fuzz_check_run(const FuzzCase& fuzz, const std::string& dir,
     for (const char* extension : kFuzzReportExtensions) results.push_back(fuzz.stem + extension);
     results.push_back(fuzz.stem + ".json");
 
-    // The run's last line tells that the log could not be read.
-    if (fuzz_console_ends(console, "\n  " + fuzz.log_path, texts::kReadFailed)) {
+    // The run's last line tells that the log could not be read, or was not
+    // found: then no report is written, and what the console showed before
+    // came from the name, not from a summary.
+    const bool not_found = fuzz_console_ends(console, "", texts::kNotFound);
+    if (not_found || fuzz_console_ends(console, "\n  " + fuzz.log_path, texts::kReadFailed)) {
         for (const std::string& name : results) {
             std::string bytes;
             const bool existed = std::find(fuzz.existing.begin(), fuzz.existing.end(), name) !=
                                  fuzz.existing.end();
             const bool there = fuzz_read_file(dir + "/" + name, bytes);
-            if (there != existed || (there && bytes != "old\n")) return "a report after a read error";
+            if (there != existed || (there && bytes != "old\n"))
+                return not_found ? "a report of a log not found" : "a report after a read error";
         }
+        if (not_found) return nullptr;
     }
 
     // What the write sequence says comes after the summary.
@@ -427,9 +432,6 @@ inline const char* fuzz_check_run(const FuzzCase& fuzz, const std::string& dir,
         !fuzz_console_has(console, summary_end, "\"" + json_name + "\"", texts::kWriteFailed, "")) {
         std::string bytes;
         if (!fuzz_read_file(dir + "/" + json_name, bytes)) return "no JSON result";
-        // Left as it was before the run: the words came from the name or the
-        // log, echoed by a run that never wrote it.
-        if (bytes == "old\n") return nullptr;
         FuzzCountsReader reader;
         if (!nlohmann::json::sax_parse(bytes, &reader, nlohmann::json::input_format_t::json, true, false))
             return "JSON result is no strict JSON";

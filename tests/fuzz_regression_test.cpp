@@ -269,10 +269,13 @@ TEST(FuzzChecks, EachCheckFindsItsFault) {
          banner() + "  log.txt" + std::string(texts::kReadFailed.en) + "\n" + summary(1, 2, 3, 4), "", "x",
          nullptr},
         {"nothing after a read error", -1, read_failed, "", "", nullptr},
-        // A name made of the summary's words is echoed; the .json there
-        // before the run is untouched.
+        // A name made of the summary's words, echoed by a run that found no
+        // log and wrote nothing.
         {"the name's words", -1,
-         banner() + "\n  " + summary(1, 2, 3, 4) + json_done + ": not found!\n", "old\n", "", nullptr},
+         banner() + "\n  " + summary(1, 2, 3, 4) + json_done + std::string(texts::kNotFound.en) + "\n", "", "",
+         nullptr},
+        {"a report of a log not found", -1, banner() + "\n  log.txt" + std::string(texts::kNotFound.sjis) + "\n",
+         "", "x", "a report of a log not found"},
         {"a report after a read error", -1, read_failed, "", "x", "a report after a read error"},
     };
     for (const Case& c : cases) {
