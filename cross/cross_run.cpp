@@ -26,24 +26,23 @@ struct Progress {
 };
 Progress g_progress;
 
+void put_progress(const CrossRun& run, std::size_t done, const char* after) {
+    con_write("\r  " + std::to_string(done) + " / " + std::to_string(run.logs.size()) + " files read" + after);
+    con_flush();
+    g_progress.shown = true;
+}
+
 void show_progress(const CrossRun& run, std::size_t done) {
     const long long now = clock_ms();
     if (done <= g_progress.last_done || (done < run.logs.size() && now - g_progress.last_ms < 100)) return;
     g_progress.last_ms = now;
     g_progress.last_done = done;
-    g_progress.shown = true;
-    con_write("\r  " + std::to_string(done) + " / " + std::to_string(run.logs.size()) + " files read");
-    con_flush();
+    put_progress(run, done, "");
 }
 
 // Once every file is read: the matching, which takes a moment on a large
 // contest.
-void show_matching(const CrossRun& run) {
-    con_write("\r  " + std::to_string(run.logs.size()) + " / " + std::to_string(run.logs.size()) +
-              " files read, matching");
-    con_flush();
-    g_progress.shown = true;
-}
+void show_matching(const CrossRun& run) { put_progress(run, run.logs.size(), ", matching"); }
 
 void clear_progress() {
     if (!g_progress.shown) return;
