@@ -1,0 +1,65 @@
+// Inside cross/: what each result format writes, and what the formats share.
+// The writer (cross_results.cpp) opens the files, asks and writes in order;
+// each format is a file of its own: results_text.cpp (results.txt and the
+// check reports), results_csv.cpp, results_json.cpp, results_html.cpp.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cross.h"
+
+class TextFile;
+
+// A used log in the order of the results, with its rank in its category
+// (from 1; a category begins where the rank is 1).
+struct RankedLog {
+    const CrossLog* log;
+    int rank;
+};
+
+// What every format is given: the run, and the ranks, counted once.
+struct CrossResults {
+    const CrossRun& run;
+    std::vector<RankedLog> ranking;
+};
+
+// The used logs per category (categories by name), each ranked by final
+// score, then claimed score, then call.
+std::vector<RankedLog> rank_logs(const CrossRun& run);
+
+// ---- what the formats share (results_common.cpp)
+
+// A text in the console's language, as CP932 bytes or as UTF-8.
+std::string_view in_language(const ConsoleText& text, const Settings& settings, bool utf8);
+// CP932 text in UTF-8; ASCII, as nearly every field is, as it stands.
+std::string utf8_of(std::string_view text);
+// A file name as the system gave it: UTF-8 when it is, else CP932.
+std::string name_utf8(const std::string& name);
+std::string name_cp932(const std::string& name);
+// The single run's message for a file that is not a log.
+std::string not_a_log_message(const CrossLog& log, const Settings& settings, bool utf8);
+// The reason a check report or a page gives for a verdict.
+std::string verdict_reason(const CrossQso& qso, const Settings& settings, bool utf8);
+// The right call or area of a verdict, or "".
+std::string right_text(const CrossRun& run, const CrossQso& qso);
+// Minutes with their sign, "+" before those above 0.
+std::string signed_minutes(int minutes);
+int count_of(const CrossLog& log, Verdict verdict);
+// Whether a QSO is listed among those not counted.
+bool listed_as_removed(const CrossQso& qso);
+// The check report's name: the call, "/" written "_".
+std::string report_name(const std::string& call);
+// The page of a used log, beside its check report.
+std::string page_name(const std::string& call);
+
+// ---- the formats
+
+void write_results_txt(TextFile& file, const CrossResults& results);
+void write_check_report(TextFile& file, const CrossResults& results, const CrossLog& log);
+void write_results_csv(TextFile& file, const CrossResults& results);
+void write_results_json(TextFile& file, const CrossResults& results);
+void write_index_page(TextFile& file, const CrossResults& results);
+void write_entrant_page(TextFile& file, const CrossResults& results, const CrossLog& log);

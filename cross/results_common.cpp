@@ -1,0 +1,90 @@
+// What the cross-check's result formats share: the ranks, texts in the
+// console's language, names and reasons.
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform.h"
+#include "read.h"
+#include "results.h"
+#include "texts.h"
+
+std::vector<RankedLog> rank_logs(const CrossRun& run) {
+    std::vector<const CrossLog*> order;
+    for (const CrossLog& log : run.logs)
+        if (log.status == LOG_USED) order.push_back(&log);
+    std::sort(order.begin(), order.end(), [](const CrossLog* x, const CrossLog* y) {
+        if (x->category != y->category) return x->category < y->category;
+        if (x->final_score.score != y->final_score.score) return x->final_score.score > y->final_score.score;
+        if (x->claimed.score != y->claimed.score) return x->claimed.score > y->claimed.score;
+        return x->call < y->call;
+    });
+    std::vector<RankedLog> ranking;
+    ranking.reserve(order.size());
+    for (const CrossLog* log : order) {
+        const bool same_category = !ranking.empty() && ranking.back().log->category == log->category;
+        ranking.push_back({log, same_category ? ranking.back().rank + 1 : 1});
+    }
+    return ranking;
+}
+
+std::string_view in_language(const ConsoleText& text, const Settings& settings, bool utf8) {
+    if (settings.english) return text.en;
+    return utf8 ? text.utf8 : text.sjis;
+}
+
+std::string utf8_of(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return cp932_to_utf8(text);
+    return std::string(text);
+}
+
+std::string name_utf8(const std::string& name) { return is_valid_utf8(name) ? name : utf8_of(name); }
+std::string name_cp932(const std::string& name) { return is_valid_utf8(name) ? utf8_to_cp932(name) : name; }
+
+std::string not_a_log_message(const CrossLog& log, const Settings& settings, bool utf8) {
+    std::string text;
+    if (log.message_after_name) text = utf8 ? name_utf8(log.file) : name_cp932(log.file);
+    return text.append(in_language(*log.message, settings, utf8));
+}
+
+std::string verdict_reason(const CrossQso& qso, const Settings& settings, bool utf8) {
+    const auto say = [&](const ConsoleText& text) { return std::string(in_language(text, settings, utf8)); };
+    switch (qso.verdict) {
+    case VERDICT_BAD_EXCHANGE: return say(qso.evidence_log >= 0 ? texts::kCrossBadExchange : texts::kCrossBadMajority);
+    case VERDICT_BUSTED_CALL: return say(qso.evidence_log >= 0 ? texts::kCrossBusted : texts::kCrossBustedKnown);
+    case VERDICT_NIL: return say(texts::kCrossNil);
+    case VERDICT_UNIQUE: return say(texts::kCrossUnique);
+    case VERDICT_DUPE: return say(texts::kCrossDupe);
+    case VERDICT_REJECTED: return say(texts::kCrossRejected) + qso.reason;
+    default: return {};
+    }
+}
+
+std::string right_text(const CrossRun& run, const CrossQso& qso) {
+    return qso.right >= 0 ? run.rights[static_cast<std::size_t>(qso.right)] : std::string();
+}
+
+std::string signed_minutes(int minutes) { return (minutes > 0 ? "+" : "") + std::to_string(minutes); }
+
+int count_of(const CrossLog& log, Verdict verdict) {
+    int n = 0;
+    for (const CrossQso& qso : log.qsos) n += qso.verdict == verdict;
+    return n;
+}
+
+bool listed_as_removed(const CrossQso& qso) { return !verdict_counts(qso.verdict) || qso.verdict == VERDICT_UNIQUE; }
+
+std::string report_name(const std::string& call) {
+    std::string name = call;
+    std::replace(name.begin(), name.end(), '/', '_');
+    for (char& c : name)
+        if (c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20) c = '_';
+    return name + ".txt";
+}
+
+std::string page_name(const std::string& call) {
+    std::string name = report_name(call);
+    return name.replace(name.size() - 4, 4, ".html");
+}

@@ -1,0 +1,44 @@
+// results.csv: the ranking, in UTF-8 with a byte order mark, lines ended
+// CR LF.
+#include <iterator>
+#include <string>
+
+#include "platform.h"
+#include "results.h"
+
+namespace {
+
+// A CSV field, quoted where it must be.
+std::string csv_field(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+}  // namespace
+
+void write_results_csv(TextFile& file, const CrossResults& results) {
+    std::string text = "\xef\xbb\xbf";
+    text += "category,rank,call,file,claimed_qsos,claimed_multipliers,claimed_score,final_qsos,final_multipliers,"
+            "final_score,nil,busted_call,bad_exchange,clock_offset_minutes\r\n";
+    for (const RankedLog& ranked : results.ranking) {
+        const CrossLog& log = *ranked.log;
+        const std::string fields[] = {
+            utf8_of(log.category), std::to_string(ranked.rank), utf8_of(log.call), name_utf8(log.file),
+            std::to_string(log.claimed.qsos), std::to_string(log.claimed.multipliers),
+            std::to_string(log.claimed.score), std::to_string(log.final_score.qsos),
+            std::to_string(log.final_score.multipliers), std::to_string(log.final_score.score),
+            std::to_string(count_of(log, VERDICT_NIL)), std::to_string(count_of(log, VERDICT_BUSTED_CALL)),
+            std::to_string(count_of(log, VERDICT_BAD_EXCHANGE)), std::to_string(log.offset)};
+        for (std::size_t k = 0; k < std::size(fields); ++k) {
+            if (k > 0) text += ',';
+            text += csv_field(fields[k]);
+        }
+        text += "\r\n";
+    }
+    file.put_bytes(text);
+}

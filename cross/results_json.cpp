@@ -1,0 +1,137 @@
+// results.json: every log with its QSOs and verdicts, and the totals.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "check.h"
+#include "read.h"
+#include "report.h"
+#include "results.h"
+
+namespace {
+
+const char* status_name(LogStatus status) {
+    switch (status) {
+    case LOG_USED: return "used";
+    case LOG_REPLACED: return "replaced";
+    case LOG_NOT_A_LOG: return "not_a_log";
+    }
+    return "";
+}
+
+void score_json(JsonWriter& json, const char* name, const CrossScore* score) {
+    json.key(name);
+    if (!score) return json.null_value();
+    json.begin_object();
+    json.member("qsos", score->qsos);
+    json.member("points", score->points);
+    json.member("multipliers", score->multipliers);
+    json.member("score", score->score);
+    json.end_object();
+}
+
+void qso_json(JsonWriter& json, const CrossRun& run, const CrossQso& qso) {
+    json.begin_object();
+    json.member("line", qso.line);
+    json.member("time", utf8_of(qso.time));
+    json.member("band", utf8_of(qso.band_text));
+    json.member("call", utf8_of(qso.call));
+    json.member("received", utf8_of(qso.received));
+    json.member("verdict", verdict_name(qso.verdict));
+    json.key("right");
+    if (qso.right >= 0) json.value(utf8_of(right_text(run, qso)));
+    else json.null_value();
+    json.key("partner");
+    if (qso.evidence_log >= 0) {
+        const CrossLog& other = run.logs[static_cast<std::size_t>(qso.evidence_log)];
+        json.begin_object();
+        json.member("call", utf8_of(other.call));
+        json.member("file", name_utf8(other.file));
+        const CrossQso* record =
+            qso.evidence_qso >= 0 ? &other.qsos[static_cast<std::size_t>(qso.evidence_qso)] : nullptr;
+        json.key("line");
+        if (record) json.value(record->line);
+        else json.null_value();
+        json.key("time");
+        if (record && record->time[0]) json.value(utf8_of(record->time));
+        else json.null_value();
+        json.end_object();
+    } else {
+        json.null_value();
+    }
+    json.end_object();
+}
+
+void log_json(JsonWriter& json, const CrossRun& run, const CrossLog& log) {
+    const Settings& settings = run.settings;
+    const bool read = log.status != LOG_NOT_A_LOG;
+    json.begin_object();
+    json.member("call", utf8_of(log.call));
+    json.member("file", name_utf8(log.file));
+    json.key("format");
+    if (read) json.value(log_format_name(log.format));
+    else json.null_value();
+    json.member("status", status_name(log.status));
+    json.key("message");
+    if (read) json.null_value();
+    else json.value(not_a_log_message(log, settings, true));
+    json.member("category", utf8_of(log.category));
+    json.key("sent");
+    if (log.sent_area != kNone) json.value(kAreaTable[log.sent_area].code);
+    else json.null_value();
+    json.member("clock_offset_minutes", log.offset);
+    score_json(json, "claimed", read ? &log.claimed : nullptr);
+    score_json(json, "final", log.status == LOG_USED ? &log.final_score : nullptr);
+    json.key("qsos");
+    json.begin_array();
+    for (const CrossQso& qso : log.qsos) qso_json(json, run, qso);
+    json.end_array();
+    json.end_object();
+}
+
+// Results made on every core a batch at a time, then written in order.
+constexpr std::size_t kBatch = 64;
+
+}  // namespace
+
+void write_results_json(TextFile& file, const CrossResults& results) {
+    const CrossRun& run = results.run;
+    JsonWriter json(file);
+    begin_result_document(json, run.settings);
+    json.key("logs");
+    json.begin_array();
+    // After the first, every log's object begins where the one before ended.
+    if (!run.logs.empty()) log_json(json, run, run.logs[0]);
+    // Each part in a cache line of its own: threads that write side by side
+    // would slow each other down.
+    struct alignas(64) Part {
+        std::string made;
+        JsonWriter::Place end;
+    };
+    std::vector<Part> parts(kBatch);
+    for (std::size_t from = 1; from < run.logs.size(); from += kBatch) {
+        const std::size_t count = std::min(kBatch, run.logs.size() - from);
+        const JsonWriter::Place start = json.place();
+        for_each_index(count, [&](std::size_t i) {
+            std::string made = std::move(parts[i].made);
+            made.clear();
+            JsonWriter part(made, start);
+            log_json(part, run, run.logs[from + i]);
+            parts[i].end = part.place();
+            parts[i].made = std::move(made);
+        });
+        for (std::size_t i = 0; i < count; ++i) json.splice(parts[i].made, parts[i].end);
+    }
+    json.end_array();
+    const CrossTotals& t = run.totals;
+    json.key("totals");
+    json.begin_object();
+    json.member("logs", t.logs);
+    json.member("used", t.used);
+    json.member("qsos", t.qsos);
+    for (const Verdict verdict : {VERDICT_OK, VERDICT_NIL, VERDICT_BUSTED_CALL, VERDICT_BAD_EXCHANGE,
+                                  VERDICT_NO_LOG, VERDICT_UNIQUE})
+        json.member(verdict_name(verdict), t.verdicts[verdict]);
+    json.end_object();
+    json.end_object();
+}

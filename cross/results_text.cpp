@@ -1,0 +1,98 @@
+// results.txt, the ranking in fixed columns, and the check report of each
+// used log.
+#include <string>
+
+#include "check.h"
+#include "platform.h"
+#include "read.h"
+#include "results.h"
+#include "text_format.h"
+#include "texts.h"
+#include "version.h"
+
+namespace {
+
+std::string score_columns(const CrossScore& score) {
+    return right(std::to_string(score.qsos), 6) + right(std::to_string(score.multipliers), 6) +
+           right(std::to_string(score.score), 9);
+}
+
+std::string figures(const char* what, const CrossScore& score) {
+    return std::string(what) + std::to_string(score.qsos) + " QSOs, " + std::to_string(score.points) +
+           " points, " + std::to_string(score.multipliers) + " multipliers, score " + std::to_string(score.score) + "\n";
+}
+
+}  // namespace
+
+void write_results_txt(TextFile& file, const CrossResults& results) {
+    const CrossRun& run = results.run;
+    const Settings& settings = run.settings;
+    file.put("TALLOGA " + std::string(kProgramVersion) + "  " +
+             contest_record(contest_variant(settings)).short_name + "  cross-check of " +
+             std::to_string(run.totals.logs) + " files, " + std::to_string(run.totals.used) + " logs used\n");
+    const std::string heading = std::string(17, ' ') + left("claimed", 21) + "final\n" +
+                                "rank call        " + "  QSOs mults    score" + "  QSOs mults    score" +
+                                "   NIL  bust  exch  clock  file\n";
+    for (const RankedLog& ranked : results.ranking) {
+        const CrossLog& log = *ranked.log;
+        if (ranked.rank == 1)
+            file.put("\ncategory " + (log.category.empty() ? std::string("-") : log.category) + "\n" + heading);
+        std::string line = right(std::to_string(ranked.rank), 4) + " " + left(log.call, 12);
+        line += score_columns(log.claimed) + score_columns(log.final_score);
+        line += right(std::to_string(count_of(log, VERDICT_NIL)), 6);
+        line += right(std::to_string(count_of(log, VERDICT_BUSTED_CALL)), 6);
+        line += right(std::to_string(count_of(log, VERDICT_BAD_EXCHANGE)), 6);
+        line += right(signed_minutes(log.offset), 7) + "  " + name_cp932(log.file) + "\n";
+        file.put(line);
+    }
+    if (run.totals.not_used > 0) file.put("\nfiles not used\n");
+    for (const CrossLog& log : run.logs) {
+        if (log.status == LOG_USED) continue;
+        std::string line = "  " + name_cp932(log.file) + "  ";
+        if (log.status == LOG_REPLACED)
+            line += "replaced by " + name_cp932(run.logs[static_cast<std::size_t>(log.replaced_by)].file);
+        else
+            line += "not a log: " + not_a_log_message(log, settings, false);
+        file.put(line + "\n");
+    }
+}
+
+void write_check_report(TextFile& file, const CrossResults& results, const CrossLog& log) {
+    const CrossRun& run = results.run;
+    const Settings& settings = run.settings;
+    const auto say = [&](const ConsoleText& text) { return std::string(in_language(text, settings, false)); };
+    std::string head = log.call + "  " + name_cp932(log.file) + " (" + log_format_name(log.format) + ")";
+    if (!log.category.empty()) head += "  category " + log.category;
+    if (log.sent_area != kNone) head += "  sent " + std::string(kAreaTable[log.sent_area].code);
+    file.put(head + "\n");
+    file.put(figures("claimed: ", log.claimed));
+    file.put(figures("final:   ", log.final_score));
+    file.put("clock offset: " + signed_minutes(log.offset) +
+             " minutes against the other logs, taken out before matching\n");
+    file.put("\n" + say(texts::kCrossNotCounted) + "\n");
+    for (const CrossQso& qso : log.qsos) {
+        if (!listed_as_removed(qso)) continue;
+        std::string text = "line " + std::to_string(qso.line) + ": " + std::string(qso_text(log, qso)) + "\n";
+        text += "  " + std::string(verdict_name(qso.verdict)) + ": " + verdict_reason(qso, settings, false);
+        if (qso.right >= 0) text += "  " + say(texts::kCrossRight) + " " + right_text(run, qso);
+        text += "\n";
+        if (qso.evidence_log >= 0 && qso.verdict != VERDICT_UNIQUE) {
+            const CrossLog& other = run.logs[static_cast<std::size_t>(qso.evidence_log)];
+            text += "  " + say(texts::kCrossEvidence) + " " + name_cp932(other.file);
+            if (qso.evidence_qso >= 0) {
+                const CrossQso& record = other.qsos[static_cast<std::size_t>(qso.evidence_qso)];
+                text += " line " + std::to_string(record.line) + ": " + std::string(qso_text(other, record));
+            }
+            text += "\n";
+        }
+        file.put(text);
+    }
+    file.put("\n" + say(texts::kCrossMiscopied) + "\n");
+    for (const auto& [other_log, other_qso] : log.miscopied) {
+        const CrossLog& other = run.logs[static_cast<std::size_t>(other_log)];
+        const CrossQso& qso = other.qsos[static_cast<std::size_t>(other_qso)];
+        file.put(other.call + "  " + name_cp932(other.file) + " line " + std::to_string(qso.line) + ": " +
+                 std::string(qso_text(other, qso)) + "\n  " + verdict_name(qso.verdict) + "  " +
+                 say(texts::kCrossRight) + " " + right_text(run, qso) + "\n");
+    }
+}
