@@ -1,0 +1,128 @@
+// Contest rules as data: one record per contest and rule era, read from a
+// definition (the built-in ones or a committee's own file).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The limits a definition is checked against when it is read.
+inline constexpr int kRulesMaxBands = 7;     // every per-band array has this many slots
+inline constexpr int kRulesMaxPoints = 9;    // the points column holds one digit
+inline constexpr int kZoneCount = 40;        // CQ zones 1 to 40
+
+// The classes of station the rules tell apart, as indices of the per-class
+// arrays below; the same numbers as StationClass's DOMESTIC and FOREIGN.
+inline constexpr int kClassDomestic = 0;
+inline constexpr int kClassForeign = 1;
+inline constexpr int kClassCount = 2;
+
+// What a station sends after its report.
+enum ExchangeKind : std::uint8_t {
+    EXCHANGE_NONE = 0,       // nothing: any received text is taken
+    EXCHANGE_DOMESTIC = 1,   // a code of the domestic table (`codes` of this kind)
+    EXCHANGE_CONTINENT = 2,  // a continent code (`codes` of this kind)
+    EXCHANGE_ZONE = 3,       // a CQ zone, 1 to 40 (`codes` of this kind, "01" to "40")
+    EXCHANGE_NUMBER = 4,     // digits, any number; never a multiplier
+    EXCHANGE_REFUSED = 5,    // this class takes no part: every QSO with it fails the code check
+};
+
+// One exchange code; its position in ContestRules::codes is its multiplier
+// number, and the reports list codes in that order.
+struct ExchangeCode {
+    std::string code;       // as received, upper case: "TK", "AS", "03"
+    ExchangeKind kind;      // EXCHANGE_DOMESTIC, EXCHANGE_CONTINENT or EXCHANGE_ZONE
+    std::string name;       // Japanese, UTF-8, whole ("ヨーロッパ"); empty for a zone
+    std::string name_sjis;  // the same in Shift-JIS; reports that have room for less cut it
+    std::string name_en;    // English ("Europe", "CQ zone 3")
+};
+
+// One band of the contest, in the contest's order (band index 0 first).
+struct BandRule {
+    std::string log_name;                  // the fixed-column log's band column, blanks removed ("1.9")
+    std::string console_label;             // five characters (" 1.9M", "  10G")
+    std::string report_label;              // four characters (" 1.9", " 10G")
+    std::string titled_label;              // seven characters, with its unit (" 1.9MHz", "  10GHz")
+    long low_khz, high_khz;                // the frequencies of the band, both ends inside
+    std::vector<std::string> other_names;  // what the text formats write for it ("160M", "1.8")
+};
+
+// How the first day of the window is found.
+enum WindowDay : std::uint8_t {
+    DAY_FROM_LOG = 0,      // -DATE=, else the day most of the log's dated QSOs fall in
+    DAY_NTH_WEEKDAY = 1,   // the nth given weekday of a month (-DATE= still wins)
+};
+
+struct WindowRule {
+    int start_minute;   // JST clock minute of contest minute 0 (21:00 is 1260)
+    int length_minutes; // contest minutes 0 .. length - 1 are inside
+    WindowDay day;
+    int month;          // DAY_NTH_WEEKDAY: 1 to 12
+    int weekday;        // DAY_NTH_WEEKDAY: 0 Sunday to 6 Saturday
+    int nth;            // DAY_NTH_WEEKDAY: 1 to 5
+};
+
+// Points of a QSO, by (the entrant's class, the worked station's class);
+// 0 for a QSO that scores nothing.
+using PointsTable = std::array<std::array<std::uint8_t, kClassCount>, kClassCount>;
+
+// One kind of multiplier.
+struct MultiplierRule {
+    ExchangeKind kind;                       // which codes count
+    bool per_band;                           // counted again on each band, or once in the contest
+    std::array<bool, kClassCount> entrants;  // for an entrant of which class it counts
+};
+
+// What a Cabrillo log's CATEGORY-* lines must say for a category; an empty
+// value takes any.
+struct CabrilloCategory {
+    std::string operator_word;  // CATEGORY-OPERATOR ("SINGLE-OP", "MULTI-OP", "CHECKLOG")
+    std::string band;           // CATEGORY-BAND ("ALL", "14M")
+    std::string power;          // CATEGORY-POWER ("QRP", "LOW", "HIGH")
+};
+
+struct CategoryRule {
+    std::string code;                          // as the results show it ("CA", "C14")
+    std::string name;                          // Japanese, UTF-8
+    std::string name_sjis;                     // the same in Shift-JIS
+    std::string name_en;                       // English
+    bool check_log;                            // its logs are compared, never ranked
+    int band;                                  // single-band: the band index; -1 for all bands
+    std::vector<std::string> jarl_codes;       // JARL summary <CATEGORYCODE> values that put a log here
+    std::vector<CabrilloCategory> cabrillo;    // Cabrillo CATEGORY-* sets that put a log here
+};
+
+// Offsets from UTC in minutes.
+inline constexpr int kZoneJst = 9 * 60;
+inline constexpr int kZoneUtc = 0;
+
+struct ContestRules {
+    std::string name;                       // short name, as the JSON result and the rules line give it ("KCJ")
+    std::string title;                      // full name ("KCJ Contest")
+    std::vector<std::string> option_words;  // contest option words, upper case; the lower case is taken too
+    int first_year;                         // first year the era applies; 0 for the original rules
+    int last_year;                          // last year, where a later era replaces it; 0 for none
+    WindowRule window;
+    // The zone of a log whose format and times state none, by the entrant's
+    // class; a format's own zone always wins.
+    std::array<int, kClassCount> default_zone;
+    std::vector<std::string> header_names;  // CONTEST: / <CONTESTNAME> values of this contest, any case
+    std::vector<std::string> modes;         // modes allowed; empty: no mode is checked
+    std::string mode_reason;                // six characters ("mode??"); empty when no mode is checked
+    std::vector<BandRule> bands;            // at most kRulesMaxBands
+    std::vector<ExchangeCode> codes;        // every multiplier code of every kind, in report order
+    std::array<ExchangeKind, kClassCount> sends;  // what a station of each class sends
+    PointsTable points;
+    std::vector<MultiplierRule> multipliers;
+    std::vector<std::string> special_prefixes;  // calls beginning so are special stations: "CLUB??"
+    bool club_calls_rejected;                   // Japanese club calls (..RL, 4th letter Y or Z): "CLUB??"
+    std::vector<std::string> check_log_prefixes;  // an entrant whose call begins so is a check log
+    std::vector<CategoryRule> categories;   // empty: a log's category is its own text, as it states it
+    std::string default_category;           // code of the category of a log that states none; empty: none
+    bool confirmed_only;                    // sponsor mode: only QSOs another log confirms count
+};
+
+// The rules of the three original contests as the fixed tables give them:
+// 0 KCJ, 1 VU, 2 KCWA (the ContestVariant numbers).
+ContestRules table_contest_rules(int variant);
