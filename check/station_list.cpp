@@ -413,10 +413,7 @@ CheckResult record_qso(const CheckedQso& qso, const QsoFields& fields, CheckCont
         if (first_lines) first_lines[qso.band] = context.line_number;
         kept = register_band(*record, added, qso.call, qso.band, qso.minutes, qso.area, context);
         context.stations.changed();
-        tally_points(static_cast<std::uint8_t>(qso.band), static_cast<std::int8_t>(qso.points),
-                     context.band_stats);
-        tally_time(static_cast<std::uint8_t>(qso.band), qso.hour, qso.slot, context.band_charts);
-        tally_area(static_cast<std::uint8_t>(qso.band), qso.area, qso.hour, context.band_blocks);
+        tally_qso(context.tally, qso.band, qso.points, qso.area, qso.hour, qso.slot);
     }
     if (record->bands >= settings.min_bands) record->hit = true;
     if (kept) kept = pass_to_sink(context, {fields, reason, &qso});

@@ -510,32 +510,16 @@ bool one_edit_apart(std::string_view a, std::string_view b) {
 }
 
 CrossScore cross_score(const CrossLog& log, bool final_count, const Settings& settings) {
-    BandStats band_stats[kBandSlots];
-    TimeChart band_charts[kBandSlots];
-    static thread_local MultiBlock band_blocks[kBandSlots];
-    for (int i = 0; i < kBandSlots; ++i) {
-        clear_band_stats(band_stats[i]);
-        clear_time_chart(band_charts[i]);
-        clear_multi_block(band_blocks[i]);
-    }
+    // One tally a thread, made afresh for each count.
+    static thread_local Tally tally;
+    if (!make_tally(tally, settings.band_count, kAreaCount)) throw std::bad_alloc();
     for (const CrossQso& qso : log.qsos) {
         if (qso.state != LINE_ACCEPTED || (final_count && !verdict_counts(qso.verdict))) continue;
-        const auto band = static_cast<std::uint8_t>(qso.band);
-        const auto hour = static_cast<std::int16_t>(qso.minutes / 60);
-        tally_points(band, static_cast<std::int8_t>(qso.points), band_stats);
-        tally_time(band, hour, static_cast<std::int16_t>((qso.minutes % 60) / 10), band_charts);
-        tally_area(band, qso.area, hour, band_blocks);
+        tally_qso(tally, qso.band, qso.points, qso.area, qso.minutes / 60, (qso.minutes % 60) / 10);
     }
-    BandStats total_stats;
-    TimeChart total_chart;
-    static thread_local MultiBlock total_block;
-    clear_band_stats(total_stats);
-    clear_time_chart(total_chart);
-    clear_multi_block(total_block);
-    sum_band_totals(band_stats, total_stats, band_charts, total_chart, band_blocks, total_block, settings);
-    for (int i = 0; i < settings.band_count; ++i) finish_band_stats(band_stats[i], band_blocks[i]);
-    finish_total_stats(band_stats, total_stats, settings);
-    return {total_stats.qsos, total_stats.points, total_stats.mults, contest_score(total_stats)};
+    complete_tally(tally);
+    const BandStats& total = tally.total_stats;
+    return {total.qsos, total.points, total.mults, contest_score(total)};
 }
 
 void match_cross_logs(CrossRun& run) {

@@ -95,10 +95,6 @@ std::string call_of_name(const std::string& name) {
     return call;
 }
 
-struct MultiBlocksDeleter {
-    void operator()(MultiBlock* blocks) const { heap_free(blocks); }
-};
-
 // Reads one log as a single run would, keeping every QSO line.
 void read_one(const CrossRun& run, CrossLog& log) {
     Settings settings = run.settings;
@@ -113,15 +109,8 @@ void read_one(const CrossRun& run, CrossLog& log) {
         return not_a_log(log, layout == kLogReadFailed ? texts::kReadFailed : texts::kBadFormat,
                          layout == kLogReadFailed);
     }
-    std::unique_ptr<MultiBlock, MultiBlocksDeleter> band_blocks(
-        static_cast<MultiBlock*>(heap_zalloc(sizeof(MultiBlock) * kBandSlots)));
-    if (!band_blocks) return not_a_log(log, texts::kNoMemory, false);
-    BandStats band_stats[kBandSlots];
-    TimeChart band_charts[kBandSlots];
-    for (int i = 0; i < kBandSlots; ++i) {
-        clear_band_stats(band_stats[i]);
-        clear_time_chart(band_charts[i]);
-    }
+    Tally tally;
+    if (!make_tally(tally, settings.band_count, kAreaCount)) return not_a_log(log, texts::kNoMemory, false);
     RunCounters counters{};
     // One list a thread, emptied for each log: a new one would map and
     // zero fresh pages for every log.
@@ -130,9 +119,7 @@ void read_one(const CrossRun& run, CrossLog& log) {
     LogEntrant entrant;
     Keeper keeper{log};
     const LineSink sink{keep_line, &keeper};
-    CheckContext context{settings, stations, band_stats, band_charts, band_blocks.get(),
-                         counters, 0,        {},         nullptr,     &entrant,
-                         &sink};
+    CheckContext context{settings, stations, tally, counters, 0, {}, nullptr, &entrant, &sink};
     log.qsos.reserve(static_cast<std::size_t>(file->size() / 70));
     log.texts.reserve(static_cast<std::size_t>(file->size()));
     int read = 0;

@@ -387,9 +387,7 @@ struct LineSink {
 struct CheckContext {
     const Settings& settings;
     StationList& stations;
-    BandStats* band_stats;
-    TimeChart* band_charts;
-    MultiBlock* band_blocks;
+    Tally& tally;
     RunCounters& counters;
     // The line being checked: its number in the file, from 1, and its text.
     std::uint32_t line_number = 0;

@@ -22,12 +22,7 @@ struct FileId;
 struct ReportTables {
     const StationList& stations;
     const Settings& settings;
-    const BandStats* band_stats;
-    const BandStats& total_stats;
-    const TimeChart* band_charts;
-    const TimeChart& total_chart;
-    const MultiBlock* band_blocks;
-    const MultiBlock& total_block;
+    const Tally& tally;
     const FileId& log_file;  // a report is never written over the log
     const RunCounters& counters;
     const RunFindings* findings;  // only with -JSON or -HTML
@@ -64,10 +59,8 @@ void write_ifo_report(TextFile& file, const BandStats* band_stats, const BandSta
                       const Settings& settings);
 void write_tch_report(TextFile& file, const TimeChart* band_charts, const TimeChart& total_chart,
                       const Settings& settings);
-void write_mls_report(TextFile& file, const MultiBlock* band_blocks, const MultiBlock& total_block,
-                      const BandStats* band_stats, const Settings& settings);
-void write_mmp_report(TextFile& file, const MultiBlock* band_blocks, const BandStats* band_stats,
-                      const Settings& settings);
+void write_mls_report(TextFile& file, const Tally& tally, const Settings& settings);
+void write_mmp_report(TextFile& file, const Tally& tally, const Settings& settings);
 class JsonWriter;
 // Opens a JSON result and writes what every one begins with: the program,
 // its version and the contest.

@@ -1,9 +1,8 @@
 // Tallies: per-band and total counts, time charts and multiplier blocks.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-
-struct Settings;
 
 inline constexpr int kBandSlots = 7;  // the largest band count
 inline constexpr int kAreaCount = 72;
@@ -25,33 +24,63 @@ struct TimeChart {
     std::uint32_t cells[kHourSlots * kTenMinuteSlots];  // hour-major; never wraps
 };
 
-struct MultiBlock {
-    std::int32_t qsos_per_area[kAreaCount];
-    bool worked_in_hour[kAreaCount * kHourSlots];  // area-major
+// Every tally of one log, sized by its contest: the bands and the multiplier
+// codes. A contest with another band or another kind of multiplier changes
+// only the sizes it is made with.
+struct Tally {
+    Tally() = default;
+    Tally(const Tally&) = delete;
+    Tally& operator=(const Tally&) = delete;
+    ~Tally();
+
+    int band_count = 0;
+    int mult_count = 0;  // multiplier codes, numbered from 0
+    BandStats band_stats[kBandSlots]{};
+    BandStats total_stats{};
+    TimeChart band_charts[kBandSlots]{};
+    TimeChart total_chart{};
+    // One heap block: the QSOs with each code per band and, after the
+    // bands, in total; then per band and code the contest hours it was
+    // worked in (code-major).
+    std::int32_t* mult_qsos = nullptr;
+    std::uint8_t* mult_hours = nullptr;
+    std::size_t block_bytes = 0;
 };
 
+// Sizes the tally for the contest and sets every value to zero; its block is
+// kept when it is large enough. False when no memory is left for it.
+bool make_tally(Tally& tally, int band_count, int mult_count);
 
-void clear_band_stats(BandStats& stats);
-void clear_time_chart(TimeChart& chart);
-void clear_multi_block(MultiBlock& block);
+// The QSOs with a code on a band, or in total; whether it was worked on the
+// band in a contest hour.
+inline std::int32_t& qsos_with(Tally& tally, int band, int code) {
+    return tally.mult_qsos[band * tally.mult_count + code];
+}
+inline std::int32_t qsos_with(const Tally& tally, int band, int code) {
+    return tally.mult_qsos[band * tally.mult_count + code];
+}
+inline std::int32_t& total_qsos_with(Tally& tally, int code) {
+    return tally.mult_qsos[tally.band_count * tally.mult_count + code];
+}
+inline std::int32_t total_qsos_with(const Tally& tally, int code) {
+    return tally.mult_qsos[tally.band_count * tally.mult_count + code];
+}
+inline std::uint8_t& hour_flag(Tally& tally, int band, int code, int hour) {
+    return tally.mult_hours[(band * tally.mult_count + code) * kHourSlots + hour];
+}
+inline bool worked_in_hour(const Tally& tally, int band, int code, int hour) {
+    return tally.mult_hours[(band * tally.mult_count + code) * kHourSlots + hour] != 0;
+}
 
 // One accepted QSO: its points on its band, its ten-minute slot in the band's
-// time chart, and its area in the band's multiplier block.
-void tally_points(std::uint8_t band, std::int8_t points, BandStats* band_stats);
-void tally_time(std::uint8_t band, std::int16_t hour, std::int16_t slot, TimeChart* band_charts);
-void tally_area(std::uint8_t band, std::uint8_t area, std::int16_t hour, MultiBlock* band_blocks);
+// time chart, and its multiplier code in the band's counts and hours.
+void tally_qso(Tally& tally, int band, int points, int code, int hour, int slot);
 
-// After reading: the totals of the contest's bands (QSOs, points, time chart
-// cells and area counts; the multipliers come from finish_total_stats).
-void sum_band_totals(const BandStats* band_stats, BandStats& total_stats,
-                     const TimeChart* band_charts, TimeChart& total_chart,
-                     const MultiBlock* band_blocks, MultiBlock& total_block,
-                     const Settings& settings);
-// A band's multipliers (areas worked) and its three quotients; a quotient
-// whose divisor is 0 stays 0.
-void finish_band_stats(BandStats& stats, const MultiBlock& block);
-// The total multipliers and quotients, and each band's share of the QSOs.
-void finish_total_stats(BandStats* band_stats, BandStats& total_stats, const Settings& settings);
+// After reading: the totals of the bands (QSOs, points, time chart cells and
+// code counts), each band's multipliers (codes worked) and quotients, the
+// total multipliers (the sum of the bands') and quotients, and each band's
+// share of the QSOs. A quotient whose divisor is 0 stays 0. Once a run.
+void complete_tally(Tally& tally);
 
 // Points times multipliers.
 std::int64_t contest_score(const BandStats& total_stats);

@@ -190,7 +190,7 @@ void write_header(const Page& p) {
     if (p.t.entrant && !p.t.entrant->category.empty())
         fact(p, texts::kPageCategory, cp932_to_utf8(p.t.entrant->category));
     p.html.close();
-    const BandStats& total = p.t.total_stats;
+    const BandStats& total = p.t.tally.total_stats;
     const long long score = contest_score(total);
     p.html.open("p", {{"class", "score"}});
     p.html.leaf("span", {{"class", "figure"}, {"id", "score"}}, number(score));
@@ -237,10 +237,10 @@ void write_band_table(const Page& p) {
         p.html.close();
     };
     p.html.open("tbody");
-    for (int b = 0; b < p.t.settings.band_count; ++b) row(p.t.band_stats[b], b);
+    for (int b = 0; b < p.t.settings.band_count; ++b) row(p.t.tally.band_stats[b], b);
     p.html.close();
     p.html.open("tfoot");
-    row(p.t.total_stats, -1);
+    row(p.t.tally.total_stats, -1);
     p.html.close();
     p.html.close();
     p.html.close();
@@ -287,7 +287,7 @@ std::vector<long long> score_by_hour(const ReportTables& t, int hours) {
     for (int b = 0; b < t.settings.band_count; ++b)
         for (int a = 0; a < kAreaCount; ++a)
             for (int h = 0; h < hours; ++h)
-                if (t.band_blocks[b].worked_in_hour[a * kHourSlots + h]) {
+                if (worked_in_hour(t.tally, b, a, h)) {
                     ++mults[static_cast<std::size_t>(h)];
                     break;
                 }
@@ -337,7 +337,7 @@ void write_rate_chart(const Page& p) {
     long long most = 0;
     for (int h = 0; h < hours; ++h) {
         long long sum = 0;
-        for (int b = 0; b < settings.band_count; ++b) sum += hour_qsos(p.t.band_charts[b], h);
+        for (int b = 0; b < settings.band_count; ++b) sum += hour_qsos(p.t.tally.band_charts[b], h);
         most = std::max(most, sum);
     }
     const long long q_step = axis_step(most);
@@ -365,7 +365,7 @@ void write_rate_chart(const Page& p) {
         long long below = 0;
         const long long x = kLeft + h * bar;
         for (int b = 0; b < settings.band_count; ++b) {
-            const long long q = hour_qsos(p.t.band_charts[b], h);
+            const long long q = hour_qsos(p.t.tally.band_charts[b], h);
             if (q == 0) continue;
             const long long y0 = y_of(below, q_top), y1 = y_of(below + q, q_top);
             p.html.open("rect", {{"x", number(x + 2)}, {"y", number(y1)}, {"width", number(bar - 4)},
@@ -402,8 +402,8 @@ void write_band_hours(const Page& p) {
     // The band rows share one scale, the total row has its own.
     long long band_most = 0, total_most = 0;
     for (int h = 0; h < hours; ++h) {
-        for (int b = 0; b < settings.band_count; ++b) band_most = std::max(band_most, hour_qsos(p.t.band_charts[b], h));
-        total_most = std::max(total_most, hour_qsos(p.t.total_chart, h));
+        for (int b = 0; b < settings.band_count; ++b) band_most = std::max(band_most, hour_qsos(p.t.tally.band_charts[b], h));
+        total_most = std::max(total_most, hour_qsos(p.t.tally.total_chart, h));
     }
     const auto row = [&](int line, std::string_view label, const TimeChart& chart, long long most) {
         const long long y = kHead + line * kRow;
@@ -415,8 +415,8 @@ void write_band_hours(const Page& p) {
                             dark_shade(q, most) ? "light" : nullptr);
         }
     };
-    for (int b = 0; b < settings.band_count; ++b) row(b, band_name(b, settings), p.t.band_charts[b], band_most);
-    row(settings.band_count, p.say(texts::kPageTotal), p.t.total_chart, total_most);
+    for (int b = 0; b < settings.band_count; ++b) row(b, band_name(b, settings), p.t.tally.band_charts[b], band_most);
+    row(settings.band_count, p.say(texts::kPageTotal), p.t.tally.total_chart, total_most);
     p.html.close();
     p.html.close();
 }
@@ -441,7 +441,7 @@ void write_mult_map(const Page& p) {
         int worked = 0;
         std::string on;
         for (int b = 0; b < bands; ++b)
-            if (p.t.band_blocks[b].qsos_per_area[a] != 0) {
+            if (qsos_with(p.t.tally, b, a) != 0) {
                 ++worked;
                 on += " " + band_name(b, settings);
             }
@@ -464,7 +464,7 @@ void write_mult_map(const Page& p) {
         if (worked) {
             const long long left = x + (kTile - pips_width) / 2;
             for (int b = 0; b < bands; ++b) {
-                const bool band_on = p.t.band_blocks[b].qsos_per_area[a] != 0;
+                const bool band_on = qsos_with(p.t.tally, b, a) != 0;
                 svg_rect(p, left + b * (pip + 2), y + 34, pip, 10, band_on ? kBandColours[b] : "#ffffff",
                          band_on ? nullptr : "#999");
             }

@@ -39,24 +39,24 @@ void write_counts(JsonWriter& json, const RunCounters& counters) {
 }
 
 // The areas worked on a band, in the order the reports list them.
-void write_areas(JsonWriter& json, const MultiBlock& block) {
+void write_areas(JsonWriter& json, const Tally& tally, int band) {
     json.begin_array();
     for (int a = 0; a < kAreaCount; ++a)
-        if (block.qsos_per_area[a] != 0) json.value(kAreaTable[a].code);
+        if (qsos_with(tally, band, a) != 0) json.value(kAreaTable[a].code);
     json.end_array();
 }
 
 void write_bands(JsonWriter& json, const ReportTables& t) {
     json.begin_array();
     for (int i = 0; i < t.settings.band_count; ++i) {
-        const BandStats& stats = t.band_stats[i];
+        const BandStats& stats = t.tally.band_stats[i];
         json.begin_object();
         json.member("band", kBandTable[i + t.settings.band_offset].log_name);
         json.member("qsos", stats.qsos);
         json.member("points", stats.points);
         json.member("multipliers", stats.mults);
         json.key("areas");
-        write_areas(json, t.band_blocks[i]);
+        write_areas(json, t.tally, i);
         json.end_object();
     }
     json.end_array();
@@ -158,10 +158,10 @@ void write_json_report(TextFile& file, const ReportTables& t, const ReportOutcom
     write_bands(json, t);
     json.key("total");
     json.begin_object();
-    json.member("qsos", t.total_stats.qsos);
-    json.member("points", t.total_stats.points);
-    json.member("multipliers", t.total_stats.mults);
-    json.member("score", contest_score(t.total_stats));
+    json.member("qsos", t.tally.total_stats.qsos);
+    json.member("points", t.tally.total_stats.points);
+    json.member("multipliers", t.tally.total_stats.mults);
+    json.member("score", contest_score(t.tally.total_stats));
     json.end_object();
     json.key("claimed");
     if (t.counters.score_claimed) {

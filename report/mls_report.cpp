@@ -24,8 +24,7 @@ std::string_view name_end(int area) {
 
 }  // namespace
 
-void write_mls_report(TextFile& file, const MultiBlock* band_blocks, const MultiBlock& total_block,
-                      const BandStats* band_stats, const Settings& settings) {
+void write_mls_report(TextFile& file, const Tally& tally, const Settings& settings) {
     const std::string rule(6 * settings.band_count + 24, '-');
     std::string head = "Mult.           ";
     for (int b = 0; b < settings.band_count; ++b) head += "  " + report_label(b, settings);
@@ -45,17 +44,17 @@ void write_mls_report(TextFile& file, const MultiBlock* band_blocks, const Multi
         end = copy_left(end, area.name, 6);
         end = copy_text(end, rest);
         for (int b = 0; b < settings.band_count; ++b)
-            end = copy_count_cell(end, band_blocks[b].qsos_per_area[a], settings);
+            end = copy_count_cell(end, qsos_with(tally, b, a), settings);
         end = copy_text(end, "  ");
-        end = copy_count_cell(end, total_block.qsos_per_area[a], settings);
+        end = copy_count_cell(end, total_qsos_with(tally, a), settings);
         file.put_line(std::string_view(line.data(), static_cast<std::size_t>(end - line.data())));
     }
     file.put(rule + "\n");
     std::string total = "Total           ";
     long long sum = 0;
     for (int b = 0; b < settings.band_count; ++b) {
-        total += "  " + right(band_stats[b].qsos, 4);
-        sum += band_stats[b].qsos;
+        total += "  " + right(tally.band_stats[b].qsos, 4);
+        sum += tally.band_stats[b].qsos;
     }
     file.put(total + "    " + right(sum, 4) + "\n");
     file.put("\n");

@@ -19,12 +19,12 @@ std::string code_header(const Settings& settings) {
     return first + "\n" + second + "\n";
 }
 
-void write_band_groups(TextFile& file, const MultiBlock* band_blocks, const Settings& settings) {
+void write_band_groups(TextFile& file, const Tally& tally, const Settings& settings) {
     int bands_of[kAreaCount] = {};
     int most = 0;
     for (int a = 0; a < kAreaCount; ++a) {
         for (int b = 0; b < settings.band_count; ++b)
-            if (band_blocks[b].qsos_per_area[a] != 0) ++bands_of[a];
+            if (qsos_with(tally, b, a) != 0) ++bands_of[a];
         if (bands_of[a] > most) most = bands_of[a];
     }
     for (int k = most; k >= 0; --k) {
@@ -52,14 +52,14 @@ void write_band_groups(TextFile& file, const MultiBlock* band_blocks, const Sett
     file.put("\n");
 }
 
-void write_hour_map(TextFile& file, const MultiBlock& block, int band, const Settings& settings,
+void write_hour_map(TextFile& file, const Tally& tally, int band, const Settings& settings,
                     const std::string& header) {
     file.put("[" + titled_label(band, settings) + "]\n");
     file.put(header);
     for (int h = 0; h < contest_hours(settings); ++h) {
         std::string line = "[" + clock_hour(h, settings) + "] ";
         for (int a = 0; a < kAreaCount; ++a)
-            if (area_shown(a, settings)) line += block.worked_in_hour[a * kHourSlots + h] ? '*' : '.';
+            if (area_shown(a, settings)) line += worked_in_hour(tally, band, a, h) ? '*' : '.';
         file.put(line + "\n");
     }
     file.put("\n");
@@ -67,20 +67,19 @@ void write_hour_map(TextFile& file, const MultiBlock& block, int band, const Set
 
 }  // namespace
 
-void write_mmp_report(TextFile& file, const MultiBlock* band_blocks, const BandStats* band_stats,
-                      const Settings& settings) {
+void write_mmp_report(TextFile& file, const Tally& tally, const Settings& settings) {
     const std::string header = code_header(settings);
     file.put("Multi map\n\n");
     file.put(header);
     for (int b = 0; b < settings.band_count; ++b) {
         std::string line = report_label(b, settings) + " ";
         for (int a = 0; a < kAreaCount; ++a)
-            if (area_shown(a, settings)) line += band_blocks[b].qsos_per_area[a] != 0 ? '*' : '.';
+            if (area_shown(a, settings)) line += qsos_with(tally, b, a) != 0 ? '*' : '.';
         file.put(line + "\n");
     }
     file.put("\n");
-    if (settings.mmp_band_list) write_band_groups(file, band_blocks, settings);
+    if (settings.mmp_band_list) write_band_groups(file, tally, settings);
     if (settings.mmp_mode == MMP_HOUR_MAPS)
         for (int b = 0; b < settings.band_count; ++b)
-            if (band_stats[b].qsos != 0) write_hour_map(file, band_blocks[b], b, settings, header);
+            if (tally.band_stats[b].qsos != 0) write_hour_map(file, tally, b, settings, header);
 }

@@ -42,10 +42,10 @@ void write_report(ReportId id, TextFile& file, const ReportTables& t, const Repo
     switch (id) {
     case MBC: write_mbc_report(file, t.stations, t.settings); break;
     case MBL: write_mbl_report(file, t.stations, t.settings); break;
-    case IFO: write_ifo_report(file, t.band_stats, t.total_stats, t.settings); break;
-    case TCH: write_tch_report(file, t.band_charts, t.total_chart, t.settings); break;
-    case MLS: write_mls_report(file, t.band_blocks, t.total_block, t.band_stats, t.settings); break;
-    case MMP: write_mmp_report(file, t.band_blocks, t.band_stats, t.settings); break;
+    case IFO: write_ifo_report(file, t.tally.band_stats, t.tally.total_stats, t.settings); break;
+    case TCH: write_tch_report(file, t.tally.band_charts, t.tally.total_chart, t.settings); break;
+    case MLS: write_mls_report(file, t.tally, t.settings); break;
+    case MMP: write_mmp_report(file, t.tally, t.settings); break;
     case JSON: write_json_report(file, t, outcomes); break;
     case HTML: write_html_report(file, t); break;
     }

@@ -36,9 +36,6 @@ int end_early_with(const std::string& path, const ConsoleText& text) {
     return -1;
 }
 
-struct MultiBlocksDeleter {
-    void operator()(MultiBlock* blocks) const { heap_free(blocks); }
-};
 
 // Whether the last component of a path holds a dot.
 bool name_has_extension(const char* name) {
@@ -171,9 +168,8 @@ int run(int argc, const char* const* argv) {
     con_write(kAuthorNotice);
     con_write("\n");
 
-    std::unique_ptr<MultiBlock, MultiBlocksDeleter> band_blocks(
-        static_cast<MultiBlock*>(heap_zalloc(sizeof(MultiBlock) * kBandSlots)));
-    if (!band_blocks) return end_early(texts::kNoMemory);
+    Tally tally;
+    if (!make_tally(tally, settings.band_count, kAreaCount)) return end_early(texts::kNoMemory);
 
     StationList stations;
 
@@ -196,20 +192,6 @@ int run(int argc, const char* const* argv) {
     const std::string path = log_path(settings);
     if (!log->open(path.c_str())) return end_early_with(path, texts::kNotFound);
 
-    BandStats band_stats[kBandSlots];
-    TimeChart band_charts[kBandSlots];
-    BandStats total_stats;
-    TimeChart total_chart;
-    MultiBlock total_block;
-    for (int i = 0; i < settings.band_count; ++i) {
-        clear_band_stats(band_stats[i]);
-        clear_time_chart(band_charts[i]);
-        clear_multi_block(band_blocks.get()[i]);
-    }
-    clear_band_stats(total_stats);
-    clear_time_chart(total_chart);
-    clear_multi_block(total_block);
-
     RunCounters counters{};
     const int layout = detect_layout(*log, settings);
     if (layout != 0) {
@@ -227,8 +209,7 @@ int run(int argc, const char* const* argv) {
         findings->log_path = path;
     }
     LogEntrant entrant;
-    CheckContext context{settings, stations, band_stats, band_charts, band_blocks.get(),
-                         counters, 0,        {},         findings.get(), &entrant};
+    CheckContext context{settings, stations, tally, counters, 0, {}, findings.get(), &entrant};
     context.show_lines = on_terminal;
     if (findings || on_terminal) stations.keep_first_lines();
     // Most lines of a contest log work a station not worked before, and a
@@ -244,15 +225,10 @@ int run(int argc, const char* const* argv) {
     count_hits(stations, counters, settings);
     print_summary(counters, !on_terminal);
 
-    sum_band_totals(band_stats, total_stats, band_charts, total_chart, band_blocks.get(),
-                    total_block, settings);
-    for (int i = 0; i < settings.band_count; ++i) finish_band_stats(band_stats[i], band_blocks.get()[i]);
-    finish_total_stats(band_stats, total_stats, settings);
-    if (on_terminal) print_score_line(counters, total_stats);
+    complete_tally(tally);
+    if (on_terminal) print_score_line(counters, tally.total_stats);
 
-    const ReportTables tables{stations,    settings,    band_stats,        total_stats,
-                              band_charts, total_chart, band_blocks.get(), total_block,
-                              log->id(),   counters,    findings.get(),    &entrant};
+    const ReportTables tables{stations, settings, tally, log->id(), counters, findings.get(), &entrant};
     const int written = write_reports(tables);
     if (written == kNoReportEnabled) return end_early(texts::kNoReport);
     return written == kReportsWritten ? 0 : -1;

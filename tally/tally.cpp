@@ -1,44 +1,43 @@
 // Per-band and total tallies, and their completion after reading.
 #include <cstring>
 
-#include "run.h"
+#include "platform.h"
 #include "tally.h"
 
-void clear_band_stats(BandStats& stats) { stats = BandStats{}; }
-void clear_time_chart(TimeChart& chart) { std::memset(chart.cells, 0, sizeof chart.cells); }
-void clear_multi_block(MultiBlock& block) { block = MultiBlock{}; }
+Tally::~Tally() { heap_free(mult_qsos); }
 
-template <typename T>
-static void add_to(T& field, int amount) {
-    field = static_cast<T>(field + amount);
-}
-
-void tally_points(std::uint8_t band, std::int8_t points, BandStats* band_stats) {
-    add_to(band_stats[band].qsos, 1);
-    add_to(band_stats[band].points, points);
-}
-
-void tally_time(std::uint8_t band, std::int16_t hour, std::int16_t slot, TimeChart* band_charts) {
-    add_to(band_charts[band].cells[hour * kTenMinuteSlots + slot], 1);
-}
-
-void tally_area(std::uint8_t band, std::uint8_t area, std::int16_t hour, MultiBlock* band_blocks) {
-    add_to(band_blocks[band].qsos_per_area[area], 1);
-    band_blocks[band].worked_in_hour[area * kHourSlots + hour] = true;
-}
-
-void sum_band_totals(const BandStats* band_stats, BandStats& total_stats,
-                     const TimeChart* band_charts, TimeChart& total_chart,
-                     const MultiBlock* band_blocks, MultiBlock& total_block,
-                     const Settings& settings) {
-    for (int i = 0; i < settings.band_count; ++i) {
-        add_to(total_stats.points, band_stats[i].points);
-        add_to(total_stats.qsos, band_stats[i].qsos);
-        for (int cell = 0; cell < kHourSlots * kTenMinuteSlots; ++cell)
-            add_to(total_chart.cells[cell], band_charts[i].cells[cell]);
-        for (int a = 0; a < kAreaCount; ++a)
-            add_to(total_block.qsos_per_area[a], band_blocks[i].qsos_per_area[a]);
+bool make_tally(Tally& tally, int band_count, int mult_count) {
+    const std::size_t counts = static_cast<std::size_t>(band_count + 1) * static_cast<std::size_t>(mult_count);
+    const std::size_t hours = static_cast<std::size_t>(band_count) * static_cast<std::size_t>(mult_count) * kHourSlots;
+    const std::size_t bytes = counts * sizeof(std::int32_t) + hours;
+    if (!tally.mult_qsos || tally.block_bytes < bytes) {
+        void* block = heap_zalloc(bytes == 0 ? 1 : bytes);
+        if (!block) return false;
+        heap_free(tally.mult_qsos);
+        tally.mult_qsos = static_cast<std::int32_t*>(block);
+        tally.block_bytes = bytes;
+    } else {
+        std::memset(tally.mult_qsos, 0, bytes);
     }
+    tally.mult_hours = reinterpret_cast<std::uint8_t*>(tally.mult_qsos + counts);
+    tally.band_count = band_count;
+    tally.mult_count = mult_count;
+    for (int b = 0; b < kBandSlots; ++b) {
+        tally.band_stats[b] = BandStats{};
+        tally.band_charts[b] = TimeChart{};
+    }
+    tally.total_stats = BandStats{};
+    tally.total_chart = TimeChart{};
+    return true;
+}
+
+void tally_qso(Tally& tally, int band, int points, int code, int hour, int slot) {
+    BandStats& stats = tally.band_stats[band];
+    ++stats.qsos;
+    stats.points += points;
+    ++tally.band_charts[band].cells[hour * kTenMinuteSlots + slot];
+    ++qsos_with(tally, band, code);
+    hour_flag(tally, band, code, hour) = 1;
 }
 
 // The nearest single-precision value to the exact quotient.
@@ -46,9 +45,7 @@ static float quotient(int dividend, int divisor) {
     return static_cast<float>(static_cast<double>(dividend) / static_cast<double>(divisor));
 }
 
-void finish_band_stats(BandStats& stats, const MultiBlock& block) {
-    for (int a = 0; a < kAreaCount; ++a)
-        if (block.qsos_per_area[a] != 0) add_to(stats.mults, 1);
+static void set_quotients(BandStats& stats) {
     if (stats.mults != 0) {
         stats.q_per_m = quotient(stats.qsos, stats.mults);
         stats.p_per_m = quotient(stats.points, stats.mults);
@@ -56,16 +53,26 @@ void finish_band_stats(BandStats& stats, const MultiBlock& block) {
     if (stats.points != 0) stats.m_per_q = quotient(stats.mults, stats.points);
 }
 
-void finish_total_stats(BandStats* band_stats, BandStats& total_stats, const Settings& settings) {
-    for (int i = 0; i < settings.band_count; ++i) add_to(total_stats.mults, band_stats[i].mults);
-    if (total_stats.mults != 0) {
-        total_stats.q_per_m = quotient(total_stats.qsos, total_stats.mults);
-        total_stats.p_per_m = quotient(total_stats.points, total_stats.mults);
+void complete_tally(Tally& tally) {
+    BandStats& total = tally.total_stats;
+    for (int b = 0; b < tally.band_count; ++b) {
+        BandStats& stats = tally.band_stats[b];
+        total.points += stats.points;
+        total.qsos += stats.qsos;
+        for (int cell = 0; cell < kHourSlots * kTenMinuteSlots; ++cell)
+            tally.total_chart.cells[cell] += tally.band_charts[b].cells[cell];
+        for (int c = 0; c < tally.mult_count; ++c) {
+            const std::int32_t count = qsos_with(tally, b, c);
+            total_qsos_with(tally, c) += count;
+            if (count != 0) ++stats.mults;
+        }
+        set_quotients(stats);
+        total.mults += stats.mults;
     }
-    if (total_stats.points != 0) total_stats.m_per_q = quotient(total_stats.mults, total_stats.points);
-    for (int i = 0; i < settings.band_count; ++i)
-        if (total_stats.qsos != 0) band_stats[i].ratio = quotient(band_stats[i].qsos, total_stats.qsos);
-    total_stats.ratio = 1.0f;
+    set_quotients(total);
+    for (int b = 0; b < tally.band_count; ++b)
+        if (total.qsos != 0) tally.band_stats[b].ratio = quotient(tally.band_stats[b].qsos, total.qsos);
+    total.ratio = 1.0f;
 }
 
 std::int64_t contest_score(const BandStats& total_stats) {

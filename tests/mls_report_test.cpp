@@ -76,7 +76,10 @@ void expect_table_width(const std::string& report, std::size_t width) {
 
 class MlsReport : public ::testing::Test {
 protected:
-    void SetUp() override { set_defaults(settings); }
+    void SetUp() override {
+        set_defaults(settings);
+        ASSERT_TRUE(make_tally(tally, kBandSlots, kAreaCount));
+    }
 
     void contest(ContestVariant variant) { set_contest(settings, variant); }
 
@@ -84,14 +87,14 @@ protected:
     // the band's QSO count as the tallies would.
     void work(int band, const char* code, int n) {
         const int a = area(code);
-        bands[band].qsos_per_area[a] = static_cast<std::int16_t>(bands[band].qsos_per_area[a] + n);
-        total.qsos_per_area[a] = static_cast<std::int16_t>(total.qsos_per_area[a] + n);
-        stats[band].qsos = static_cast<std::int16_t>(stats[band].qsos + n);
+        qsos_with(tally, band, a) += n;
+        total_qsos_with(tally, a) += n;
+        tally.band_stats[band].qsos += n;
     }
 
     std::string write() {
         return write_to_string(
-            [this](TextFile& file) { write_mls_report(file, bands, total, stats, settings); });
+            [this](TextFile& file) { write_mls_report(file, tally, settings); });
     }
 
     // The KCJ run of the sample: the rows shown there, and the rest of the
@@ -112,9 +115,7 @@ protected:
     }
 
     Settings settings{};
-    MultiBlock bands[kBandSlots]{};
-    MultiBlock total{};
-    BandStats stats[kBandSlots]{};
+    Tally tally;
 };
 
 const char* const kKcjHead = "Mult.              1.9   3.5     7    14    21    28     Sum";

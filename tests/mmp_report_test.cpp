@@ -34,7 +34,10 @@ const std::string kKcwaHeader =
 
 class MmpReport : public ::testing::Test {
 protected:
-    void SetUp() override { set_defaults(settings); }
+    void SetUp() override {
+        set_defaults(settings);
+        ASSERT_TRUE(make_tally(tally, kBandSlots, kAreaCount));
+    }
 
     void contest(ContestVariant variant) {
         set_contest(settings, variant);
@@ -45,9 +48,9 @@ protected:
     // One QSO with the area in map column `column` on the band in the hour.
     void work(int band, std::size_t column, int hour) {
         const int a = columns.at(column);
-        ++bands[band].qsos_per_area[a];
-        bands[band].worked_in_hour[a * kHourSlots + hour] = 1;
-        ++stats[band].qsos;
+        ++qsos_with(tally, band, a);
+        hour_flag(tally, band, a, hour) = 1;
+        ++tally.band_stats[band].qsos;
     }
 
     // One QSO per star of an hour map, hour by hour.
@@ -59,13 +62,12 @@ protected:
 
     std::string write() {
         return write_to_string(
-            [this](TextFile& file) { write_mmp_report(file, bands, stats, settings); });
+            [this](TextFile& file) { write_mmp_report(file, tally, settings); });
     }
 
     Settings settings{};
     std::vector<int> columns;
-    MultiBlock bands[kBandSlots]{};
-    BandStats stats[kBandSlots]{};
+    Tally tally;
 };
 
 // ---- the KCWA run of the sample
@@ -188,8 +190,7 @@ TEST_F(MmpReport, BandGroupOfTwentyThreeAndTwentyFourAreas) {
     settings.mmp_band_list = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.worked);
-        for (MultiBlock& block : bands) block = MultiBlock{};
-        for (BandStats& s : stats) s = BandStats{};
+        ASSERT_TRUE(make_tally(tally, kBandSlots, kAreaCount));
         contest(KCJ);
         for (std::size_t column = 0; column < c.worked; ++column) work(0, column, 0);
         EXPECT_EQ(write(), crlf(kcj_map_first_worked(c.worked) + c.groups));

@@ -277,7 +277,7 @@ TEST(CheckLine, FirstFailingCheckNamesTheRejection) {
         EXPECT_EQ(run->counters.qsos_accepted, static_cast<std::int16_t>(stations));
         EXPECT_EQ(run->counters.lines_read, 0);
         int tallied = 0;
-        for (const BandStats& stats : run->band_stats) tallied += stats.qsos + stats.points;
+        for (const BandStats& stats : run->tally.band_stats) tallied += stats.qsos + stats.points;
         EXPECT_EQ(tallied, c.result == DONE ? 1 + (c.fields.points[0] - '0') : 0);
     }
 }
@@ -305,11 +305,11 @@ TEST(CheckLine, AcceptedLineReachesTheStationAndTallies) {
         EXPECT_EQ(record.area, c.area);
         EXPECT_EQ(record.worked[c.band], 1);
         EXPECT_EQ(record.band_time[c.band], c.minutes);
-        EXPECT_EQ(run->band_stats[c.band].qsos, 1);
-        EXPECT_EQ(run->band_stats[c.band].points, c.points);
-        EXPECT_EQ(run->band_charts[c.band].cells[c.hour * kTenMinuteSlots + c.slot], 1);
-        EXPECT_EQ(run->band_blocks[c.band].qsos_per_area[c.area], 1);
-        EXPECT_EQ(run->band_blocks[c.band].worked_in_hour[c.area * kHourSlots + c.hour], 1);
+        EXPECT_EQ(run->tally.band_stats[c.band].qsos, 1);
+        EXPECT_EQ(run->tally.band_stats[c.band].points, c.points);
+        EXPECT_EQ(run->tally.band_charts[c.band].cells[c.hour * kTenMinuteSlots + c.slot], 1u);
+        EXPECT_EQ(qsos_with(run->tally, c.band, c.area), 1);
+        EXPECT_TRUE(worked_in_hour(run->tally, c.band, c.area, c.hour));
     }
 }
 

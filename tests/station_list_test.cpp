@@ -206,9 +206,11 @@ TEST_F(Stations, HeadOfTheOrderHoldsTheStationsWithEnoughBands) {
 TEST_F(Stations, DuplicatePrintsOnlyItsNoticeAndChangesNothing) {
     ASSERT_EQ(work("JA1ABC    ", 2, kTK, 10), DONE);
     const RunCounters counters = rig_.counters;
-    const BandStats stats = rig_.band_stats[2];
-    const TimeChart chart = rig_.band_charts[2];
-    const MultiBlock block = rig_.band_blocks[2];
+    const BandStats stats = rig_.tally.band_stats[2];
+    const TimeChart chart = rig_.tally.band_charts[2];
+    // Every multiplier count and hour flag.
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(rig_.tally.mult_qsos);
+    const std::vector<std::uint8_t> block(bytes, bytes + rig_.tally.block_bytes);
 
     QsoFields fields{};
     std::memcpy(fields.time, "2241", 5);
@@ -222,9 +224,9 @@ TEST_F(Stations, DuplicatePrintsOnlyItsNoticeAndChangesNothing) {
 
     EXPECT_EQ(rig_.counters.qsos_accepted, counters.qsos_accepted);
     EXPECT_EQ(rig_.counters.stations_confirmed, counters.stations_confirmed);
-    EXPECT_EQ(std::memcmp(&rig_.band_stats[2], &stats, sizeof stats), 0);
-    EXPECT_EQ(std::memcmp(&rig_.band_charts[2], &chart, sizeof chart), 0);
-    EXPECT_EQ(std::memcmp(&rig_.band_blocks[2], &block, sizeof block), 0);
+    EXPECT_EQ(std::memcmp(&rig_.tally.band_stats[2], &stats, sizeof stats), 0);
+    EXPECT_EQ(std::memcmp(&rig_.tally.band_charts[2], &chart, sizeof chart), 0);
+    EXPECT_EQ(std::memcmp(rig_.tally.mult_qsos, block.data(), rig_.tally.block_bytes), 0);
     const StationRecord& r = station("JA1ABC");
     EXPECT_STREQ(r.logged_call, "JA1ABC    ");
     EXPECT_EQ(r.area, kTK);
@@ -352,7 +354,7 @@ TEST_F(Stations, MismatchWarningsAndTheFirstQsoIsKept) {
         SCOPED_TRACE(c.name);
         rig_.forget_stations();
         rig_.counters = RunCounters{};
-        for (MultiBlock& block : rig_.band_blocks) block = MultiBlock{};
+        ASSERT_TRUE(make_tally(rig_.tally, kBandSlots, kAreaCount));
         set_contest(rig_.settings, c.contest);
 
         ASSERT_EQ(work(c.first.call, c.first.band, c.first.area), DONE);
@@ -370,8 +372,8 @@ TEST_F(Stations, MismatchWarningsAndTheFirstQsoIsKept) {
         EXPECT_EQ(rig_.counters.qsos_accepted, 2);
         EXPECT_EQ(rig_.counters.stations_confirmed, 1);
         // Each QSO is tallied under its own area.
-        EXPECT_EQ(rig_.band_blocks[c.first.band].qsos_per_area[c.first.area], 1);
-        EXPECT_EQ(rig_.band_blocks[c.second.band].qsos_per_area[c.second.area], 1);
+        EXPECT_EQ(qsos_with(rig_.tally, c.first.band, c.first.area), 1);
+        EXPECT_EQ(qsos_with(rig_.tally, c.second.band, c.second.area), 1);
     }
 }
 
@@ -407,8 +409,8 @@ TEST_F(Stations, NoMemoryForANewRecordLeavesEverythingAsItWas) {
         EXPECT_EQ(order(), "JA1ABC:1 ");
         EXPECT_EQ(rig_.counters.stations_confirmed, 1);
         EXPECT_EQ(rig_.counters.qsos_accepted, 1);
-        EXPECT_EQ(rig_.band_stats[0].qsos, 1);
-        EXPECT_EQ(rig_.band_blocks[0].qsos_per_area[kTK], 1);
+        EXPECT_EQ(rig_.tally.band_stats[0].qsos, 1);
+        EXPECT_EQ(qsos_with(rig_.tally, 0, kTK), 1);
         // A known station needs no memory, not even for its duplicate.
         EXPECT_EQ(work("JA1ABC    ", 1, kTK, 20), DONE);
         EXPECT_EQ(work("JA1ABC    ", 1, kTK, 30), DONE);

@@ -17,46 +17,28 @@ struct Qso {
     int slot;
 };
 
-// The run's tally objects, completed as the run driver does it.
+// The run's tally, made for the contest and completed as the run driver does it.
 class TallyRun : public ::testing::Test {
 protected:
     void SetUp() override {
         set_defaults(settings);
-        for (int i = 0; i < kBandSlots; ++i) {
-            clear_band_stats(band_stats[i]);
-            clear_time_chart(band_charts[i]);
-            clear_multi_block(band_blocks[i]);
-        }
-        clear_band_stats(total_stats);
-        clear_time_chart(total_chart);
-        clear_multi_block(total_block);
+        make();
     }
+
+    void make() { ASSERT_TRUE(make_tally(t, settings.band_count, kAreaCount)); }
 
     void tally(const std::vector<Qso>& qsos) {
-        for (const Qso& q : qsos) {
-            const auto band = static_cast<std::uint8_t>(q.band);
-            tally_points(band, static_cast<std::int8_t>(q.points), band_stats);
-            tally_time(band, static_cast<std::int16_t>(q.hour), static_cast<std::int16_t>(q.slot),
-                       band_charts);
-            tally_area(band, static_cast<std::uint8_t>(q.area), static_cast<std::int16_t>(q.hour),
-                       band_blocks);
-        }
+        for (const Qso& q : qsos) tally_qso(t, q.band, q.points, q.area, q.hour, q.slot);
     }
 
-    void complete() {
-        sum_band_totals(band_stats, total_stats, band_charts, total_chart, band_blocks, total_block,
-                        settings);
-        for (int i = 0; i < settings.band_count; ++i) finish_band_stats(band_stats[i], band_blocks[i]);
-        finish_total_stats(band_stats, total_stats, settings);
-    }
+    void complete() { complete_tally(t); }
 
     Settings settings{};
-    BandStats band_stats[kBandSlots];
-    TimeChart band_charts[kBandSlots];
-    MultiBlock band_blocks[kBandSlots];
-    BandStats total_stats;
-    TimeChart total_chart;
-    MultiBlock total_block;
+    Tally t;
+    BandStats* band_stats = t.band_stats;
+    TimeChart* band_charts = t.band_charts;
+    BandStats& total_stats = t.total_stats;
+    TimeChart& total_chart = t.total_chart;
 };
 
 TEST_F(TallyRun, QuotientsOfTenQsosFourteenPointsEightAreas) {
@@ -92,9 +74,9 @@ TEST_F(TallyRun, QuotientsOfTenQsosFourteenPointsEightAreas) {
 TEST_F(TallyRun, SameAreaTwiceOnOneBandInTwoHours) {
     tally({{0, 1, 30, 2, 1}, {0, 1, 30, 7, 4}});
     complete();
-    EXPECT_EQ(band_blocks[0].qsos_per_area[30], 2);
+    EXPECT_EQ(qsos_with(t, 0, 30), 2);
     for (int h = 0; h < kHourSlots; ++h)
-        EXPECT_EQ(band_blocks[0].worked_in_hour[30 * kHourSlots + h], (h == 2 || h == 7) ? 1 : 0)
+        EXPECT_EQ(worked_in_hour(t, 0, 30, h), h == 2 || h == 7)
             << "hour " << h;
     EXPECT_EQ(band_stats[0].mults, 1);
     EXPECT_EQ(band_stats[0].q_per_m, 2.0f);
@@ -102,8 +84,9 @@ TEST_F(TallyRun, SameAreaTwiceOnOneBandInTwoHours) {
 
 TEST_F(TallyRun, HourFlagIsSetNotCounted) {
     tally({{0, 1, 5, 4, 0}, {0, 1, 5, 4, 3}, {0, 1, 5, 4, 5}});
-    EXPECT_EQ(band_blocks[0].worked_in_hour[5 * kHourSlots + 4], 1);
-    EXPECT_EQ(band_blocks[0].qsos_per_area[5], 3);
+    EXPECT_TRUE(worked_in_hour(t, 0, 5, 4));
+    EXPECT_EQ(hour_flag(t, 0, 5, 4), 1);
+    EXPECT_EQ(qsos_with(t, 0, 5), 3);
 }
 
 TEST_F(TallyRun, AreaOnTwoBandsCountsTwiceInTotalMults) {
@@ -112,7 +95,7 @@ TEST_F(TallyRun, AreaOnTwoBandsCountsTwiceInTotalMults) {
     EXPECT_EQ(band_stats[0].mults, 1);
     EXPECT_EQ(band_stats[3].mults, 1);
     EXPECT_EQ(total_stats.mults, 2);
-    EXPECT_EQ(total_block.qsos_per_area[12], 2);
+    EXPECT_EQ(total_qsos_with(t, 12), 2);
     EXPECT_EQ(contest_score(total_stats), 4);
 }
 
@@ -166,13 +149,21 @@ TEST_F(TallyRun, TimeChartCellsAreHourMajor) {
 TEST_F(TallyRun, TotalsCoverOnlyTheContestsBands) {
     apply_option(settings, "-KCWA");
     ASSERT_EQ(settings.band_count, 2);
-    tally({{0, 1, 1, 0, 0}, {1, 1, 2, 0, 0}, {2, 1, 3, 0, 0}});
+    make();
+    tally({{0, 1, 1, 0, 0}, {1, 1, 2, 0, 0}});
+    // A slot beyond the contest's bands is left out of every total.
+    band_stats[2].qsos = 1;
+    band_stats[2].points = 1;
+    band_charts[2].cells[0] = 1;
     complete();
     EXPECT_EQ(total_stats.qsos, 2);
+    EXPECT_EQ(total_stats.points, 2);
     EXPECT_EQ(total_stats.mults, 2);
-    EXPECT_EQ(total_chart.cells[0], 2);
-    EXPECT_EQ(total_block.qsos_per_area[3], 0);
+    EXPECT_EQ(total_chart.cells[0], 2u);
+    EXPECT_EQ(total_qsos_with(t, 1), 1);
+    EXPECT_EQ(total_qsos_with(t, 3), 0);
     EXPECT_EQ(band_stats[2].mults, 0);  // not completed
+    EXPECT_EQ(band_stats[2].ratio, 0.0f);
 }
 
 TEST_F(TallyRun, TotalTimeChartCellNeverWraps) {
@@ -183,40 +174,78 @@ TEST_F(TallyRun, TotalTimeChartCellNeverWraps) {
 }
 
 TEST_F(TallyRun, TimeChartCellCountsPastEightBits) {
-    for (int i = 0; i < 300; ++i) tally_time(1, 2, 3, band_charts);
+    for (int i = 0; i < 300; ++i) tally_qso(t, 1, 1, 0, 2, 3);
     EXPECT_EQ(band_charts[1].cells[2 * kTenMinuteSlots + 3], 300u);
 }
 
-TEST(TallyClear, ClearsEveryField) {
-    BandStats stats;
-    TimeChart chart;
-    MultiBlock block;
-    std::memset(&stats, 0x7f, sizeof stats);
-    std::memset(&chart, 0xff, sizeof chart);
-    std::memset(&block, 0xff, sizeof block);
-    clear_band_stats(stats);
-    clear_time_chart(chart);
-    clear_multi_block(block);
-    EXPECT_EQ(stats.qsos, 0);
-    EXPECT_EQ(stats.points, 0);
-    EXPECT_EQ(stats.mults, 0);
-    EXPECT_EQ(stats.p_per_m, 0.0f);
-    EXPECT_EQ(stats.q_per_m, 0.0f);
-    EXPECT_EQ(stats.m_per_q, 0.0f);
-    EXPECT_EQ(stats.ratio, 0.0f);
-    for (unsigned char cell : chart.cells) ASSERT_EQ(cell, 0);
-    for (short count : block.qsos_per_area) ASSERT_EQ(count, 0);
-    for (unsigned char flag : block.worked_in_hour) ASSERT_EQ(flag, 0);
+// Made again for another contest, every value is zero, the hour flags too.
+TEST(TallyMake, ClearsEveryField) {
+    Tally t;
+    ASSERT_TRUE(make_tally(t, 6, kAreaCount));
+    for (int b = 0; b < 6; ++b)
+        for (int a = 0; a < kAreaCount; ++a)
+            for (int h = 0; h < kHourSlots; ++h) tally_qso(t, b, 5, a, h, 5);
+    complete_tally(t);
+    std::memset(&t.band_stats[6], 0x7f, sizeof t.band_stats[6]);
+    std::memset(&t.band_charts[6], 0xff, sizeof t.band_charts[6]);
+    ASSERT_TRUE(make_tally(t, 2, 62));
+    EXPECT_EQ(t.band_count, 2);
+    EXPECT_EQ(t.mult_count, 62);
+    for (const BandStats* stats = t.band_stats; stats != t.band_stats + kBandSlots + 1; ++stats) {
+        const BandStats& s = stats == t.band_stats + kBandSlots ? t.total_stats : *stats;
+        EXPECT_EQ(s.qsos, 0);
+        EXPECT_EQ(s.points, 0);
+        EXPECT_EQ(s.mults, 0);
+        EXPECT_EQ(s.p_per_m, 0.0f);
+        EXPECT_EQ(s.q_per_m, 0.0f);
+        EXPECT_EQ(s.m_per_q, 0.0f);
+        EXPECT_EQ(s.ratio, 0.0f);
+    }
+    for (const TimeChart& chart : t.band_charts)
+        for (std::uint32_t cell : chart.cells) ASSERT_EQ(cell, 0u);
+    for (std::uint32_t cell : t.total_chart.cells) ASSERT_EQ(cell, 0u);
+    for (int a = 0; a < 62; ++a) {
+        ASSERT_EQ(total_qsos_with(t, a), 0);
+        for (int b = 0; b < 2; ++b) {
+            ASSERT_EQ(qsos_with(t, b, a), 0);
+            for (int h = 0; h < kHourSlots; ++h) ASSERT_FALSE(worked_in_hour(t, b, a, h));
+        }
+    }
 }
 
-TEST(TallyFlags, AreaMajorFlagIndex) {
-    MultiBlock blocks[2];
-    clear_multi_block(blocks[0]);
-    clear_multi_block(blocks[1]);
-    tally_area(1, 71, 23, blocks);
-    EXPECT_EQ(blocks[1].worked_in_hour[71 * 24 + 23], 1);
-    EXPECT_EQ(blocks[1].qsos_per_area[71], 1);
-    EXPECT_EQ(blocks[0].qsos_per_area[71], 0);
+// Codes and bands have places of their own: the last code of the last band
+// is not the first of the total, nor another band's.
+TEST(TallyFlags, EachBandAndCodeHasItsOwnPlace) {
+    Tally t;
+    ASSERT_TRUE(make_tally(t, 2, kAreaCount));
+    tally_qso(t, 1, 5, 71, 23, 5);
+    EXPECT_TRUE(worked_in_hour(t, 1, 71, 23));
+    EXPECT_FALSE(worked_in_hour(t, 1, 71, 22));
+    EXPECT_FALSE(worked_in_hour(t, 0, 71, 23));
+    EXPECT_EQ(qsos_with(t, 1, 71), 1);
+    EXPECT_EQ(qsos_with(t, 0, 71), 0);
+    EXPECT_EQ(total_qsos_with(t, 0), 0);
+    EXPECT_EQ(total_qsos_with(t, 71), 0);  // until completed
+    complete_tally(t);
+    EXPECT_EQ(total_qsos_with(t, 71), 1);
+    EXPECT_EQ(t.total_stats.mults, 1);
+}
+
+// More codes than the original table had (areas and zones of a newer
+// contest): each counts, on every band.
+TEST(TallyFlags, ContestWithMoreCodesThanTheTable) {
+    Tally t;
+    ASSERT_TRUE(make_tally(t, 6, 106));
+    for (int b = 0; b < 6; ++b)
+        for (int c = 0; c < 106; ++c) tally_qso(t, b, c < 66 ? 1 : 2, c, c % kHourSlots, 0);
+    complete_tally(t);
+    EXPECT_EQ(t.band_stats[5].mults, 106);
+    EXPECT_EQ(t.band_stats[5].points, 66 + 2 * 40);
+    EXPECT_EQ(t.total_stats.mults, 636);
+    EXPECT_EQ(t.total_stats.points, 6 * 146);
+    EXPECT_EQ(total_qsos_with(t, 105), 6);
+    EXPECT_TRUE(worked_in_hour(t, 5, 105, 105 % kHourSlots));
+    EXPECT_EQ(contest_score(t.total_stats), 876LL * 636);
 }
 
 TEST(ContestScore, IsTheWholeProduct) {

@@ -145,12 +145,15 @@ std::string prompt_text(const std::string& name, const std::string& echo) {
     return "\"" + name + "\"" + std::string(texts::kExists.sjis) + "\n" + std::string(texts::kChoice.sjis) + echo;
 }
 
-RunRig::RunRig() { set_defaults(settings); }
+RunRig::RunRig() {
+    set_defaults(settings);
+    if (!make_tally(tally, kBandSlots, kAreaCount)) std::abort();
+}
 
 RunRig::RunRig(ContestVariant variant) : RunRig() { set_contest(settings, variant); }
 
 CheckContext RunRig::context() {
-    return CheckContext{settings, stations, band_stats, band_charts, band_blocks, counters, 0, {}};
+    return CheckContext{settings, stations, tally, counters, 0, {}};
 }
 
 CheckResult RunRig::record(const CheckedQso& qso, const QsoFields& fields) {

@@ -149,9 +149,7 @@ struct RunRig {
 
     Settings settings{};
     StationList stations;
-    BandStats band_stats[kBandSlots]{};
-    TimeChart band_charts[kBandSlots]{};
-    MultiBlock band_blocks[kBandSlots]{};
+    Tally tally;  // room for every band slot
     RunCounters counters{};
     std::string console;
 };
