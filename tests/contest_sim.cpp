@@ -88,6 +88,21 @@ struct Record {
 
 const ContestRecord& kcj() { return contest_record(KCJ); }
 
+// The truth is the simulator's own: a station is its call without the
+// portable designator (every call it writes is CALL or CALL/N), and the
+// club calls of the rules are 8J to 8N, and of JA-JS or 7J-7N the five
+// characters ending RL and the six with Y or Z fourth.
+std::string station_of(const std::string& call) { return call.substr(0, call.find('/')); }
+
+bool is_club_call(const std::string& station) {
+    const char first = station[0], second = station.size() > 1 ? station[1] : '\0';
+    if (first == '8') return second >= 'J' && second <= 'N';
+    const bool japanese = (first == 'J' && second >= 'A' && second <= 'S') || (first == '7' && second >= 'J' && second <= 'N');
+    if (!japanese) return false;
+    if (station.size() == 5) return station.compare(3, 2, "RL") == 0;
+    return station.size() == 6 && (station[3] == 'Y' || station[3] == 'Z');
+}
+
 std::vector<std::string> area_codes(AreaFlag flag) {
     std::vector<std::string> codes;
     for (const AreaRecord& area : kAreaTable)
@@ -118,9 +133,8 @@ std::string bust(Random& random, const std::string& call, const std::set<std::st
             if (length >= 7) continue;
             out.insert(at, 1, alphabet[random.below(26)]);
         }
-        char base[11];
-        base_call(out.c_str(), base);
-        if (out == call || out.size() > 10 || bases.count(base) || station_class(base) == CLUB) continue;
+        const std::string station = station_of(out);
+        if (out == call || out.size() > 10 || bases.count(station) || is_club_call(station)) continue;
         return out;
     }
     return call + "X";
@@ -276,10 +290,8 @@ std::vector<Station> make_stations(Random& random, int count) {
             s.call = random.pick(prefixes) + static_cast<char>('0' + random.below(10)) + suffix;
             s.area = random.pick(domestic);
         }
-        char base[11];
-        base_call(s.call.c_str(), base);
-        if (bases.count(base) || station_class(base) == CLUB) continue;
-        s.base = base;
+        s.base = station_of(s.call);
+        if (bases.count(s.base) || is_club_call(s.base)) continue;
         if (!s.foreign && random.chance(0.08)) s.call += "/" + std::to_string(random.below(10));
         bases.insert(s.base);
         s.activity = 0.3 + 3.0 * random.unit() * random.unit();
@@ -399,13 +411,11 @@ int write_contest(const std::string& dir, const std::string& truth_path, std::ui
         std::stable_sort(records.begin(), records.end(),
                          [](const Record& x, const Record& y) { return x.minute < y.minute; });
         // A line is a dupe when an earlier line has the same station on the
-        // band, as the single run sees it: by base call, whatever else. A
+        // band, as the single run sees it: by station, whatever else. A
         // second QSO after a busted first one is no dupe, but real.
         std::set<std::pair<std::string, int>> seen;
         for (Record& r : records) {
-            char base[11];
-            base_call(r.call.c_str(), base);
-            if (!seen.insert({base, r.band}).second) {
+            if (!seen.insert({station_of(r.call), r.band}).second) {
                 r.truth = "dupe";
                 r.right.clear();
             } else if (r.truth == "dupe") {
@@ -467,6 +477,26 @@ bool removes(const std::string& verdict) {
     return verdict == "nil" || verdict == "busted_call" || verdict == "bad_exchange";
 }
 
+// A part of a whole, as a percentage.
+struct Share {
+    long part, whole;
+    double percent() const { return 100.0 * static_cast<double>(part) / static_cast<double>(whole); }
+};
+
+// The percentage with its decimals, or "no case" for a share of nothing.
+std::string percent_text(const Share& share, int decimals) {
+    if (share.whole == 0) return "no case";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f%%", decimals, share.percent());
+    return text;
+}
+
+// The percentage with the part and the whole beside it.
+std::string share_text(const Share& share, int decimals) {
+    if (share.whole == 0) return percent_text(share, decimals);
+    return percent_text(share, decimals) + " (" + std::to_string(share.part) + " of " + std::to_string(share.whole) + ")";
+}
+
 int score(const std::string& truth_path, const std::string& results_path, bool check) {
     const Json truth = read_json(truth_path);
     const Json results = read_json(results_path);
@@ -519,23 +549,22 @@ int score(const std::string& truth_path, const std::string& results_path, bool c
             if ((wrong && verdict != t) || (!wrong && removes(verdict))) ++confusion[t + " -> " + verdict];
         }
     }
-    auto percent = [](long part, long whole) { return whole ? 100.0 * static_cast<double>(part) / static_cast<double>(whole) : 100.0; };
-    const double recall = percent(found, wrong_with_log);
-    const double precision = percent(removed_wrong, removed);
-    const double good_loss = good ? percent(good_removed, good) : 0.0;
-    const double exact_share = percent(exact, used);
+    const Share recall{found, wrong_with_log}, precision{removed_wrong, removed};
+    const Share good_loss{good_removed, good}, exact_share{exact, used};
     std::printf("logs used %ld, good QSOs %ld, wrong QSOs whose station sent a log %ld\n", used, good, wrong_with_log);
-    std::printf("found of the wrong QSOs (station sent a log): %.2f%% (%ld of %ld), goal 99.5%%\n", recall, found,
-                wrong_with_log);
-    std::printf("removed QSOs truly wrong: %.2f%% (%ld of %ld), goal 99.5%%; of the same kind: %.2f%%\n", precision,
-                removed_wrong, removed, percent(same_kind, removed));
-    std::printf("good QSOs removed: %.3f%% (%ld of %ld), goal at most 0.1%%\n", good_loss, good_removed, good);
-    std::printf("logs with the exact final QSO count: %.2f%% (%ld of %ld), goal 95%%\n", exact_share, exact, used);
+    std::printf("found of the wrong QSOs (station sent a log): %s, goal 99.5%%\n", share_text(recall, 2).c_str());
+    std::printf("removed QSOs truly wrong: %s, goal 99.5%%; of the same kind: %s\n", share_text(precision, 2).c_str(),
+                percent_text(Share{same_kind, removed}, 2).c_str());
+    std::printf("good QSOs removed: %s, goal at most 0.1%%\n", share_text(good_loss, 3).c_str());
+    std::printf("logs with the exact final QSO count: %s, goal 95%%\n", share_text(exact_share, 2).c_str());
     for (const auto& [kind, n] : confusion) std::printf("  %s: %ld\n", kind.c_str(), n);
     if (status_wrong || missing_lines) std::printf("files with a wrong status %ld, QSO lines missing %ld\n", status_wrong, missing_lines);
     if (!check) return 0;
-    const bool met = recall >= 99.5 && precision >= 99.5 && good_loss <= 0.1 && exact_share >= 95.0 &&
-                     status_wrong == 0 && missing_lines == 0;
+    // A figure of nothing meets no goal: a run that scored nothing fails.
+    const bool met = recall.whole > 0 && recall.percent() >= 99.5 && precision.whole > 0 &&
+                     precision.percent() >= 99.5 && good_loss.whole > 0 && good_loss.percent() <= 0.1 &&
+                     exact_share.whole > 0 && exact_share.percent() >= 95.0 && status_wrong == 0 &&
+                     missing_lines == 0;
     std::printf("%s\n", met ? "every goal met" : "a goal was missed");
     return met ? 0 : 1;
 }
