@@ -15,84 +15,26 @@
 // A run is `talloga -CROSS DIR -Y -!`, standard input from /dev/null and
 // standard output to /dev/null, with the results of the run before removed. The kinds of run take turns, and each figure
 // is the median of `runs` (default 5).
-#include <fcntl.h>
-#include <sched.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "child.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Child {
-    double ms = 0;
-    long peak_kb = 0;
-    int status = -1;
-};
-
-// Runs argv with standard input and output on /dev/null, on one core when
-// one_core, and times it from the fork to the end of the child.
-Child run_child(const std::vector<std::string>& args, bool one_core = false) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    Child child;
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (one_core) {
-            cpu_set_t cores;
-            CPU_ZERO(&cores);
-            CPU_SET(0, &cores);
-            if (::sched_setaffinity(0, sizeof cores, &cores) != 0) _exit(126);
-        }
-        const int null = ::open("/dev/null", O_RDWR);
-        if (null < 0 || ::dup2(null, 0) < 0 || ::dup2(null, 1) < 0) _exit(126);
-        ::execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int wstatus = 0;
-    struct rusage usage {};
-    if (pid < 0 || ::wait4(pid, &wstatus, 0, &usage) != pid) return child;
-    child.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    child.peak_kb = usage.ru_maxrss;
-    child.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    return child;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-// The whole file in one read, as the fastest reader would take it.
-std::string read_bytes(const fs::path& path) {
-    std::string bytes;
-    std::FILE* file = std::fopen(path.string().c_str(), "rb");
-    if (!file) return bytes;
-    std::error_code error;
-    bytes.resize(static_cast<std::size_t>(fs::file_size(path, error)));
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
-    std::fclose(file);
-    return bytes;
-}
-
-void write_bytes(const fs::path& path, const std::string& bytes) {
-    std::FILE* file = std::fopen(path.string().c_str(), "wb");
-    if (!file) return;
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-}
+using bench::Child;
+using bench::median;
+using bench::read_bytes;
+using bench::run_child;
+using bench::write_bytes;
 
 // The floor itself, in a process of its own: every log of dir read whole,
 // then every file of results written again into out. It reads those results
@@ -155,7 +97,9 @@ int main(int argc, char** argv) {
     // Each run writes its results afresh, as the floor does.
     auto cross = [&](const Contest& contest, bool one_core = false) {
         fs::remove_all(contest.dir.string() + "-results");
-        return run_child({talloga, "-CROSS", contest.dir.string(), "-Y", "-!"}, one_core);
+        bench::ChildSetup setup;
+        setup.one_core = one_core;
+        return run_child({talloga, "-CROSS", contest.dir.string(), "-Y", "-!"}, setup);
     };
     if (cross(large).status != 0 || cross(small).status != 0) {
         std::fprintf(stderr, "%s: a cross-check did not end with status 0\n", talloga.c_str());

@@ -20,20 +20,18 @@
 // run removed first. The kinds of run take turns, and each figure is
 // the median of `runs` (default 7). The logs are KCJ logs of DOS lines with
 // mostly distinct stations (generated_log.h).
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "child.h"
 #include "generated_log.h"
 
 namespace {
@@ -42,42 +40,10 @@ namespace fs = std::filesystem;
 
 const char* const kExtensions[] = {".mbc", ".mbl", ".ifo", ".tch", ".mls", ".mmp", ".json"};
 
-struct Child {
-    double ms = 0;
-    long peak_kb = 0;  // resident set high-water mark
-    int status = -1;
-};
-
-// Runs argv in dir with standard input from in_path and standard output to
-// out_path (created or truncated, as a shell redirection does), and times it
-// from the fork to the end of the child.
-Child run_child(const fs::path& dir, const std::vector<std::string>& args, const char* in_path,
-                const char* out_path) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const std::string where = dir.string();
-
-    Child child;
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::chdir(where.c_str()) != 0) _exit(126);
-        const int in = ::open(in_path, O_RDONLY);
-        const int out = ::open(out_path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0) _exit(126);
-        ::execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int wstatus = 0;
-    struct rusage usage {};
-    if (pid < 0 || ::wait4(pid, &wstatus, 0, &usage) != pid) return child;
-    const auto stop = std::chrono::steady_clock::now();
-    child.ms = std::chrono::duration<double, std::milli>(stop - start).count();
-    child.peak_kb = usage.ru_maxrss;
-    child.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    return child;
-}
+using bench::Child;
+using bench::median;
+using bench::read_bytes;
+using bench::run_child;
 
 void remove_reports(const fs::path& dir) {
     for (const char* ext : kExtensions) fs::remove(dir / (std::string("LOG") + ext));
@@ -92,7 +58,7 @@ Child run_talloga(const std::string& talloga, const fs::path& dir, bool json = f
     remove_reports(dir);
     std::vector<std::string> args{talloga, "-!", "LOG"};
     if (json) args.push_back("-JSON");
-    return run_child(dir, args, "/dev/null", "/dev/null");
+    return run_child(args, {dir});
 }
 
 double json_bytes_per_line(const std::string& talloga, const fs::path& dir, const std::string& line, int lines) {
@@ -108,17 +74,6 @@ double json_bytes_per_line(const std::string& talloga, const fs::path& dir, cons
     // Without -JSON no report is left to make, and the run ends with 255.
     if (plain.status < 0 || json.status != 0) return -1;
     return (json.peak_kb - plain.peak_kb) * 1024.0 / lines - static_cast<double>(line.size());
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-std::string read_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace
@@ -169,12 +124,12 @@ int main(int argc, char** argv) {
     std::vector<double> floor_ms, small_ms, large_ms, json_floor_ms, json_ms;
     long peak_kb = 0;
     for (int r = 0; r < runs; ++r) {
-        floor_ms.push_back(run_child(small, {"cat", "LOG.txt", "REPORTS"}, "/dev/null", "OUT").ms);
+        floor_ms.push_back(run_child({"cat", "LOG.txt", "REPORTS"}, {small, "/dev/null", "OUT"}).ms);
         small_ms.push_back(run_talloga(talloga, small).ms);
         const Child big = run_talloga(talloga, large);
         large_ms.push_back(big.ms);
         peak_kb = std::max(peak_kb, big.peak_kb);
-        json_floor_ms.push_back(run_child(small, {"cat", "LOG.txt", "REPORTS_JSON"}, "/dev/null", "OUT").ms);
+        json_floor_ms.push_back(run_child({"cat", "LOG.txt", "REPORTS_JSON"}, {small, "/dev/null", "OUT"}).ms);
         json_ms.push_back(run_talloga(talloga, small, true).ms);
     }
     constexpr int kRejected = 1000000;
