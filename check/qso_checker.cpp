@@ -206,14 +206,14 @@ const char* assess_line(const QsoFields& fields, const Settings& settings, Check
     if (minutes == kBadTime) return "time??";
     if (minutes == kOutsideWindow) return "T.OVER";
     const int area = find_area(fields.area_code, settings.flag_column, station);
-    if (area == kNone) return "kcj ??";
+    if (area == kNone || fields.exchange_too_long) return "kcj ??";
     const int band = find_band(fields.band, settings.band_offset, settings.band_count);
     if (band == kNone) return "band??";
     const int points = check_points(fields.points[0], kAreaTable[area].flags[settings.flag_column]);
     if (points == kBadPoints) return "pts ??";
     if (points == 0) return "0pts  ";
     // A call field of blanks and slashes names no station at all.
-    if (qso.base[0] == '\0') return "call??";
+    if (qso.base[0] == '\0' || fields.call_too_long) return "call??";
 
     qso.band = static_cast<std::int8_t>(band);
     qso.area = static_cast<std::uint8_t>(area);

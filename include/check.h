@@ -91,6 +91,10 @@ struct QsoFields {
     char area_code[3];
     char band[5];
     char points[2];
+    // A text log's word longer than its field: the field holds its start,
+    // and the checks reject the line rather than take the cut word.
+    bool call_too_long;
+    bool exchange_too_long;
 };
 
 // ---- QSO checker

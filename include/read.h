@@ -79,8 +79,9 @@ void blank_fields(QsoFields& fields);
 // The text left-aligned in the field, blank-padded to its width, cut where
 // longer (width: the field's size less its terminator).
 void put_field(char* field, std::size_t width, std::string_view text);
-// The call and the received area code, upper-cased: a text log is written
-// in any case.
+// The call and the received exchange word, upper-cased: a text log is
+// written in any case. A word longer than its field is marked so, never
+// taken cut.
 void put_call(QsoFields& fields, std::string_view text);
 void put_area_code(QsoFields& fields, std::string_view text);
 // The band's log name right-aligned in four columns, or the text itself, cut
@@ -155,7 +156,10 @@ std::string_view trimmed(std::string_view text);
 
 int read_jarl_log(const LogLines& lines, CheckContext& context);
 int read_zlog_log(const LogLines& lines, CheckContext& context);
-// first: the file's first line, where it is a "QSO:" line of its own.
+// A "START-OF-LOG:" line, blanks before it allowed.
+bool is_log_start(std::string_view line);
+// first: the file's first line, where it is a "QSO:" line of its own. Lines
+// before a "START-OF-LOG:" among the lines are not read.
 int read_cabrillo_log(const LogLines& lines, CheckContext& context, std::string_view first = {});
 // Whether a first line is the row header of a JARL log sheet's body ("DATE
 // ... TIME ... CALLSIGN"), and whose rows it heads: ZLOG_ALL where the call

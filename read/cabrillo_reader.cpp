@@ -68,6 +68,8 @@ void note_header(std::string_view line, CheckContext& context) {
 
 }  // namespace
 
+bool is_log_start(std::string_view line) { return trimmed(line).compare(0, 13, "START-OF-LOG:") == 0; }
+
 int read_cabrillo_log(const LogLines& lines, CheckContext& context, std::string_view first) {
     TextRows rows;
     const auto take = [&](std::string_view line, std::size_t number) {
@@ -78,7 +80,13 @@ int read_cabrillo_log(const LogLines& lines, CheckContext& context, std::string_
                                       row.fields, &row.words);
     };
     if (!first.empty()) take(first, 1);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
+    // Text before the log, as a mail carries it, is no part of it; a log
+    // whose QSO lines come first starts at the top.
+    std::size_t begin = 0;
+    while (begin < lines.size() && !is_log_start(lines[begin]) && lines[begin].compare(0, 4, "QSO:") != 0)
+        ++begin;
+    begin = begin < lines.size() && is_log_start(lines[begin]) ? begin + 1 : 0;
+    for (std::size_t i = begin; i < lines.size(); ++i) {
         const std::string_view line = lines[i];
         if (line.compare(0, 4, "QSO:") != 0) {
             note_header(line, context);

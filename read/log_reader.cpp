@@ -68,6 +68,7 @@ void take_columns(std::string_view line, QsoFields& fields) {
 }  // namespace
 
 void take_fields(std::string_view line, LogLayout layout, QsoFields& fields) {
+    fields.call_too_long = fields.exchange_too_long = false;  // the columns are all there is
     // Each layout with its columns as constants.
     if (layout == WIDE) take_columns<WIDE>(line, fields);
     else take_columns<NARROW>(line, fields);
@@ -191,7 +192,7 @@ int detect_layout(LogFile& log, Settings& settings) {
         settings.log_format = jarl_version(line);
         return 0;
     }
-    if (line.compare(0, 13, "START-OF-LOG:") == 0) {
+    if (is_log_start(line)) {
         settings.log_format = CABRILLO;
         return 0;
     }
@@ -223,10 +224,12 @@ int detect_layout(LogFile& log, Settings& settings) {
         settings.log_format = ADIF;
         return 0;
     }
+    // A log after blank lines or other text: Cabrillo from its
+    // "START-OF-LOG:" line, ADIF from its <EOH>.
     std::string_view rest;
     while (log.next_line(rest)) {
-        if (holds_adif_header_end(rest)) {
-            settings.log_format = ADIF;
+        if (is_log_start(rest) || holds_adif_header_end(rest)) {
+            settings.log_format = is_log_start(rest) ? CABRILLO : ADIF;
             return after_first_line(log) ? 0 : kLogReadFailed;
         }
     }

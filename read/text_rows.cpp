@@ -102,10 +102,12 @@ std::string upper_cased(std::string_view text) {
 
 void put_call(QsoFields& fields, std::string_view text) {
     put_field(fields.call, sizeof fields.call - 1, upper_cased(text));
+    fields.call_too_long = text.size() > sizeof fields.call - 1;
 }
 
 void put_area_code(QsoFields& fields, std::string_view text) {
     put_field(fields.area_code, sizeof fields.area_code - 1, upper_cased(text));
+    fields.exchange_too_long = text.size() > sizeof fields.area_code - 1;
 }
 
 void blank_fields(QsoFields& fields) {
@@ -114,6 +116,7 @@ void blank_fields(QsoFields& fields) {
     put_field(fields.area_code, sizeof fields.area_code - 1, "");
     put_field(fields.band, sizeof fields.band - 1, "");
     put_field(fields.points, sizeof fields.points - 1, "");
+    fields.call_too_long = fields.exchange_too_long = false;
 }
 
 void put_band(QsoFields& fields, int band, std::string_view text) {
@@ -165,6 +168,7 @@ void put_points(QsoFields& fields, std::string_view text, const Settings& settin
     }
     char points = ' ';
     for (const AreaRecord& area : kAreaTable) {
+        if (fields.exchange_too_long) break;  // no code
         if (std::strcmp(area.code, fields.area_code) != 0) continue;
         const AreaFlag flag = area.flags[settings.flag_column];
         if (flag == AREA_DOMESTIC) points = '1';
@@ -269,6 +273,36 @@ std::int32_t busiest_day(const std::vector<std::int64_t>& minutes, ContestVarian
     return best;
 }
 
+// The row's own words one blank apart, as much of them as a console line
+// has room for: a row that could not be taken has no fields to show.
+std::string notice_text(std::string_view text) {
+    constexpr std::size_t kRoom = 60;
+    std::string shown;
+    bool blank = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            blank = !shown.empty();
+            ++i;
+            continue;
+        }
+        const bool lead = (c >= 0x81 && c <= 0x9f) || (c >= 0xe0 && c <= 0xfc);
+        const std::size_t n = lead && i + 1 < text.size() ? 2 : 1;
+        if (shown.size() + (blank ? 1 : 0) + n > kRoom) return shown + "...";
+        if (blank) shown += ' ';
+        blank = false;
+        // No control character of the log reaches the terminal.
+        if (c < 0x20 || c == 0x7f) shown += '?';
+        else shown.append(text.substr(i, n));
+        i += n;
+    }
+    return shown;
+}
+
+void print_form_notice(std::string_view text, const std::string& note) {
+    con_cp932("form?? ====> " + notice_text(text) + note + "\n");
+}
+
 // The checks that come before the time window's, whose reason stands.
 bool failed_before_window(const char* reason) {
     return reason && (std::strcmp(reason, "CLUB??") == 0 || std::strcmp(reason, "time??") == 0);
@@ -294,7 +328,12 @@ int check_rows(const TextRows& rows, CheckContext& context) {
         context.line_text = row.text;
         if (row.taken) note_sent(row.words, context);
         if (minutes[i] == kNoDate) {
-            if (!context.sink) print_reject_line("form??", row.fields, line_note(context));
+            // ADIF's fields are taken by their names, so they are the record's
+            // own; a line's fields may have been taken from the wrong words.
+            if (!context.sink && settings.log_format == ADIF)
+                print_reject_line("form??", row.fields, line_note(context));
+            else if (!context.sink)
+                print_form_notice(row.text, line_note(context));
             if (!note_rejection(context, "form??") || !pass_to_sink(context, {row.fields, "form??", nullptr}))
                 return -1;
         } else {

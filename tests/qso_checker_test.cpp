@@ -198,6 +198,13 @@ QsoFields make_fields(const char* time, const char* call, const char* area_code,
     return f;
 }
 
+// A text log's word longer than its field.
+QsoFields too_long(QsoFields f, bool call, bool exchange) {
+    f.call_too_long = call;
+    f.exchange_too_long = exchange;
+    return f;
+}
+
 struct LineCase {
     const char* name;
     ContestVariant variant;
@@ -262,6 +269,15 @@ TEST(CheckLine, FirstFailingCheckNamesTheRejection) {
          REJECTED, "0pts   ====> 2101,          ,AS,14  ,0\n"},
         {"blank call in VU", VU, make_fields("2101", "          ", "TK", "50  ", "5"), REJECTED,
          "kcj ?? ====> 2101,          ,TK,50  ,5\n"},
+        {"an exchange longer than a code", KCJ,
+         too_long(make_fields("2101", "JA1ABC    ", "TK", "7   ", "1"), false, true), REJECTED,
+         "kcj ?? ====> 2101,JA1ABC    ,TK,7   ,1\n"},
+        {"a call longer than the field", KCJ,
+         too_long(make_fields("2101", "JA1ABC/123", "TK", "7   ", "1"), true, false), REJECTED,
+         "call?? ====> 2101,JA1ABC/123,TK,7   ,1\n"},
+        {"a call too long, the exchange first", KCJ,
+         too_long(make_fields("2101", "JA1ABC/123", "TK", "7   ", "1"), true, true), REJECTED,
+         "kcj ?? ====> 2101,JA1ABC/123,TK,7   ,1\n"},
         {"Japanese station", KCJ, make_fields("2101", "JA1ABC    ", "TK", "7   ", "1"), DONE, ""},
         {"foreign station", KCJ, make_fields("0000", "K1ABC     ", "NA", "28  ", "5"), DONE, ""},
         {"MT in KCWA", KCWA, make_fields("1959", "JD1ABC    ", "MT", "7   ", "1"), DONE, ""},

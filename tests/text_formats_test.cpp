@@ -25,11 +25,16 @@ struct RowCase {
     const char* area_code;
     const char* band;
     const char* points;
+    // The words that did not fit their fields.
+    bool call_too_long = false;
+    bool exchange_too_long = false;
 };
 
 void expect_row(const RowCase& c, bool taken, const QsoFields& fields) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(taken, c.taken);
+    EXPECT_EQ(fields.call_too_long, c.call_too_long);
+    EXPECT_EQ(fields.exchange_too_long, c.exchange_too_long);
     EXPECT_STREQ(fields.time, c.time);
     EXPECT_STREQ(fields.call, c.call);
     EXPECT_STREQ(fields.area_code, c.area_code);
@@ -107,10 +112,14 @@ TEST(R2Row, FieldsAsAFixedColumnLineHoldsThem) {
          true, "2105", "JA1ABC    ", "KN", "   7", "0"},
         {"points of two digits", "2024-08-17 21:05 7 CW JA1ABC 599 TK 599 KN KN 10", true,
          "2105", "JA1ABC    ", "KN", "   7", "1"},
-        {"long call and exchange are cut", "2024-08-17 21:05 7 CW JA1ABC/1234 599 TK 599 KNX",
-         true, "2105", "JA1ABC/123", "KN", "   7", "1"},
+        {"long call and exchange: their start, marked", "2024-08-17 21:05 7 CW JA1ABC/1234 599 TK 599 KNX",
+         true, "2105", "JA1ABC/123", "KN", "   7", " ", true, true},
+        {"a call of ten fits", "2024-08-17 21:05 7 CW JA1ABC/123 599 TK 599 KN", true, "2105",
+         "JA1ABC/123", "KN", "   7", "1"},
+        {"exchange run together with the RST", "2024-08-17 21:05 7 CW JA1ABC 599 TK 599 TK599", true,
+         "2105", "JA1ABC    ", "TK", "   7", " ", false, true},
         {"kana in the exchange", "2024-08-17 21:05 7 CW JA1ABC 599 TK 599 " + kKanaCp932 + " 1",
-         true, "2105", "JA1ABC    ", "\x83\x67", "   7", "1"},
+         true, "2105", "JA1ABC    ", "\x83\x67", "   7", "1", false, true},
         {"a clock time that is not valid stays", "2024-08-17 25:00 7 CW JA1ABC 599 TK 599 KN 1",
          true, "2500", "JA1ABC    ", "KN", "   7", "1"},
         {"unknown band keeps its text", "2024-08-17 21:05 18 CW JA1ABC 599 TK 599 KN 1", true,
@@ -202,12 +211,15 @@ TEST(ZlogRow, FieldsAtTheirColumns) {
          "UA0AAA    ", "AS", "  14", "5"},
         {"row ends before the points", full.substr(0, 71), true, "2105", "JA1ABC    ", "KN",
          "   7", "1"},
-        {"call of twelve is cut to ten",
+        {"call of twelve: its start, marked",
          zlog_row("2024/08/17 21:05", "JA1ABC/1ABCD", "TK", "KN", "7", "1"), true, "2105",
-         "JA1ABC/1AB", "KN", "   7", "1"},
+         "JA1ABC/1AB", "KN", "   7", "1", true, false},
         {"kana in the exchange",
          zlog_row("2024/08/17 21:05", "JA1ABC", "TK", kKanaCp932, "7", "1"), true, "2105",
-         "JA1ABC    ", "\x83\x67", "   7", "1"},
+         "JA1ABC    ", "\x83\x67", "   7", "1", false, true},
+        {"three letters in the exchange",
+         zlog_row("2024/08/17 21:05", "JA1ABC", "TK", "TKX", "7", ""), true, "2105",
+         "JA1ABC    ", "TK", "   7", " ", false, true},
         {"missing exchange", zlog_row("2024/08/17 21:05", "JA1ABC", "TK", "", "7", ""), true,
          "2105", "JA1ABC    ", "  ", "   7", " "},
         {"row ends before the band", full.substr(0, 60), false, "2105", "JA1ABC    ", "KN",
@@ -255,7 +267,15 @@ TEST(CabrilloRow, FieldsOfTheQsoLine) {
         {"unknown area", " 7012 CW 2024-08-17 1205 JA1ZZZ 599 TK JA1ABC 599 XX", true, "2105",
          "JA1ABC    ", "XX", "   7", " "},
         {"kana in the exchange", " 7012 CW 2024-08-17 1205 JA1ZZZ 599 TK JA1ABC 599 " + kKanaCp932,
-         true, "2105", "JA1ABC    ", "\x83\x67", "   7", " "},
+         true, "2105", "JA1ABC    ", "\x83\x67", "   7", " ", false, true},
+        {"a word of three letters", " 7012 CW 2024-08-17 1205 JA1ZZZ 599 TK JA1ABC 599 TKX", true,
+         "2105", "JA1ABC    ", "TK", "   7", " ", false, true},
+        {"a society's name", " 14012 CW 2024-08-17 1205 JA1ZZZ 599 TK EI0HQ 599 IRTS", true,
+         "2105", "EI0HQ     ", "IR", "  14", " ", false, true},
+        {"a zone of three digits", " 14012 CW 2024-08-17 1205 JA1ZZZ 599 TK W1AW 599 108", true,
+         "2105", "W1AW      ", "10", "  14", " ", false, true},
+        {"a call of eleven", " 7012 CW 2024-08-17 1205 JA1ZZZ 599 TK JA1ABC/1234 599 KN", true,
+         "2105", "JA1ABC/123", "KN", "   7", "1", true, false},
         {"frequency outside every band", " 10125 CW 2024-08-17 1205 JA1ZZZ 599 TK JA1ABC 599 KN",
          true, "2105", "JA1ABC    ", "KN", "1012", "1"},
         {"missing exchange", " 7012 CW 2024-08-17 1205 JA1ZZZ 599 TK JA1ABC 599", false, "2105",
@@ -505,7 +525,7 @@ TEST_F(ReadTextLog, JarlSheetRowsCommentsHeadersAndScore) {
     EXPECT_EQ(read(log), 0);
     EXPECT_EQ(rig_.counters.lines_read, 4);
     EXPECT_EQ(rig_.counters.qsos_accepted, 3);
-    EXPECT_EQ(rig_.console, "form?? ====> 2110,JA1BBB    ,  ,   7, \n");
+    EXPECT_EQ(rig_.console, "form?? ====> 2024-08-17 21:10 7 CW JA1BBB 599 TK 599\n");
     EXPECT_EQ(rig_.counters.score_claimed, 1);
     EXPECT_EQ(rig_.counters.claimed_score, 1234);
     // Below the UTC header, 12:15 and 12:20 are 21:15 and 21:20: minutes 15
@@ -567,7 +587,7 @@ TEST_F(ReadTextLog, ZlogAllFile) {
     EXPECT_EQ(rig_.counters.qsos_accepted, 1);
     EXPECT_EQ(rig_.console,
               "pts ?? ====> 2106,JA1BBB    ,KN,   7,5\n"
-              "form?? ====> 2107,JA1CCC    ,  ,    , \n");
+              "form?? ====> 2024/08/17 21:07 JA1CCC\n");
 }
 
 TEST_F(ReadTextLog, CabrilloQsoLinesOnly) {
@@ -584,8 +604,82 @@ TEST_F(ReadTextLog, CabrilloQsoLinesOnly) {
     EXPECT_EQ(rig_.counters.lines_read, 3);
     EXPECT_EQ(rig_.counters.qsos_accepted, 1);
     EXPECT_EQ(rig_.console,
-              "form?? ====> 2107,JA1CCC    ,  ,   7, \n"
+              "form?? ====> QSO: 7012 CW 2024-08-17 1207 JA1ZZZ 599 TK JA1CCC 599\n"
               "band?? ====> 2108,JA1DDD    ,KN,1810,1\n");
+}
+
+// Blank lines and mail text before START-OF-LOG: are no part of the log;
+// header lines after the QSO lines still tell the entrant and the score.
+TEST_F(ReadTextLog, CabrilloAfterMailTextWithItsHeaderLast) {
+    const std::string log = "\r\n"
+                            "From: ja1zzz@example.jp\r\n"
+                            "CALLSIGN: JA9MAIL\r\n"
+                            "\r\n"
+                            "START-OF-LOG: 3.0\r\n"
+                            "QSO:  7012 CW 2020-08-15 1205 JA1ZZZ 599 TK JA1ABC 599 KN\r\n"
+                            "QSO: 14012 CW 2020-08-15 1206 JA1ZZZ 599 TK JA1BBB 599 KN\r\n"
+                            "CALLSIGN: JA1ZZZ\r\n"
+                            "CATEGORY-OPERATOR: SINGLE-OP\r\n"
+                            "CLAIMED-SCORE: 4\r\n"
+                            "END-OF-LOG:\r\n";
+    EXPECT_EQ(read(log), 0);
+    EXPECT_EQ(rig_.settings.log_format, CABRILLO);
+    EXPECT_EQ(rig_.counters.lines_read, 2);
+    EXPECT_EQ(rig_.counters.qsos_accepted, 2);
+    EXPECT_EQ(rig_.console, "");
+    EXPECT_EQ(entrant_.call, "JA1ZZZ");
+    EXPECT_EQ(entrant_.category, "SINGLE-OP");
+    EXPECT_EQ(rig_.counters.claimed_score, 4);
+
+    // QSO lines before a second START-OF-LOG: are read: only text before
+    // the first is mail.
+    EXPECT_EQ(read("START-OF-LOG: 3.0\n"
+                   "QSO:  7012 CW 2020-08-15 1205 JA1ZZZ 599 TK JA1ABC 599 KN\n"
+                   "START-OF-LOG: 3.0\n"
+                   "QSO:  7012 CW 2020-08-15 1206 JA1ZZZ 599 TK JA1BBB 599 KN\n"),
+              0);
+    EXPECT_EQ(rig_.counters.qsos_accepted, 2);
+}
+
+// In a text log the whole word is the code and the whole call is the call;
+// a row that cannot be taken is shown as the row has it.
+TEST_F(ReadTextLog, WholeWordsAndTheRowsOwnText) {
+    struct Case {
+        const char* name;
+        std::string log;
+        const char* console;
+    };
+    const std::string cabrillo = "START-OF-LOG: 3.0\n";
+    const std::string r2 = "<SUMMARYSHEET VERSION=R2.0>\n<LOGSHEET>\n";
+    const std::vector<Case> cases = {
+        {"the code itself", cabrillo + "QSO:  7012 CW 2020-08-15 1205 JA1ZZZ 599 TK JA1ABC 599 TK\n", ""},
+        {"three letters", cabrillo + "QSO:  7012 CW 2020-08-15 1205 JA1ZZZ 599 TK JA1ABC 599 TKX\n",
+         "kcj ?? ====> 2105,JA1ABC    ,TK,   7, \n"},
+        {"a society's name", cabrillo + "QSO: 14012 CW 2020-08-15 1205 JA1ZZZ 599 TK JA7ABC 599 IRTS\n",
+         "kcj ?? ====> 2105,JA7ABC    ,IR,  14, \n"},
+        {"run together with the RST", r2 + "2020-08-15 21:05 7 CW JA1ABC 599 TK 599TK599\n",
+         "form?? ====> 2020-08-15 21:05 7 CW JA1ABC 599 TK 599TK599\n"},
+        {"the number after the RST", r2 + "2020-08-15 21:05 7 CW JA1ABC 599 TK 599 TK599\n",
+         "kcj ?? ====> 2105,JA1ABC    ,TK,   7, \n"},
+        {"a call of eleven", r2 + "2020-08-15 21:05 7 CW JA1ABC/1234 599 TK 599 TK 1\n",
+         "call?? ====> 2105,JA1ABC/123,TK,   7,1\n"},
+        {"ADIF STATE of three letters",
+         "<CALL:6>JA1ABC<QSO_DATE:8>20200815<TIME_ON:4>1205<BAND:3>40m<STATE:3>TKX<EOR>\n",
+         "kcj ?? ====> 2105,JA1ABC    ,TK,   7, \n"},
+        // A VHF line has locators where this contest has RSTs and codes.
+        {"a VHF line", cabrillo + "QSO: 50 PH 2020-08-15 1204 JA1ZZZ PM95 JA1ABC PM96\n",
+         "form?? ====> QSO: 50 PH 2020-08-15 1204 JA1ZZZ PM95 JA1ABC PM96\n"},
+        {"a long row, its blanks, tab and control character",
+         r2 + "2020-8-15\t21:05 7 CW  JA1ABC 599 TK 599 KN 1 remark \x1b[31m runs on and on and on\n",
+         "form?? ====> 2020-8-15 21:05 7 CW JA1ABC 599 TK 599 KN 1 remark ?[31m run...\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(read(c.log), 0);
+        EXPECT_EQ(rig_.counters.lines_read, 1);
+        EXPECT_EQ(rig_.counters.qsos_accepted, c.console[0] == '\0' ? 1 : 0);
+        EXPECT_EQ(rig_.console, c.console);
+    }
 }
 
 TEST_F(ReadTextLog, CabrilloClaimedScore) {
@@ -867,7 +961,10 @@ TEST_F(ReadTextLog, RowDatesInsideTheContestsWindow) {
             EXPECT_EQ(at, std::string::npos) << rig_.console;
         } else {
             ASSERT_NE(at, std::string::npos) << rig_.console;
-            EXPECT_EQ(rig_.console.substr(at - 18, 13), notice) << rig_.console;
+            // The notice begins the console line that names the call.
+            const std::size_t line = rig_.console.rfind('\n', at);
+            const std::size_t begin = line == std::string::npos ? 0 : line + 1;
+            EXPECT_EQ(rig_.console.substr(begin, 13), notice) << rig_.console;
         }
     }
 }
@@ -998,7 +1095,7 @@ TEST_F(ReadTextLog, JarlRowsWithoutTheSheets) {
     EXPECT_EQ(rig_.counters.lines_read, 4);
     EXPECT_EQ(rig_.counters.qsos_accepted, 3);
     EXPECT_EQ(rig_.counters.score_claimed, 0);
-    EXPECT_EQ(rig_.console, "form?? ====> 2110,JA1BBB    ,  ,  14, \n");
+    EXPECT_EQ(rig_.console, "form?? ====> 2024-08-17 12:10 14 CW JA1BBB 599 KN 599\n");
     EXPECT_EQ(entrant_.call, "");
     EXPECT_EQ(entrant_.sent, "KN");
     // 12:05 UTC is minute 5; below the JST header 21:15 is minute 15.
@@ -1022,7 +1119,7 @@ TEST_F(ReadTextLog, CabrilloQsoLinesWithoutTheirHeader) {
     EXPECT_EQ(rig_.counters.qsos_accepted, 1);
     EXPECT_EQ(rig_.console,
               "DUPE!! ====> 2106,JA1ABC    ,KN,   7,1\n"
-              "form?? ====> 2107,JA1BBB    ,  ,  14, \n");
+              "form?? ====> QSO: 14012 CW 2024-08-17 1207 JA1ZZZ 599 TK JA1BBB 599\n");
     EXPECT_EQ(entrant_.sent, "TK");
     // A first line rejected keeps its own number; UTF-8 there converts the
     // whole file.
