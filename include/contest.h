@@ -5,12 +5,14 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The limits a definition is checked against when it is read.
 inline constexpr int kRulesMaxBands = 7;     // every per-band array has this many slots
 inline constexpr int kRulesMaxPoints = 9;    // the points column holds one digit
 inline constexpr int kZoneCount = 40;        // CQ zones 1 to 40
+inline constexpr int kRulesMaxCodes = 250;   // multiplier numbers of every kind fit one byte
 
 // The classes of station the rules tell apart, as indices of the per-class
 // arrays below; the same numbers as StationClass's DOMESTIC and FOREIGN.
@@ -82,14 +84,19 @@ struct CabrilloCategory {
     std::string power;          // CATEGORY-POWER ("QRP", "LOW", "HIGH")
 };
 
+// A log's category: the first, in order, that takes the entrant's class and
+// whose JARL codes or Cabrillo sets the log's values fit; a log that states
+// none is in the default category (or, where that does not take its class,
+// in the first one that does).
 struct CategoryRule {
     std::string code;                          // as the results show it ("CA", "C14")
+    std::array<bool, kClassCount> entrants;    // the entrant classes it takes
     std::string name;                          // Japanese, UTF-8
     std::string name_sjis;                     // the same in Shift-JIS
     std::string name_en;                       // English
     bool check_log;                            // its logs are compared, never ranked
     int band;                                  // single-band: the band index; -1 for all bands
-    std::vector<std::string> jarl_codes;       // JARL summary <CATEGORYCODE> values that put a log here
+    std::vector<std::string> jarl_codes;       // JARL summary <CATEGORYCODE> values that put a log here, the code first
     std::vector<CabrilloCategory> cabrillo;    // Cabrillo CATEGORY-* sets that put a log here
 };
 
@@ -126,3 +133,41 @@ struct ContestRules {
 // The rules of the three original contests as the fixed tables give them:
 // 0 KCJ, 1 VU, 2 KCWA (the ContestVariant numbers).
 ContestRules table_contest_rules(int variant);
+
+// ---- definitions
+
+// Where a definition goes wrong.
+struct RulesError {
+    std::string file;     // as given
+    int line;             // from 1; 0 where no line is to blame (a file that is not there)
+    std::string field;    // "band 2.khz"; empty for a line that is no TOML
+    std::string message;  // what is wrong, said so that the author can mend it
+};
+// "FILE:LINE: FIELD MESSAGE", one line without its line feed.
+std::string rules_error_text(const RulesError& error);
+
+// Reads a definition from its TOML text; file names it in an error. False,
+// with the first fault in error, for a definition that is not valid.
+bool parse_contest_rules(std::string_view text, std::string_view file, ContestRules& rules, RulesError& error);
+// The same from the file at the path (-RULES=FILE).
+bool load_contest_rules(const char* path, ContestRules& rules, RulesError& error);
+
+// The built-in definitions, compiled into the program, read once: every
+// contest and era, the original KCJ first.
+const std::vector<ContestRules>& builtin_contest_rules();
+// The text of each built-in definition, with its file name.
+struct BuiltinDefinition {
+    const char* file;
+    std::string_view text;
+};
+const std::vector<BuiltinDefinition>& builtin_definitions();
+
+// The era of a contest that applies in a year (0: the run has no date, and
+// the original rules apply): among the rules one of whose option words is
+// the word (any case), the one whose years hold the year. nullptr when no
+// contest has the word, or none of its eras holds the year.
+const ContestRules* find_contest_rules(const std::vector<ContestRules>& all, std::string_view option_word,
+                                       int year);
+// What a terminal shows of the rules a run applies: "KCJ rules from 2021",
+// "KCJ rules" for the original ones.
+std::string rules_line(const ContestRules& rules);

@@ -96,3 +96,285 @@ TEST(TableContestRules, CodesKeepTheirTableOrderAndWholeNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// Field by field, so that a failure names the field that differs.
+void expect_same_rules(const ContestRules& a, const ContestRules& b) {
+    EXPECT_EQ(a.name, b.name);
+    EXPECT_EQ(a.title, b.title);
+    EXPECT_EQ(a.option_words, b.option_words);
+    EXPECT_EQ(a.first_year, b.first_year);
+    EXPECT_EQ(a.last_year, b.last_year);
+    EXPECT_EQ(a.window.start_minute, b.window.start_minute);
+    EXPECT_EQ(a.window.length_minutes, b.window.length_minutes);
+    EXPECT_EQ(a.window.day, b.window.day);
+    EXPECT_EQ(a.default_zone, b.default_zone);
+    EXPECT_EQ(a.header_names, b.header_names);
+    EXPECT_EQ(a.modes, b.modes);
+    EXPECT_EQ(a.mode_reason, b.mode_reason);
+    ASSERT_EQ(a.bands.size(), b.bands.size());
+    for (std::size_t i = 0; i < a.bands.size(); ++i) {
+        SCOPED_TRACE(a.bands[i].log_name);
+        EXPECT_EQ(a.bands[i].log_name, b.bands[i].log_name);
+        EXPECT_EQ(a.bands[i].console_label, b.bands[i].console_label);
+        EXPECT_EQ(a.bands[i].report_label, b.bands[i].report_label);
+        EXPECT_EQ(a.bands[i].titled_label, b.bands[i].titled_label);
+        EXPECT_EQ(a.bands[i].low_khz, b.bands[i].low_khz);
+        EXPECT_EQ(a.bands[i].high_khz, b.bands[i].high_khz);
+        EXPECT_EQ(a.bands[i].other_names, b.bands[i].other_names);
+    }
+    ASSERT_EQ(a.codes.size(), b.codes.size());
+    for (std::size_t i = 0; i < a.codes.size(); ++i) {
+        SCOPED_TRACE(a.codes[i].code);
+        EXPECT_EQ(a.codes[i].code, b.codes[i].code);
+        EXPECT_EQ(a.codes[i].kind, b.codes[i].kind);
+        EXPECT_EQ(a.codes[i].name, b.codes[i].name);
+        EXPECT_EQ(a.codes[i].name_sjis, b.codes[i].name_sjis);
+        EXPECT_EQ(a.codes[i].name_en, b.codes[i].name_en);
+    }
+    EXPECT_EQ(a.sends, b.sends);
+    EXPECT_EQ(a.points, b.points);
+    ASSERT_EQ(a.multipliers.size(), b.multipliers.size());
+    for (std::size_t i = 0; i < a.multipliers.size(); ++i) {
+        EXPECT_EQ(a.multipliers[i].kind, b.multipliers[i].kind);
+        EXPECT_EQ(a.multipliers[i].per_band, b.multipliers[i].per_band);
+        EXPECT_EQ(a.multipliers[i].entrants, b.multipliers[i].entrants);
+    }
+    EXPECT_EQ(a.special_prefixes, b.special_prefixes);
+    EXPECT_EQ(a.club_calls_rejected, b.club_calls_rejected);
+    EXPECT_EQ(a.check_log_prefixes, b.check_log_prefixes);
+    EXPECT_EQ(a.categories.size(), b.categories.size());
+    EXPECT_EQ(a.default_category, b.default_category);
+    EXPECT_EQ(a.confirmed_only, b.confirmed_only);
+}
+
+const BuiltinDefinition* builtin(const char* file) {
+    for (const BuiltinDefinition& d : builtin_definitions())
+        if (std::string(d.file) == file) return &d;
+    return nullptr;
+}
+
+TEST(BuiltinDefinitions, TheOriginalFilesGiveWhatTheTablesGive) {
+    const char* files[] = {"kcj.toml", "vu.toml", "kcwa.toml"};
+    for (int variant = 0; variant < 3; ++variant) {
+        SCOPED_TRACE(files[variant]);
+        const BuiltinDefinition* d = builtin(files[variant]);
+        ASSERT_NE(d, nullptr);
+        ContestRules rules;
+        RulesError error{};
+        ASSERT_TRUE(parse_contest_rules(d->text, d->file, rules, error)) << rules_error_text(error);
+        expect_same_rules(rules, table_contest_rules(variant));
+    }
+    // Every built-in definition is valid, the original KCJ first.
+    ASSERT_EQ(builtin_contest_rules().size(), builtin_definitions().size());
+    EXPECT_EQ(builtin_contest_rules().front().last_year, 2020);
+}
+
+TEST(BuiltinDefinitions, KcjFrom2021) {
+    const ContestRules* kcj = find_contest_rules(builtin_contest_rules(), "kcj", 2026);
+    ASSERT_NE(kcj, nullptr);
+    EXPECT_EQ(kcj->first_year, 2021);
+    EXPECT_EQ(rules_line(*kcj), "KCJ rules from 2021");
+    // 12:00 UTC is 21:00 JST; a foreign log that states no zone is in UTC.
+    EXPECT_EQ(kcj->window.start_minute, 21 * 60);
+    EXPECT_EQ(kcj->window.length_minutes, 24 * 60);
+    EXPECT_EQ(kcj->default_zone[kClassDomestic], kZoneJst);
+    EXPECT_EQ(kcj->default_zone[kClassForeign], kZoneUtc);
+    EXPECT_EQ(kcj->modes, std::vector<std::string>{"CW"});
+    EXPECT_EQ(kcj->mode_reason, "mode??");
+    // 1.9 to 50 MHz without 3.8 MHz: seven bands, 3.5 MHz up to 3580 kHz.
+    ASSERT_EQ(kcj->bands.size(), 7u);
+    EXPECT_EQ(kcj->bands[1].high_khz, 3580);
+    EXPECT_EQ(kcj->bands[0].other_names, (std::vector<std::string>{"1.8", "160M"}));
+    // 66 areas, MT among them, then the zones "01" to "40".
+    ASSERT_EQ(kcj->codes.size(), 106u);
+    EXPECT_EQ(joined_codes(*kcj, EXCHANGE_DOMESTIC).substr(46, 10), "OHMYHJOGMT");
+    EXPECT_EQ(kcj->codes[66].code, "01");
+    EXPECT_EQ(kcj->codes[66].kind, EXCHANGE_ZONE);
+    EXPECT_EQ(kcj->codes[105].code, "40");
+    EXPECT_EQ(kcj->codes[105].name_en, "CQ zone 40");
+    EXPECT_EQ(kcj->sends[kClassForeign], EXCHANGE_ZONE);
+    const PointsTable points = {{{1, 2}, {2, 1}}};
+    EXPECT_EQ(kcj->points, points);
+    ASSERT_EQ(kcj->multipliers.size(), 2u);
+    EXPECT_EQ(kcj->multipliers[1].kind, EXCHANGE_ZONE);
+    EXPECT_TRUE(kcj->multipliers[1].per_band);
+    EXPECT_EQ(kcj->multipliers[1].entrants, (std::array<bool, 2>{true, false}));
+    EXPECT_EQ(kcj->check_log_prefixes, (std::vector<std::string>{"8J", "8N", "8M"}));
+    EXPECT_TRUE(kcj->confirmed_only);
+    // DX CP CA, C18 to C50, CM SWL CL; a log that states none is CA.
+    std::string codes;
+    for (const CategoryRule& c : kcj->categories) codes += c.code + " ";
+    EXPECT_EQ(codes, "DX CP CA C18 C35 C7 C14 C21 C28 C50 CM SWL CL ");
+    EXPECT_EQ(kcj->default_category, "CA");
+    EXPECT_EQ(kcj->categories[0].entrants, (std::array<bool, 2>{false, true}));
+    EXPECT_EQ(kcj->categories[3].band, 0);
+    EXPECT_EQ(kcj->categories[9].band, 6);
+    EXPECT_EQ(kcj->categories[9].jarl_codes, std::vector<std::string>{"C50"});
+    ASSERT_EQ(kcj->categories[1].cabrillo.size(), 1u);
+    EXPECT_EQ(kcj->categories[1].cabrillo[0].power, "QRP");
+    EXPECT_TRUE(kcj->categories[12].check_log);
+    EXPECT_FALSE(kcj->categories[2].check_log);
+}
+
+TEST(BuiltinDefinitions, TheYearChoosesTheEra) {
+    struct Case {
+        const char* word;
+        int year;
+        const char* name;  // nullptr: none
+        int first_year;
+    };
+    const Case cases[] = {
+        {"KCJ", 0, "KCJ", 0},     {"kcj", 2020, "KCJ", 0}, {"KCJ", 2021, "KCJ", 2021},
+        {"KCJ", 2026, "KCJ", 2021}, {"vu", 2026, "VU", 0},   {"KCJVU", 0, "VU", 0},
+        {"KCWA", 1999, "KCWA", 0},  {"XYZ", 0, nullptr, 0},  {"", 2026, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.word) + " " + std::to_string(c.year));
+        const ContestRules* rules = find_contest_rules(builtin_contest_rules(), c.word, c.year);
+        if (!c.name) {
+            EXPECT_EQ(rules, nullptr);
+            continue;
+        }
+        ASSERT_NE(rules, nullptr);
+        EXPECT_EQ(rules->name, c.name);
+        EXPECT_EQ(rules->first_year, c.first_year);
+    }
+    EXPECT_EQ(rules_line(builtin_contest_rules().front()), "KCJ rules");
+}
+
+// A contest written only for these tests: numbers exchanged on two bands of
+// its own, on the second Sunday of June.
+constexpr const char* kNumbersContest =
+    "[contest]\n"                        // 1
+    "name = \"TEST\"\n"                  // 2
+    "title = \"Test Numbers Contest\"\n" // 3
+    "options = [\"TNC\"]\n"              // 4
+    "first_year = 2024\n"                // 5
+    "\n"                                 // 6
+    "[window]\n"                         // 7
+    "start = \"09:00 JST\"\n"            // 8
+    "hours = 3\n"                        // 9
+    "day = \"2nd Sunday of June\"\n"     // 10
+    "japanese_time = \"JST\"\n"          // 11
+    "foreign_time = \"UTC\"\n"           // 12
+    "\n"                                 // 13
+    "[[band]]\n"                         // 14
+    "name = \"144\"\n"                   // 15
+    "khz = [144000, 146000]\n"           // 16
+    "also = [\"2M\"]\n"                  // 17
+    "\n"                                 // 18
+    "[[band]]\n"                         // 19
+    "name = \"430\"\n"                   // 20
+    "khz = [430000, 440000]\n"           // 21
+    "\n"                                 // 22
+    "[exchange]\n"                       // 23
+    "japanese = \"number\"\n"            // 24
+    "foreign = \"refused\"\n"            // 25
+    "\n"                                 // 26
+    "[points]\n"                         // 27
+    "japanese = { japanese = 3 }\n"      // 28
+    "foreign = { japanese = 2 }\n"       // 29
+    "\n"                                 // 30
+    "[stations]\n"                       // 31
+    "special_prefixes = []\n"            // 32
+    "club_calls_rejected = false\n"      // 33
+    "\n"                                 // 34
+    "[sponsor]\n"                        // 35
+    "confirmed_only = true\n";           // 36
+
+TEST(ContestDefinition, ACommitteesOwnContest) {
+    ContestRules rules;
+    RulesError error{};
+    ASSERT_TRUE(parse_contest_rules(kNumbersContest, "t.toml", rules, error)) << rules_error_text(error);
+    EXPECT_EQ(rules.name, "TEST");
+    EXPECT_EQ(rules.option_words, std::vector<std::string>{"TNC"});
+    EXPECT_EQ(rules.first_year, 2024);
+    EXPECT_EQ(rules.last_year, 0);
+    EXPECT_EQ(rules.window.start_minute, 9 * 60);
+    EXPECT_EQ(rules.window.length_minutes, 180);
+    EXPECT_EQ(rules.window.day, DAY_NTH_WEEKDAY);
+    EXPECT_EQ(rules.window.nth, 2);
+    EXPECT_EQ(rules.window.weekday, 0);
+    EXPECT_EQ(rules.window.month, 6);
+    ASSERT_EQ(rules.bands.size(), 2u);
+    EXPECT_EQ(rules.bands[0].console_label, " 144M");
+    EXPECT_EQ(rules.bands[0].report_label, " 144");
+    EXPECT_EQ(rules.bands[0].titled_label, " 144MHz");
+    EXPECT_EQ(rules.bands[1].low_khz, 430000);
+    EXPECT_TRUE(rules.codes.empty());
+    EXPECT_TRUE(rules.multipliers.empty());
+    EXPECT_EQ(rules.sends[kClassDomestic], EXCHANGE_NUMBER);
+    EXPECT_EQ(rules.sends[kClassForeign], EXCHANGE_REFUSED);
+    const PointsTable points = {{{3, 0}, {2, 0}}};
+    EXPECT_EQ(rules.points, points);
+    EXPECT_TRUE(rules.special_prefixes.empty());
+    EXPECT_FALSE(rules.club_calls_rejected);
+    EXPECT_TRUE(rules.confirmed_only);
+    EXPECT_EQ(rules_line(rules), "TEST rules from 2024");
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos) ADD_FAILURE() << "no " << from;
+    else text.replace(at, from.size(), to);
+    return text;
+}
+
+TEST(ContestDefinition, EachFaultGetsItsOwnMessage) {
+    std::string six_bands;
+    for (int b = 0; b < 6; ++b) {
+        const std::string low = std::to_string(1000000 + 10000 * b);
+        six_bands += "[[band]]\nname = \"B" + std::to_string(b) + "\"\nkhz = [" + low + ", " + low + "]\n\n";
+    }
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string message;  // the whole line; for a line that is no TOML, how it begins
+    };
+    const Case cases[] = {
+        {"a missing field", replaced(kNumbersContest, "title = \"Test Numbers Contest\"\n", ""),
+         "t.toml:1: contest.title is missing"},
+        {"a band without a range", replaced(kNumbersContest, "khz = [430000, 440000]\n", ""),
+         "t.toml:19: band 2.khz is missing: a band needs its range, as khz = [7000, 7300]"},
+        {"a duplicate code",
+         replaced(kNumbersContest, "japanese = \"number\"\n",
+                  "japanese = \"area\"\nareas = [\n"
+                  "  { code = \"AB\", name = \"\xe7\x94\xb2\", english = \"A\" },\n"
+                  "  { code = \"ab\", name = \"\xe4\xb9\x99\", english = \"B\" },\n]\n"),
+         "t.toml:27: exchange.areas 2.code \"AB\" stands twice"},
+        {"a points table that leaves a pair out", replaced(kNumbersContest, "foreign = { japanese = 2 }", "foreign = { }"),
+         "t.toml:29: points.foreign.japanese is missing: the points with a japanese station"},
+        {"a line that is no TOML", replaced(kNumbersContest, "name = \"TEST\"", "name = TEST"),
+         "t.toml:2: is no TOML line: "},
+        {"a misspelt field", replaced(kNumbersContest, "also = [", "alse = ["),
+         "t.toml:17: band 1.alse is no field of this definition (misspelt?)"},
+        {"an eighth band", replaced(kNumbersContest, "[exchange]\n", six_bands + "[exchange]\n"),
+         "t.toml:43: band 8 is one too many: a contest has at most 7 bands"},
+        {"an exchange of no kind", replaced(kNumbersContest, "\"number\"", "\"prefecture\""),
+         "t.toml:24: exchange.japanese \"prefecture\" is no exchange: area, continent, zone, number, none or refused"},
+        {"a start time of another shape", replaced(kNumbersContest, "09:00 JST", "9:00 JST"),
+         "t.toml:8: window.start \"9:00 JST\" must be a time as \"21:00 JST\" or \"12:00 UTC\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ContestRules rules;
+        RulesError error{};
+        ASSERT_FALSE(parse_contest_rules(c.text, "t.toml", rules, error));
+        const std::string text = rules_error_text(error);
+        if (c.message.back() == ' ') {
+            EXPECT_EQ(text.substr(0, c.message.size()), c.message);
+            EXPECT_GT(text.size(), c.message.size());  // toml++ says what it found
+        } else {
+            EXPECT_EQ(text, c.message);
+        }
+    }
+    // The tenth: a file that is not there.
+    ContestRules rules;
+    RulesError error{};
+    EXPECT_FALSE(load_contest_rules("no-such-definition.toml", rules, error));
+    EXPECT_EQ(rules_error_text(error), "no-such-definition.toml: cannot be opened: no such file, or not readable");
+}
+
+}  // namespace
