@@ -151,6 +151,8 @@ std::string upper_cased(std::string_view text);
 long stated_score(std::string_view text);
 // Keeps a score the log states as its claimed score.
 void claim_score(long score, RunCounters& counters);
+// Figures only, at least one.
+bool all_digits(std::string_view text);
 // The text without the blanks and tabs around it.
 std::string_view trimmed(std::string_view text);
 
@@ -165,6 +167,39 @@ int read_cabrillo_log(const LogLines& lines, CheckContext& context, std::string_
 // ... TIME ... CALLSIGN"), and whose rows it heads: ZLOG_ALL where the call
 // comes before the band, else JARL_R2.
 bool is_body_header(std::string_view line, LogFormat& format);
+
+// ---- a JARL log sheet read by its column header
+
+enum SheetRole : std::uint8_t {
+    SHEET_OTHER, SHEET_DATE, SHEET_TIME, SHEET_BAND, SHEET_MODE, SHEET_CALL,
+    SHEET_SENT_RST, SHEET_SENT, SHEET_RCV_RST, SHEET_RCV, SHEET_POINTS,
+};
+
+// What a header row tells of the rows below it.
+struct SheetColumns {
+    char separator = ' ';             // '\t', ',', or ' ': at the header's columns
+    std::vector<std::size_t> starts;  // where each column begins, for ' '
+    std::vector<SheetRole> roles;     // each column's field
+    bool usable = false;              // names a date, time, band, call and received exchange
+};
+
+SheetColumns sheet_columns(std::string_view header);
+// Whether a row can be read by the columns: split by their separator, or
+// with no word across the place where a column begins.
+bool row_fits(std::string_view row, const SheetColumns& columns);
+// A row by its columns; the date, as "yyyy-mm-dd", kept in date, which the
+// words view.
+bool take_sheet_row(std::string_view row, const SheetColumns& columns, bool utc, const Settings& settings,
+                    std::string& date, QsoFields& fields, RowWords* words = nullptr);
+// A line of dashes or equal signs under a header.
+bool is_separator_row(std::string_view row);
+// "yyyy-mm-dd", "yyyy/mm/dd", "yyyy/m/d" or "yy/mm/dd", as "yyyy-mm-dd" (or
+// as it stands, for the first two).
+bool sheet_date(std::string_view text, std::string& date);
+// A band word, a frequency in kHz or one in MHz: absolute band or kNone.
+int sheet_band(std::string_view text);
+// A frequency in MHz: the band whose kHz range holds it, or kNone.
+int band_of_mhz(std::string_view text);
 
 // ---- ADIF
 

@@ -112,32 +112,6 @@ void note_calls(AdifLog& log, const Record& record) {
     if (log.operator_call.empty()) log.operator_call = value(log, record, "OPERATOR");
 }
 
-bool all_digits(std::string_view text) {
-    for (char c : text)
-        if (!is_digit(c)) return false;
-    return !text.empty();
-}
-
-// A frequency in MHz: the band whose kHz range holds it, or kNone.
-int band_of_mhz(std::string_view text) {
-    const std::size_t point = text.find('.');
-    const std::string_view whole = text.substr(0, point);
-    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
-    if (whole.empty() || whole.size() > 6 || !(fraction.empty() || all_digits(fraction)) || !all_digits(whole))
-        return kNone;
-    long khz = 0;
-    for (char c : whole) khz = khz * 10 + (c - '0');
-    bool between = false;  // a part of a kHz left over
-    for (std::size_t i = 0; i < fraction.size(); ++i) {
-        if (i < 3) khz = khz * 10 + (fraction[i] - '0');
-        else if (fraction[i] != '0') between = true;
-    }
-    for (std::size_t i = fraction.size(); i < 3; ++i) khz *= 10;
-    const int band = find_band_khz(khz);
-    // Between two whole kHz, both must lie in the band.
-    return between && find_band_khz(khz + 1) != band ? kNone : band;
-}
-
 // The received exchange: the first word of SRX_STRING, else of SRX where it
 // is no serial number, else of STATE.
 std::string received(const AdifLog& log, const Record& record) {

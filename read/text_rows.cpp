@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <deque>
+#include <string>
 
 #include "read.h"
 #include "text_format.h"
@@ -126,6 +128,31 @@ void put_band(QsoFields& fields, int band, std::string_view text) {
     fields.band[4] = '\0';
 }
 
+bool all_digits(std::string_view text) {
+    for (char c : text)
+        if (!is_digit(c)) return false;
+    return !text.empty();
+}
+
+int band_of_mhz(std::string_view text) {
+    const std::size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    if (whole.empty() || whole.size() > 6 || !(fraction.empty() || all_digits(fraction)) || !all_digits(whole))
+        return kNone;
+    long khz = 0;
+    for (char c : whole) khz = khz * 10 + (c - '0');
+    bool between = false;  // a part of a kHz left over
+    for (std::size_t i = 0; i < fraction.size(); ++i) {
+        if (i < 3) khz = khz * 10 + (fraction[i] - '0');
+        else if (fraction[i] != '0') between = true;
+    }
+    for (std::size_t i = fraction.size(); i < 3; ++i) khz *= 10;
+    const int band = find_band_khz(khz);
+    // Between two whole kHz, both must lie in the band.
+    return between && find_band_khz(khz + 1) != band ? kNone : band;
+}
+
 bool is_log_date(std::string_view text) {
     if (text.size() != 10 || text[4] != text[7] || (text[4] != '-' && text[4] != '/')) return false;
     for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
@@ -215,20 +242,27 @@ bool is_body_header(std::string_view line, LogFormat& format) {
 int read_rows(const LogLines& lines, std::size_t begin, std::size_t end, bool zlog_only,
               CheckContext& context, std::string_view header) {
     bool utc = is_header_row(header) && says_utc(header);
+    SheetColumns columns = is_header_row(header) ? sheet_columns(header) : SheetColumns();
     TextRows rows;
+    std::deque<std::string> dates;  // the dates that a row writes in another form
     for (std::size_t i = begin; i < end; ++i) {
         const std::string_view row = lines[i];
-        if (is_comment_row(row)) continue;
+        if (is_comment_row(row) || is_separator_row(row)) continue;
         if (is_header_row(row)) {
             utc = says_utc(row);
+            columns = sheet_columns(row);
             continue;
         }
         TextRow& text_row = rows.emplace_back();
         text_row.line_number = static_cast<std::uint32_t>(i + 2);
         text_row.text = row;
-        text_row.taken = zlog_only || is_zlog_row(row)
-                             ? take_zlog_row(row, utc, context.settings, text_row.fields, &text_row.words)
-                             : take_r2_row(row, utc, context.settings, text_row.fields, &text_row.words);
+        if (zlog_only || is_zlog_row(row))
+            text_row.taken = take_zlog_row(row, utc, context.settings, text_row.fields, &text_row.words);
+        else if (row_fits(row, columns))
+            text_row.taken = take_sheet_row(row, columns, utc, context.settings, dates.emplace_back(),
+                                            text_row.fields, &text_row.words);
+        else
+            text_row.taken = take_r2_row(row, utc, context.settings, text_row.fields, &text_row.words);
     }
     return check_rows(rows, context);
 }

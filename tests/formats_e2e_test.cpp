@@ -53,6 +53,8 @@ std::string fixed_columns() {
     return log;
 }
 
+std::string trimmed(const char* points) { return points[0] == ' ' ? "" : points; }
+
 std::string trimmed_points(const Qso& q) { return q.points[0] == ' ' ? "" : std::string(" ") + q.points; }
 
 // R2.x rows below their header, in JST or in UTC.
@@ -118,6 +120,37 @@ std::string cabrillo(bool jst) {
            "END-OF-LOG:\n";
 }
 
+// A log sheet of another logger, TAB-separated under its header: the date
+// as YY/MM/DD, a J after the JST time, the frequency in MHz, and each RST
+// joined to its number.
+std::string tab_sheet() {
+    std::string log = "<SUMMARYSHEET VERSION=R2.1>\r\n</SUMMARYSHEET>\r\n<LOGSHEET TYPE=R2.1>\r\n"
+                      "DATE\tTIME\tFREQ\tMODE\tCALLSIGN\tSENT\tRCVD\tPTS\r\n";
+    for (const Qso& q : kQsos) {
+        std::string mhz = q.frequency;
+        if (mhz.size() > 3) mhz.insert(mhz.size() - 3, ".");
+        else mhz += ".000";
+        log += jst_date(q, '/').substr(2) + "\t" + std::string(q.jst).insert(2, ":") + "J\t" + mhz + "\tCW\t" +
+               q.call + "\t599TK\t599" + q.received + "\t" + trimmed(q.points) + "\r\n";
+    }
+    return log + "</LOGSHEET>\r\n";
+}
+
+// A CSV log sheet: YYYY/M/D, UTC times with a U, the band as a word.
+std::string csv_sheet() {
+    std::string log = "<SUMMARYSHEET VERSION=R2.0>\n<TOTALSCORE>132</TOTALSCORE>\n</SUMMARYSHEET>\n"
+                      "<LOGSHEET TYPE=\"\x83\x65\x83\x4c\x83\x58\x83\x67\">\n"  // テキスト
+                      "DATE,TIME,BAND,MODE,CALLSIGN,SENTRST,SENTNo,RCVRST,RCVNo,PTS\n";
+    for (const Qso& q : kQsos) {
+        const std::string date = utc_date(q);
+        // 2024-11-02 as 2024/11/2.
+        log += date.substr(0, 4) + "/" + date.substr(5, 2) + "/" + date.substr(9, 1) + "," +
+               std::string(q.utc).insert(2, ":") + "U," + q.band + ",CW," + q.call + ",599,TK,599," + q.received +
+               "," + trimmed(q.points) + "\n";
+    }
+    return log + "</LOGSHEET>\n";
+}
+
 // Each band by its ADIF name; the frequency alone for some QSOs.
 std::string adif_band(const Qso& q) {
     const std::vector<std::pair<std::string, std::string>> names = {
@@ -164,7 +197,9 @@ struct FormRun {
 FormRun run_form(const Form& form) {
     ScratchDir dir;
     dir.write("KCJ.txt", form.log);
+    // The rules may follow the date: every form is run for the same day.
     std::vector<std::string> args = form.options;
+    args.push_back("-DATE=2024-11-02");
     args.push_back("KCJ");
     FormRun run{run_talloga(dir, args), {}};
     for (const char* ext : kReportExtensions) {
@@ -194,6 +229,8 @@ TEST(EveryFormat, SameQsosGiveTheSameRun) {
         {"Cabrillo in UTC", cabrillo(false), {}},
         {"Cabrillo in JST with -JST", cabrillo(true), {"-JST"}},
         {"ADIF", adif(), {}},
+        {"TAB-separated log sheet", tab_sheet(), {}},
+        {"CSV log sheet", csv_sheet(), {}},
         // Bodies without the header before them.
         {"R2.x rows alone", r2_rows(false), {}},
         {"R2.x rows alone, in UTC", r2_rows(true), {}},

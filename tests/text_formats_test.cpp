@@ -396,6 +396,98 @@ TEST(RowCase, CallAreaAndBandAreUpperCased) {
     EXPECT_FALSE(is_zlog_row("2024/08/17 21:05 7mhz CW JA1ABC 599 TK 599 KN - 1"));
 }
 
+// ---- a log sheet read by its header
+
+// The words at the columns given, blanks between them.
+std::string at_columns(const std::vector<std::pair<std::size_t, std::string>>& words) {
+    std::string row;
+    for (const auto& [column, word] : words) {
+        row.resize(column, ' ');
+        row += word;
+    }
+    return row;
+}
+
+const std::string kLinedUpHeader = "DATE       TIME  BAND MODE CALLSIGN   SENTRST SENTNo RCVRST RCVNo PTS";
+
+TEST(SheetRow, ByTheColumnsOfItsHeader) {
+    Settings settings;
+    set_defaults(settings);
+    struct Case {
+        std::string header;
+        RowCase row;
+        const char* date;  // as the window reads it
+    };
+    const std::string tab = "DATE\tTIME\tFREQ\tMODE\tCALLSIGN\tSENT\tRCVD\tPTS";
+    const std::string csv = "DATE,TIME,BAND,MODE,CALLSIGN,SENTRST,SENTNo,RCVRST,RCVNo,PTS";
+    const std::vector<Case> cases = {
+        {kLinedUpHeader,
+         {"an empty column stays empty",
+          at_columns({{0, "2020-08-15"}, {11, "21:05"}, {17, "7"}, {22, "CW"}, {27, "JA1ABC"}, {38, "599"},
+                      {53, "599"}, {60, "KN"}, {66, "1"}}),
+          true, "2105", "JA1ABC    ", "KN", "   7", "1"},
+         "2020-08-15"},
+        {tab,
+         {"TAB: YY/MM/DD, a J, MHz, RST and number joined by phone",
+          "26/01/02\t07:48J\t432.660\tFM\tJA1ABC\t5910\t59TK\t", true, "0748", "JA1ABC    ", "TK", " 430", "1"},
+         "2026-01-02"},
+        {tab,
+         {"TAB: a U, kHz, three figures for CW", "20/08/15\t12:05U\t7012\tCW\tJA1ABC\t599TK\t599KN\t1", true,
+          "2105", "JA1ABC    ", "KN", "   7", "1"},
+         "2020-08-15"},
+        {csv,
+         {"CSV: YYYY/M/D, a J, MHz", "2026/1/2,09:01J,432.66,FM,JA1ABC,59,10,59,TK,1", true, "0901",
+          "JA1ABC    ", "TK", " 430", "1"},
+         "2026-01-02"},
+        {csv,
+         {"CSV: quoted, hhmm with a Z, no points", "\"2020/08/15\",\"1205Z\",\"14.025\",CW,ja1abc,599,TK,599,kn,",
+          true, "2105", "JA1ABC    ", "KN", "  14", "1"},
+         "2020/08/15"},
+        {csv,
+         {"CSV: the number joined to the RST in the RST column", "2020/8/15,21:05,21,SSB,JA1ABC,59TK,,59KN,,", true,
+          "2105", "JA1ABC    ", "KN", "  21", "1"},
+         "2020-08-15"},
+        {csv,
+         {"CSV: a word longer than a code", "2020/8/15,21:05,21,CW,JA1ABC,599,TK,599,TKX,", true, "2105",
+          "JA1ABC    ", "TK", "  21", " ", false, true},
+         "2020-08-15"},
+        {csv,
+         {"CSV: no exchange", "2020/8/15,21:05,21,CW,JA1ABC,599,TK,599,,1", false, "2105", "JA1ABC    ", "  ",
+          "  21", "1"},
+         "2020-08-15"},
+        {csv,
+         {"CSV: a date of no listed form", "2020-8-15,21:05,21,CW,JA1ABC,599,TK,599,KN,1", false, "2105",
+          "JA1ABC    ", "KN", "  21", "1"},
+         ""},
+        {csv,
+         {"CSV: two figures of the year, one of the month", "20/8/15,21:05,21,CW,JA1ABC,599,TK,599,KN,1", false,
+          "2105", "JA1ABC    ", "KN", "  21", "1"},
+         ""},
+    };
+    for (const Case& c : cases) {
+        const SheetColumns columns = sheet_columns(c.header);
+        ASSERT_TRUE(columns.usable) << c.header;
+        EXPECT_TRUE(row_fits(c.row.row, columns)) << c.row.name;
+        std::string date;
+        QsoFields fields;
+        RowWords words;
+        const bool taken = take_sheet_row(c.row.row, columns, false, settings, date, fields, &words);
+        expect_row(c.row, taken, fields);
+        if (taken) {
+            EXPECT_EQ(words.date, c.date);
+        }
+    }
+
+    // A row whose words run across the header's columns is split at its
+    // blanks, as an R2.x row is.
+    const SheetColumns lined_up = sheet_columns(kLinedUpHeader);
+    EXPECT_FALSE(row_fits("2020-08-15 21:05 7 CW JA1ABC 599 TK 599 KN 1", lined_up));
+    // "(JST)" is no column of its own; a header without a received column
+    // reads no row.
+    EXPECT_EQ(sheet_columns("DATE (JST) TIME BAND MODE CALLSIGN RCVNo").roles.size(), 6u);
+    EXPECT_FALSE(sheet_columns("DATE TIME BAND MODE CALLSIGN SENTNo").usable);
+}
+
 // ---- the format from the first line
 
 TEST(DetectFormat, FirstLineChoosesTheReader) {
@@ -606,6 +698,26 @@ TEST_F(ReadTextLog, CabrilloQsoLinesOnly) {
     EXPECT_EQ(rig_.console,
               "form?? ====> QSO: 7012 CW 2024-08-17 1207 JA1ZZZ 599 TK JA1CCC 599\n"
               "band?? ====> 2108,JA1DDD    ,KN,1810,1\n");
+}
+
+// A dashed line under the header is no row; an empty column stays empty
+// where the rows line up under the header; rows that do not are split at
+// their blanks.
+TEST_F(ReadTextLog, LogSheetLinedUpUnderItsHeader) {
+    const std::string log = kSummary + "<LOGSHEET TYPE=R2.0>\n" + kLinedUpHeader + "\n" +
+                            "---------- ----- ---- ---- ---------- ------- ------ ------ ----- ---\n" +
+                            at_columns({{0, "2020-08-15"}, {11, "21:05"}, {17, "7"}, {22, "CW"}, {27, "JA1ABC"},
+                                        {38, "599"}, {53, "599"}, {60, "KN"}, {66, "1"}}) +
+                            "\n"
+                            "2020-08-15 21:06 14 CW JA1BBB 599 TK 599 OS 1\n"
+                            "===================\n"
+                            "2020-08-15 21:07 21 CW JA1CCC 599 TK 599\n"
+                            "</LOGSHEET>\n";
+    EXPECT_EQ(read(log), 0);
+    EXPECT_EQ(rig_.counters.lines_read, 3);
+    EXPECT_EQ(rig_.counters.qsos_accepted, 2);
+    EXPECT_EQ(rig_.console, "form?? ====> 2020-08-15 21:07 21 CW JA1CCC 599 TK 599\n");
+    EXPECT_EQ(entrant_.sent, "TK");
 }
 
 // Blank lines and mail text before START-OF-LOG: are no part of the log;
