@@ -338,3 +338,23 @@ private:
     std::size_t blocks_made_ = 0;
     std::size_t count_ = 0;
 };
+
+// ---- other programs and whole files (the web intake)
+
+// The running program's file, or empty when the system does not tell it.
+std::string own_program_path();
+// Replaces this process with the program, given the arguments after its
+// name; it returns only when the program could not be started.
+void exec_program(const std::string& path, const std::vector<std::string>& args);
+// Runs the program with the arguments after its name, its standard input
+// and output on the null device, and waits at most timeout_ms for it: its
+// exit status, or -1 when it could not be started or was ended at the time.
+int run_program(const std::string& path, const std::vector<std::string>& args, long timeout_ms);
+// Writes the bytes as a new file, on the disk before it returns: false when
+// any of it failed, and then nothing is left at the path.
+bool write_new_file(const char* path, std::string_view bytes);
+// Puts the file at from in the place of to, in one step: false when it could not.
+bool replace_file(const char* from, const char* to);
+// A whole regular file of at most max bytes: false when it is none, is
+// larger or cannot be read.
+bool read_small_file(const char* path, std::string& bytes, std::size_t max);

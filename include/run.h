@@ -70,6 +70,7 @@ struct Settings {
     bool first_day_given;      // -DATE: the contest's first day is given
     std::int32_t first_day;    // that day, in days since 1970-01-01
     bool write_html;           // the page too (-HTML)
+    bool serve;                // the name is the folder of a web intake (-SERVE)
 };
 
 // Wide enough for any log that fits in memory.

@@ -28,7 +28,7 @@ enum OptionEffect {
     HELP, CONTEST_VU, CONTEST_KCWA, CONTEST_KCJ, ONE_BAND, NO_MBC, NO_MBL, NO_IFO, NO_TCH,
     NO_MLS, NO_MMP, HOUR_MAPS, BAND_LIST, NO_PERCENT, AHR, NO_COUNTER, SHOW_ZERO, CABRILLO_JST,
     UTF8, SJIS, ENGLISH, JAPANESE, OVERWRITE_ALL, FULL_HELP, VERSION, WRITE_JSON, CROSS_CHECK,
-    WRITE_HTML,
+    WRITE_HTML, SERVE,
 };
 
 struct OptionText {
@@ -63,6 +63,7 @@ constexpr OptionText kOptions[] = {
     {"json", WRITE_JSON}, {"JSON", WRITE_JSON},
     {"cross", CROSS_CHECK}, {"CROSS", CROSS_CHECK},
     {"html", WRITE_HTML}, {"HTML", WRITE_HTML},
+    {"serve", SERVE}, {"SERVE", SERVE},
 };
 
 // The two long words, matched as whole arguments: any other doubled prefix
@@ -133,6 +134,7 @@ void apply_option(Settings& settings, const char* arg) {
     case WRITE_JSON: settings.write_json = true; break;
     case CROSS_CHECK: settings.cross_check = true; break;
     case WRITE_HTML: settings.write_html = true; break;
+    case SERVE: settings.serve = true; break;
     }
 }
 
@@ -219,6 +221,13 @@ void print_full_help() {
         {"-JST", &texts::kHelpJst},
         {"-DATE=", &texts::kHelpDate},
         {"-CROSS DIR", &texts::kHelpCross},
+        {"", nullptr},
+        {"-SERVE DIR", &texts::kServeHelpServe},
+        {"-PORT=", &texts::kServeHelpPort},
+        {"-BIND=", &texts::kServeHelpBind},
+        {"-DEADLINE=", &texts::kServeHelpDeadline},
+        {"-MAXLOG=", &texts::kServeHelpMaxLog},
+        {"-NEWKEY", &texts::kServeHelpNewKey},
         {"", nullptr},
         {"-UTF8", &texts::kHelpUtf8},
         {"-SJIS", &texts::kHelpSjis},

@@ -3,6 +3,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "check.h"
 #include "cross.h"
@@ -81,6 +82,22 @@ void warn_header_like_qso(const std::string& path, const Settings& settings) {
     if (!header_looks_like_qso(line, settings.wide_layout ? WIDE : NARROW, settings)) return;
     con_text(texts::kHeaderLikeQso);
     con_write("\n");
+}
+
+// The web intake is a program of its own beside this one, so that a single
+// run loads none of its libraries: it is started in this process's place,
+// told where this program is, with the same arguments.
+int start_server(int argc, const char* const* argv) {
+    const std::string self = own_program_path();
+    if (!self.empty()) {
+        const std::string dir = self.substr(0, name_component_start(self));
+        std::vector<std::string> args{"--talloga=" + self};
+        for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+        con_flush();
+        for (const char* where : {"talloga-serve", "../libexec/talloga/talloga-serve"})
+            exec_program(dir + where, args);
+    }
+    return end_early(texts::kServeNoServer);
 }
 
 }  // namespace
@@ -182,6 +199,7 @@ int run(int argc, const char* const* argv) {
         return 0;
     }
     if (name == NAME_TOO_LONG) return end_early(texts::kNameTooLong);
+    if (settings.serve) return start_server(argc, argv);
     if (settings.cross_check) {
         if (name == NAME_NONE) return end_early(texts::kNoName);
         return run_cross_check(settings);

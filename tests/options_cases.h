@@ -31,7 +31,7 @@ inline std::string describe(const Settings& s) {
         << " overwrite_all=" << int(s.overwrite_all) << " full_help=" << int(s.full_help_requested)
         << " version=" << int(s.version_requested) << " json=" << int(s.write_json)
         << " first_day_given=" << int(s.first_day_given) << " first_day=" << s.first_day
-        << " html=" << int(s.write_html);
+        << " html=" << int(s.write_html) << " serve=" << int(s.serve);
     return out.str();
 }
 

@@ -107,6 +107,13 @@ TEST(ApplyOption, EachOptionTextChangesOnlyItsField) {
         {"-html", [](Settings& s) { s.write_html = 1; }},
         {"/HTML", [](Settings& s) { s.write_html = 1; }},
         {"-Html", [](Settings&) {}},
+        // The web intake; its own options are the server's, not the run's.
+        {"-SERVE", [](Settings& s) { s.serve = 1; }},
+        {"-serve", [](Settings& s) { s.serve = 1; }},
+        {"/SERVE", [](Settings& s) { s.serve = 1; }},
+        {"-Serve", [](Settings&) {}}, {"-PORT=8081", [](Settings&) {}}, {"-BIND=0.0.0.0", [](Settings&) {}},
+        {"-DEADLINE=2026-11-30T23:59", [](Settings&) {}}, {"-MAXLOG=1M", [](Settings&) {}},
+        {"-NEWKEY", [](Settings&) {}},
         // Mixed case, doubled prefixes, bare prefixes and near misses do nothing.
         {"-Vu", [](Settings&) {}}, {"-Kcwa", [](Settings&) {}}, {"-Ahr", [](Settings&) {}},
         {"--VU", [](Settings&) {}}, {"//O", [](Settings&) {}}, {"-/P", [](Settings&) {}},

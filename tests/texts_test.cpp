@@ -58,6 +58,19 @@ TEST(Cp932Texts, MessagesAndHelp) {
     expect_cp932(texts::kFullWidthSpace);
 }
 
+// The web intake's pages and console lines.
+const ConsoleText* const kServeTexts[] = {
+    &texts::kServeNoServer, &texts::kServeFormTitle, &texts::kServeLogFile, &texts::kServeCall, &texts::kServeName, &texts::kServeEmail, &texts::kServeRemark, &texts::kServeSubmit, &texts::kServeDeadline, &texts::kServeDeadlinePassed, &texts::kServeListTitle, &texts::kServeNoneYet, &texts::kServeReceived, &texts::kServeReceiptTitle, &texts::kServeNumber, &texts::kServeStation, &texts::kServeFormCall, &texts::kServeFormCategory, &texts::kServeCallDiffers, &texts::kServeCategoryDiffers, &texts::kServeKeepReceipt, &texts::kServeErrorTitle, &texts::kServeTooLarge, &texts::kServeNoFile, &texts::kServeNotLog, &texts::kServeNoCall, &texts::kServeBadCall, &texts::kServeBadCategory, &texts::kServeBadText, &texts::kServeBadToken, &texts::kServeBadRequest, &texts::kServeStoreFailed, &texts::kServeNotFound, &texts::kServeBack, &texts::kServeCommittee, &texts::kServeKey, &texts::kServeSignIn, &texts::kServeBadKey, &texts::kServeSubmissions, &texts::kServeStatus, &texts::kServeLatest, &texts::kServeSuperseded, &texts::kServeDownload, &texts::kServeRunCross, &texts::kServePublish, &texts::kServePublished, &texts::kServeResults, &texts::kServeNoResults, &texts::kServeCrossFailed, &texts::kServePublicResults, &texts::kServeKeyLine, &texts::kServeListening, &texts::kServeNoStore, &texts::kServeBadOption, &texts::kServeNoBind, &texts::kServeHelpServe, &texts::kServeHelpPort, &texts::kServeHelpBind, &texts::kServeHelpDeadline, &texts::kServeHelpMaxLog, &texts::kServeHelpNewKey,
+};
+
+TEST(Cp932Texts, ServerTexts) {
+    for (const ConsoleText* text : kServeTexts) {
+        expect_cp932(*text);
+        EXPECT_FALSE(text->en.empty()) << text->utf8;
+        for (char c : text->en) EXPECT_TRUE(c >= 0x20 && c < 0x7f) << text->en;
+    }
+}
+
 TEST(EnglishTexts, EveryConsoleTextHasAnAsciiForm) {
     for (const ConsoleText* text : kConsoleTexts) {
         EXPECT_FALSE(text->en.empty()) << text->utf8;
