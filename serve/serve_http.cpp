@@ -780,13 +780,18 @@ int serve(const ServeOptions& options) {
     server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     server.set_payload_max_length(options.max_log + kFieldsRoom);
     server.set_keep_alive_max_count(1);
-    server.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
+    const httplib::Server::HandlerWithResponse on_error = [](const httplib::Request& req,
+                                                             httplib::Response& res) {
+        // A page of the program's own stays as it is.
+        if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
         const Lang lang = language_of(req);
         const ConsoleText& why = res.status == 404 ? texts::kServeNotFound
                                  : res.status == 413 ? texts::kServeTooLarge
                                                      : texts::kServeBadRequest;
         error_page(res, lang, res.status, why);
-    });
+        return httplib::Server::HandlerResponse::Handled;
+    };
+    server.set_error_handler(on_error);
     server.set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr) {
         error_page(res, language_of(req), 500, texts::kServeStoreFailed);
     });

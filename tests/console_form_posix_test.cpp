@@ -467,6 +467,9 @@ std::string full_help_sjis() {
            l("  -JSON       ", texts::kHelpJson) + l("  -HTML       ", texts::kHelpHtml) + "\n" +
            l("  -JST        ", texts::kHelpJst) + l("  -DATE=      ", texts::kHelpDate) +
            l("  -CROSS DIR  ", texts::kHelpCross) + "\n" +
+           l("  -SERVE DIR  ", texts::kServeHelpServe) + l("  -PORT=      ", texts::kServeHelpPort) +
+           l("  -BIND=      ", texts::kServeHelpBind) + l("  -DEADLINE=  ", texts::kServeHelpDeadline) +
+           l("  -MAXLOG=    ", texts::kServeHelpMaxLog) + l("  -NEWKEY     ", texts::kServeHelpNewKey) + "\n" +
            l("  -UTF8       ", texts::kHelpUtf8) + l("  -SJIS       ", texts::kHelpSjis) +
            l("  -EN         ", texts::kHelpEnglish) + l("  -JA         ", texts::kHelpJapanese) +
            l("  -Y          ", texts::kHelpYes) + "\n" +
@@ -497,6 +500,7 @@ TEST(LongOptions, HelpInUtf8AndInEnglish) {
     for (const char* line : {"  -KCJ        Sets the KCJ contest (the default).\n",
                              "  -Y          Overwrites existing reports without asking.\n",
                              "  --version   Shows the version only.\n",
+                             "  -SERVE DIR  DIR: runs the web server that takes the logs into DIR.\n",
                              "  Options may also begin with / and be in lower case (/vu, -o).\n"})
         EXPECT_NE(english.out.find(line), std::string::npos) << line;
     // The same lines as the Japanese help.

@@ -109,6 +109,7 @@ debian_package() {
   [ -f "$deb" ] || { echo "no $deb" >&2; return 1; }
   diff <(dpkg-deb -c "$deb" | awk '/^-/ { print $NF }') - <<'EOF'
 ./usr/bin/talloga
+./usr/libexec/talloga/talloga-serve
 ./usr/share/doc/talloga/README.md
 ./usr/share/doc/talloga/changelog.gz
 ./usr/share/doc/talloga/copyright

@@ -1,0 +1,67 @@
+// What the tests of the web intake share: the server started as a process
+// of its own on a free port of the loopback address, and a client of the
+// same HTTP library that fills in its forms.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+// `talloga -SERVE DIR -PORT=0 -EN` and the arguments, ended with SIGKILL
+// when it goes. It never outlives its test: it waits at most 30 s for the
+// server's first lines.
+class ServerProcess {
+public:
+    ServerProcess(const std::string& dir, const std::vector<std::string>& args = {});
+    ~ServerProcess();
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    bool started() const { return port_ > 0; }
+    int port() const { return port_; }
+    // The committee key the console showed, or empty when it showed none.
+    const std::string& key() const { return key_; }
+    // Everything the console showed up to the address line.
+    const std::string& console() const { return console_; }
+    // Ends the server at once, as a power cut would.
+    void kill_now();
+
+private:
+    int pid_ = -1;
+    int port_ = 0;
+    std::string key_;
+    std::string console_;
+};
+
+// A client of one server that keeps the form's cookie and the committee's.
+class IntakeClient {
+public:
+    explicit IntakeClient(int port);
+    // GET, with the cookies kept so far.
+    httplib::Result get(const std::string& path);
+    // The hidden token of the page at path, keeping the cookie it sets.
+    std::string token_of(const std::string& path);
+    // The upload form filled in: each pair is a field and its value; a
+    // field named "log" is sent as the file.
+    httplib::Result upload(const std::vector<std::pair<std::string, std::string>>& fields);
+    // A plain form posted (application/x-www-form-urlencoded).
+    httplib::Result post_form(const std::string& path, const httplib::Params& params);
+    // Signs in to the committee's pages: true when the key was taken.
+    bool sign_in(const std::string& key);
+    std::string form_cookie, committee_cookie;
+
+private:
+    httplib::Headers headers() const;
+    void keep_cookies(const httplib::Result& result);
+    httplib::Client client_;
+};
+
+// The receipt's address from an upload's answer, or empty.
+std::string receipt_location(const httplib::Result& result);
+// Whether the text holds the part.
+inline bool holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
