@@ -2,6 +2,8 @@
 #include <cctype>
 #include <string>
 
+#include "check.h"
+#include "contest.h"
 #include "serve.h"
 
 namespace {
@@ -96,4 +98,9 @@ FormProblem check_form(UploadForm& form, const std::vector<FormCategory>& catego
     return FormProblem::NONE;
 }
 
-std::vector<FormCategory> form_categories(const Settings&) { return {}; }
+std::vector<FormCategory> form_categories(const Settings& settings) {
+    std::vector<FormCategory> categories;
+    for (const CategoryRule& rule : table_contest_rules(contest_variant(settings)).categories)
+        categories.push_back({rule.code, rule.name, rule.name_en});
+    return categories;
+}

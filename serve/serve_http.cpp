@@ -456,14 +456,14 @@ void receipt_page(Intake& intake, const httplib::Request& req, httplib::Response
     fact(page, page.say(texts::kServeStation), s.station, "station");
     if (s.station != s.form.call) fact(page, page.say(texts::kServeFormCall), s.form.call);
     fact(page, page.say(texts::kPageCategory), s.log_category.empty() ? s.form.category : s.log_category);
-    if (!s.log_category.empty() && s.log_category != s.form.category)
-        fact(page, page.say(texts::kServeFormCategory), s.form.category);
+    const bool category_differs = !s.log_category.empty() && !s.form.category.empty() && s.log_category != s.form.category;
+    if (category_differs) fact(page, page.say(texts::kServeFormCategory), s.form.category);
     fact(page, page.say(texts::kPageFormat), s.format, "format");
     fact(page, page.say(texts::kPageScore), std::to_string(s.score), "score");
     page.html.close();
     if (s.station != s.form.call)
         page.html.leaf("p", {{"class", "warn"}, {"id", "call-differs"}}, page.say(texts::kServeCallDiffers));
-    if (!s.log_category.empty() && s.log_category != s.form.category)
+    if (category_differs)
         page.html.leaf("p", {{"class", "warn"}, {"id", "category-differs"}}, page.say(texts::kServeCategoryDiffers));
     page.html.leaf("p", page.say(texts::kServeKeepReceipt));
     // The single run's own page, as LOG.html shows it.
