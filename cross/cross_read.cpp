@@ -7,7 +7,6 @@
 #include <memory>
 #include <mutex>
 #include <new>
-#include <tuple>
 
 #include "cross.h"
 #include "platform.h"
@@ -16,6 +15,11 @@
 #include "texts.h"
 
 namespace {
+
+const CrossHooks* g_hooks = nullptr;
+
+// The largest file read as a log: a contest log is a few megabytes at most.
+constexpr unsigned long long kLargestLog = 256ull << 20;
 
 // The field without its blanks, cut to the room of out (size with terminator).
 template <std::size_t N>
@@ -28,11 +32,16 @@ void squeeze(const char* field, char (&out)[N]) {
 
 struct Keeper {
     CrossLog& log;
+    bool too_large = false;  // the file grew past the largest log while it was read
 };
 
 bool keep_line(void* keeper, const CheckContext& context, const CheckedLine& line) {
     CrossLog& log = static_cast<Keeper*>(keeper)->log;
     const Settings& settings = context.settings;
+    if (log.texts.size() > kLargestLog) {
+        static_cast<Keeper*>(keeper)->too_large = true;
+        return false;
+    }
     try {
         CrossQso qso{};
         squeeze(line.fields.call, qso.call);
@@ -85,38 +94,55 @@ void not_a_log(CrossLog& log, const ConsoleText& message, bool after_name) {
     log.texts.shrink_to_fit();
 }
 
-// The call a file name gives: up to its first dot, upper case, "_" as "/".
-std::string call_of_name(const std::string& name) {
-    std::string call = name.substr(0, name.find('.'));
-    for (char& c : call) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (c == '_') c = '/';
-    }
-    return call;
+std::string upper_case(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
 }
 
-// Reads one log as a single run would, keeping every QSO line.
-void read_one(const CrossRun& run, CrossLog& log) {
-    Settings settings = run.settings;
+// The call a file name gives: up to its first dot, upper case, "_" as "/";
+// a resubmission's name ("JA1ABC-v2", "JA1ABC (1)") gives the call before
+// its first "-", blank or "(".
+std::string call_of_name(const std::string& name) {
+    std::string call = upper_case(name.substr(0, name.find('.')));
+    std::replace(call.begin(), call.end(), '_', '/');
+    const std::string stem = call.substr(0, call.find_first_of("- ("));
+    return is_station_call(stem) ? stem : call;
+}
+
+
+enum ReadOutcome { READ_DONE, READ_CHANGED, READ_NOT_A_LOG };
+
+ReadOutcome refuse(CrossLog& log, const ConsoleText& message, bool after_name) {
+    not_a_log(log, message, after_name);
+    return READ_NOT_A_LOG;
+}
+
+// Reads one log as a single run would, keeping every QSO line: READ_CHANGED
+// when the file was written to meanwhile, what was read then thrown away.
+ReadOutcome read_once(const CrossRun& run, CrossLog& log, Settings& settings, LogEntrant& entrant) {
+    settings = run.settings;
     settings.show_counter = false;
     settings.write_json = false;
+    log.qsos.clear();
+    log.texts.clear();
     const std::string path = run.dir + "/" + log.file;
     auto file = std::make_unique<LogFile>();
-    if (!file->open_regular(path.c_str())) return not_a_log(log, texts::kNotFound, true);
+    if (!file->open_regular(path.c_str())) return refuse(log, texts::kNotFound, true);
+    if (file->size() > kLargestLog) return refuse(log, texts::kCrossTooLarge, false);
     const int layout = detect_layout(*file, settings);
     if (layout != 0) {
         file->close();
-        return not_a_log(log, layout == kLogReadFailed ? texts::kReadFailed : texts::kBadFormat,
-                         layout == kLogReadFailed);
+        return refuse(log, layout == kLogReadFailed ? texts::kReadFailed : texts::kBadFormat,
+                      layout == kLogReadFailed);
     }
     Tally tally;
-    if (!make_tally(tally, settings.band_count, kAreaCount)) return not_a_log(log, texts::kNoMemory, false);
+    if (!make_tally(tally, settings.band_count, kAreaCount)) return refuse(log, texts::kNoMemory, false);
     RunCounters counters{};
     // One list a thread, emptied for each log: a new one would map and
     // zero fresh pages for every log.
     static thread_local StationList stations{StationList::ForShortLogs{}};
     stations.clear();
-    LogEntrant entrant;
+    entrant = LogEntrant{};
     Keeper keeper{log};
     const LineSink sink{keep_line, &keeper};
     CheckContext context{settings, stations, tally, counters, 0, {}, nullptr, &entrant, &sink};
@@ -128,14 +154,32 @@ void read_one(const CrossRun& run, CrossLog& log) {
     } catch (const std::bad_alloc&) {
         read = -1;
     }
+    if (g_hooks && g_hooks->log_read) g_hooks->log_read(path);
+    const bool changed = file->changed();
     file->close();
-    if (read == kLogReadFailed) return not_a_log(log, texts::kReadFailed, true);
-    if (read == kWrongFormat) return not_a_log(log, texts::kBadFormat, false);
-    if (read != 0) return not_a_log(log, texts::kNoMemory, false);
+    if (keeper.too_large) return refuse(log, texts::kCrossTooLarge, false);
+    if (changed) return READ_CHANGED;
+    if (read == kLogReadFailed) return refuse(log, texts::kReadFailed, true);
+    if (read == kWrongFormat) return refuse(log, texts::kBadFormat, false);
+    if (read != 0) return refuse(log, texts::kNoMemory, false);
+    return READ_DONE;
+}
+
+// A log written to while it is read is read again, a few times at most.
+constexpr int kReadTries = 3;
+
+void read_one(const CrossRun& run, CrossLog& log) {
+    Settings settings = run.settings;
+    LogEntrant entrant;
+    ReadOutcome outcome = READ_CHANGED;
+    for (int i = 0; i < kReadTries && outcome == READ_CHANGED; ++i) outcome = read_once(run, log, settings, entrant);
+    if (outcome == READ_CHANGED) return not_a_log(log, texts::kCrossChanged, false);
+    if (outcome != READ_DONE) return;
 
     log.status = LOG_USED;
     log.format = settings.log_format;
-    log.call = entrant.call.empty() ? call_of_name(log.file) : entrant.call;
+    log.call = entrant.call.empty() ? call_of_name(log.file) : upper_case(entrant.call);
+    if (!is_station_call(log.call)) return not_a_log(log, texts::kCrossNotACall, false);
     char base[11];
     char call[11] = {};
     std::strncpy(call, log.call.c_str(), 10);
@@ -153,6 +197,69 @@ void read_one(const CrossRun& run, CrossLog& log) {
 }
 
 }  // namespace
+
+void set_cross_hooks(const CrossHooks* hooks) { g_hooks = hooks; }
+
+bool is_station_call(std::string_view call) {
+    const std::size_t slash = call.find('/');
+    const std::string_view own = call.substr(0, slash);
+    if (own.size() < 3 || own.size() > 10) return false;
+    bool letter = false, digit = false;
+    for (const char c : own) {
+        letter = letter || (c >= 'A' && c <= 'Z');
+        digit = digit || (c >= '0' && c <= '9');
+        if (!(c >= 'A' && c <= 'Z') && !(c >= '0' && c <= '9')) return false;
+    }
+    if (!letter || !digit) return false;
+    // Each designator after a "/" holds letters and digits only.
+    if (slash == std::string_view::npos) return true;
+    std::string_view rest = call.substr(slash + 1);
+    for (;;) {
+        const std::size_t next = rest.find('/');
+        const std::string_view part = rest.substr(0, next);
+        if (part.empty()) return false;
+        for (const char c : part)
+            if (!(c >= 'A' && c <= 'Z') && !(c >= '0' && c <= '9')) return false;
+        if (next == std::string_view::npos) return true;
+        rest.remove_prefix(next + 1);
+    }
+}
+
+bool name_before(std::string_view a, std::string_view b) {
+    // The part before the first dot decides first: "X.log" before "X-v2.log".
+    const auto stem = [](std::string_view name) { return name.substr(0, name.find('.')); };
+    const auto natural = [](std::string_view x, std::string_view y) {
+        const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+        std::size_t i = 0, j = 0;
+        while (i < x.size() && j < y.size()) {
+            if (is_digit(x[i]) && is_digit(y[j])) {
+                std::size_t ei = i, ej = j;
+                while (ei < x.size() && is_digit(x[ei])) ++ei;
+                while (ej < y.size() && is_digit(y[ej])) ++ej;
+                // Numbers compared by value: leading zeros dropped, then the longer is larger.
+                std::size_t zi = i, zj = j;
+                while (zi + 1 < ei && x[zi] == '0') ++zi;
+                while (zj + 1 < ej && y[zj] == '0') ++zj;
+                const std::string_view nx = x.substr(zi, ei - zi), ny = y.substr(zj, ej - zj);
+                if (nx.size() != ny.size()) return nx.size() < ny.size() ? -1 : 1;
+                if (nx != ny) return nx < ny ? -1 : 1;
+                i = ei;
+                j = ej;
+                continue;
+            }
+            if (x[i] != y[j]) return static_cast<unsigned char>(x[i]) < static_cast<unsigned char>(y[j]) ? -1 : 1;
+            ++i;
+            ++j;
+        }
+        if (i < x.size()) return 1;
+        if (j < y.size()) return -1;
+        return 0;
+    };
+    const int by_stem = natural(stem(a), stem(b));
+    if (by_stem != 0) return by_stem < 0;
+    const int whole = natural(a, b);
+    return whole != 0 ? whole < 0 : a < b;
+}
 
 bool list_cross_logs(CrossRun& run) {
     std::vector<FolderEntry> entries;
@@ -195,11 +302,15 @@ void choose_cross_logs(CrossRun& run) {
     std::vector<std::size_t> used;
     for (std::size_t i = 0; i < run.logs.size(); ++i)
         if (run.logs[i].status == LOG_USED) used.push_back(i);
-    // One station's files side by side, the one to use last.
+    // One station's files side by side, the one to use last: the latest,
+    // then the one with more QSOs, then the later name.
     std::sort(used.begin(), used.end(), [&](std::size_t a, std::size_t b) {
         const CrossLog& x = run.logs[a];
         const CrossLog& y = run.logs[b];
-        return std::tie(x.base, x.mtime, x.file) < std::tie(y.base, y.mtime, y.file);
+        if (x.base != y.base) return x.base < y.base;
+        if (x.mtime != y.mtime) return x.mtime < y.mtime;
+        if (x.qsos.size() != y.qsos.size()) return x.qsos.size() < y.qsos.size();
+        return name_before(x.file, y.file);
     });
     for (std::size_t k = 0; k + 1 < used.size(); ++k) {
         CrossLog& log = run.logs[used[k]];

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "check.h"
@@ -136,6 +137,23 @@ void for_each_index(std::size_t count, const std::function<void(std::size_t)>& w
 
 // ---- reading (cross_read.cpp)
 
+// Whether an own call is a call: 3 to 10 capital letters and digits, at
+// least one of each, then any "/" designators of letters and digits.
+bool is_station_call(std::string_view call);
+// Whether one file name comes before another in natural order: the part
+// before the first dot first ("X" before "X-v2"), numbers by value ("v2"
+// before "v10").
+bool name_before(std::string_view a, std::string_view b);
+
+// Test seams: log_read is called after each log is read, with its path,
+// before the file is looked at again for changes; folder_opened once the
+// results folder is open, before anything is written in it.
+struct CrossHooks {
+    void (*log_read)(const std::string& path) = nullptr;
+    void (*folder_opened)() = nullptr;
+};
+void set_cross_hooks(const CrossHooks* hooks);
+
 // Lists the files directly in DIR, dot names left out: false when DIR cannot
 // be listed.
 bool list_cross_logs(CrossRun& run);
@@ -143,7 +161,7 @@ bool list_cross_logs(CrossRun& run);
 // word on the console; show_progress is called after each file.
 void read_cross_logs(CrossRun& run, void (*show_progress)(const CrossRun& run, std::size_t done));
 // Of two or more files for one station, the later (modification time, then
-// name) is used and the others are replaced.
+// more QSOs, then the later name) is used and the others are replaced.
 void choose_cross_logs(CrossRun& run);
 
 // ---- matching (cross_match.cpp)

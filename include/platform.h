@@ -95,6 +95,9 @@ struct FileIdSet {
 
 // ---- the log, read as a DOS text file
 
+// The longest first line a log may have, carriage returns counted.
+inline constexpr std::size_t kLongestFirstLine = 64 * 1024;
+
 class LogFile {
 public:
     LogFile() = default;
@@ -127,6 +130,14 @@ public:
     // only a Ctrl-Z still ends it. Its lines are counted as read.
     bool read_rest(std::string& bytes);
     bool failed() const { return failed_; }
+    // From now on the first line is read no further than kLongestFirstLine
+    // + 1 bytes as stored: a longer one ends there, and first_line_too_long()
+    // tells it.
+    void limit_first_line() { limit_first_ = true; }
+    bool first_line_too_long() const { return first_too_long_; }
+    // Whether the open log's size or modification time is no longer what it
+    // was when it was opened: someone wrote it while it was read.
+    bool changed() const;
     // The physical number (from 1) of the line read last; after the end, the
     // number of lines the file held.
     std::size_t line_number() const { return line_number_; }
@@ -134,14 +145,18 @@ public:
 private:
     bool open_as(const char* path, bool regular_only);
     // Takes the file that the system's side of open() found to be a log.
-    void start(std::FILE* file, const FileId& id, unsigned long long size);
-    bool fill();
+    void start(std::FILE* file, const FileId& id, unsigned long long size, long long mtime);
+    // Reads the next block, of at most `most` bytes.
+    bool fill(std::size_t most = sizeof buffer_);
 
     std::FILE* file_ = nullptr;
     FileId id_;
     unsigned long long size_ = 0;
+    long long mtime_ = 0;  // the modification time when it was opened, in the system's units
     bool ended_ = false;
     bool failed_ = false;
+    bool limit_first_ = false;
+    bool first_too_long_ = false;
     unsigned char buffer_[1 << 16];
     std::size_t pos_ = 0;
     std::size_t fill_ = 0;

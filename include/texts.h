@@ -73,6 +73,18 @@ inline constexpr ConsoleText kCrossNoLog{{"フォルダに使えるログがあ�
 inline constexpr ConsoleText kCrossNotFolder{{" はフォルダではありません。",
     " \x82\xcd\x83\x74\x83\x48\x83\x8b\x83\x5f\x82\xc5\x82\xcd\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x42"},
     " is not a folder."};
+// not a log in the cross-check: the file is too large to be one
+inline constexpr ConsoleText kCrossTooLarge{{"256 MiB を超えるファイルはログとして読みません。",
+    "256 MiB \x82\xf0\x92\xb4\x82\xa6\x82\xe9\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xcd\x83\x8d\x83\x4f\x82\xc6\x82\xb5\x82\xc4\x93\xc7\x82\xdd\x82\xdc\x82\xb9\x82\xf1\x81\x42"},
+    "Larger than 256 MiB: not read as a log."};
+// not a log in the cross-check: written to while it was read, each time
+inline constexpr ConsoleText kCrossChanged{{"読んでいる間に書き換えられました。",
+    "\x93\xc7\x82\xf1\x82\xc5\x82\xa2\x82\xe9\x8a\xd4\x82\xc9\x8f\x91\x82\xab\x8a\xb7\x82\xa6\x82\xe7\x82\xea\x82\xdc\x82\xb5\x82\xbd\x81\x42"},
+    "It changed while it was read."};
+// not a log in the cross-check: the own call is none
+inline constexpr ConsoleText kCrossNotACall{{"自局のコールサインがコールサインの形ではありません。",
+    "\x8e\xa9\x8b\xc7\x82\xcc\x83\x52\x81\x5b\x83\x8b\x83\x54\x83\x43\x83\x93\x82\xaa\x83\x52\x81\x5b\x83\x8b\x83\x54\x83\x43\x83\x93\x82\xcc\x8c\x60\x82\xc5\x82\xcd\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x42"},
+    "Its own call is not a call."};
 // ---- the cross-check's check reports (CALL.txt)
 // a check report's reason: the exchange received
 inline constexpr ConsoleText kCrossBadExchange{{"受信したナンバーが相手局の送ったナンバーと違います。",

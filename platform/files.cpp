@@ -44,10 +44,12 @@ bool FileIdSet::holds(const FileId& id) const {
 
 // ---- LogFile
 
-void LogFile::start(std::FILE* file, const FileId& id, unsigned long long size) {
+void LogFile::start(std::FILE* file, const FileId& id, unsigned long long size, long long mtime) {
     file_ = file;
     id_ = id;
     size_ = size;
+    mtime_ = mtime;
+    first_too_long_ = false;
     ended_ = false;
     failed_ = false;
     pos_ = fill_ = 0;
@@ -61,10 +63,10 @@ void LogFile::close() {
 }
 
 // Reads the next block; a Ctrl-Z in it ends the log there.
-bool LogFile::fill() {
+bool LogFile::fill(std::size_t most) {
     if (ended_ || !file_) return false;
     pos_ = 0;
-    fill_ = read_bytes(buffer_, sizeof buffer_, file_);
+    fill_ = read_bytes(buffer_, std::min(most, sizeof buffer_), file_);
     if (fill_ == 0) {
         // A read that fails is not the end of the log.
         failed_ = g_read_limit == 0 || std::ferror(file_) != 0;
@@ -150,8 +152,18 @@ bool LogFile::next_line(std::string_view& line) {
     // A line that runs on past the block is gathered piece by piece.
     spill_.clear();
     bool any = false;  // a byte other than a carriage return, or the line feed
+    // The first line is read no further than one byte past the longest a log
+    // may have: a file of one endless line is no log, and costs no memory.
+    const bool first = line_number_ == 0 && limit_first_;
+    std::size_t raw = 0;  // bytes of the line as stored, carriage returns included
     for (;;) {
-        if (pos_ >= fill_ && !fill()) {
+        if (first && raw > kLongestFirstLine) {
+            first_too_long_ = true;
+            line = spill_;
+            ++line_number_;
+            return true;
+        }
+        if (pos_ >= fill_ && !fill(first ? kLongestFirstLine + 1 - raw : sizeof buffer_)) {
             line = spill_;
             if (!any || failed_) return false;
             ++line_number_;
@@ -161,6 +173,7 @@ bool LogFile::next_line(std::string_view& line) {
         const char* lf = static_cast<const char*>(std::memchr(start, '\n', fill_ - pos_));
         const std::size_t n = lf ? static_cast<std::size_t>(lf - start) : fill_ - pos_;
         pos_ += lf ? n + 1 : n;
+        raw += n;
         const std::size_t kept = drop_returns(start, n);
         spill_.append(start, kept);
         any = any || kept > 0;

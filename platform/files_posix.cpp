@@ -15,6 +15,18 @@
 
 #include "platform.h"
 
+namespace {
+
+long long mtime_ns(const struct stat& info) {
+#if defined(__APPLE__)
+    return static_cast<long long>(info.st_mtimespec.tv_sec) * 1000000000 + info.st_mtimespec.tv_nsec;
+#else
+    return static_cast<long long>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+#endif
+}
+
+}  // namespace
+
 bool LogFile::open(const char* path) { return open_as(path, false); }
 
 bool LogFile::open_regular(const char* path) { return open_as(path, true); }
@@ -46,8 +58,14 @@ bool LogFile::open_as(const char* path, bool regular_only) {
     id.device = info.st_dev;
     id.inode = info.st_ino;
     id.known = true;
-    start(f, id, static_cast<unsigned long long>(info.st_size));
+    start(f, id, static_cast<unsigned long long>(info.st_size), mtime_ns(info));
     return true;
+}
+
+bool LogFile::changed() const {
+    struct stat info {};
+    if (!file_ || ::fstat(fileno(file_), &info) != 0) return true;
+    return static_cast<unsigned long long>(info.st_size) != size_ || mtime_ns(info) != mtime_;
 }
 
 bool TextFile::open(const char* path, Mode mode, bool utf8, FileIdSet never) {

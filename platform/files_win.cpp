@@ -22,6 +22,12 @@ FileId file_id(const BY_HANDLE_FILE_INFORMATION& info) {
     return id;
 }
 
+// The last write, in the system's ticks of 100 ns.
+long long write_ticks(const BY_HANDLE_FILE_INFORMATION& info) {
+    return static_cast<long long>((static_cast<unsigned long long>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                                  info.ftLastWriteTime.dwLowDateTime);
+}
+
 }  // namespace
 
 bool LogFile::open(const char* path) { return open_as(path, false); }
@@ -41,9 +47,18 @@ bool LogFile::open_as(const char* path, bool regular_only) {
         std::fclose(f);
         return false;
     }
-    start(f, file_id(info),
-          static_cast<unsigned long long>(info.nFileSizeHigh) << 32 | info.nFileSizeLow);
+    start(f, file_id(info), static_cast<unsigned long long>(info.nFileSizeHigh) << 32 | info.nFileSizeLow,
+          write_ticks(info));
     return true;
+}
+
+bool LogFile::changed() const {
+    if (!file_) return true;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file_)));
+    if (!GetFileInformationByHandle(handle, &info)) return true;
+    const unsigned long long size = static_cast<unsigned long long>(info.nFileSizeHigh) << 32 | info.nFileSizeLow;
+    return size != size_ || write_ticks(info) != mtime_;
 }
 
 namespace {

@@ -165,7 +165,9 @@ int detect_layout(LogFile& log, Settings& settings) {
     settings.log_bom = false;
     settings.log_headless = false;
     settings.log_utf8 = false;
+    log.limit_first_line();
     if (!log.read_line(line, kKeepFirstLine, length)) return log.failed() ? kLogReadFailed : kLogFailed;
+    if (log.first_line_too_long()) return kLogFailed;
     int layout = fixed_layout(length);
     if (layout != kNone) {
         set_fixed_layout(settings, layout);

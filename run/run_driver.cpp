@@ -55,7 +55,9 @@ std::string log_path(const Settings& settings) {
 bool read_first_line(const std::string& path, std::string& line, std::size_t& length) {
     auto log = std::make_unique<LogFile>();
     constexpr std::size_t kKeep = 1024;  // more than any fixed-column header
-    return log->open(path.c_str()) && log->read_line(line, kKeep, length);
+    if (!log->open(path.c_str())) return false;
+    log->limit_first_line();
+    return log->read_line(line, kKeep, length);
 }
 
 // After the format message on a terminal: why the first line fits no format.
