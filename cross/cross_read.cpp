@@ -200,6 +200,8 @@ void read_one(const CrossRun& run, CrossLog& log) {
 
 void set_cross_hooks(const CrossHooks* hooks) { g_hooks = hooks; }
 
+const CrossHooks* cross_hooks() { return g_hooks; }
+
 bool is_station_call(std::string_view call) {
     const std::size_t slash = call.find('/');
     const std::string_view own = call.substr(0, slash);

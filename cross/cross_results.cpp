@@ -18,6 +18,7 @@ enum ResultKind { RESULTS_TXT, CHECK_REPORT, RESULTS_CSV, RESULTS_JSON, INDEX_PA
 
 struct Writer {
     CrossRun& run;
+    const ResultFolder& folder;  // DIR-results, opened once: every file is made in it
     CrossResults results;  // what every format is given
     std::vector<FileId> logs;  // what no result may be written over
     bool first = true;
@@ -37,25 +38,26 @@ enum Written : std::uint8_t {
 // Opens, writes and closes one result file without a word on the console;
 // where a file is there, only once the question has been answered. Touches
 // nothing of the run, so that files may be written on several threads.
-Written put_result(const Writer& w, const std::string& path, ResultKind kind, const CrossLog* log,
+Written put_result(const Writer& w, const std::string& name, ResultKind kind, const CrossLog* log,
                    bool answered) {
     const Settings& settings = w.run.settings;
     bool opened = false;
     try {
         // Never through a link, never over a log of the folder.
         const FileIdSet never(w.logs.data(), w.logs.size());
-        if (path_is_link(path.c_str()) || never.holds(file_id_of(path.c_str()))) return NOT_OPENED;
+        const char* at = name.c_str();
+        if (w.folder.holds_link(at) || never.holds(w.folder.id_of(at))) return NOT_OPENED;
         TextFile::Mode mode = TextFile::MODE_NEW;
-        if (path_exists(path.c_str())) {
+        if (w.folder.holds(at)) {
             // Appending makes no sense for a result: it is replaced.
             if (!answered && !settings.overwrite_all) return ASK;
             // By a new file: emptying the old one and writing it again costs
             // some file systems a flush to disk for each.
-            mode = remove_name(path.c_str()) ? TextFile::MODE_NEW : TextFile::MODE_REPLACE_NOT_LINK;
+            mode = w.folder.remove(at) ? TextFile::MODE_NEW : TextFile::MODE_REPLACE_NOT_LINK;
         }
         TextFile file;
         const bool utf8 = settings.console_charset == CHARSET_UTF8 && (kind == RESULTS_TXT || kind == CHECK_REPORT);
-        if (!file.open(path.c_str(), mode, utf8, never)) return NOT_OPENED;
+        if (!file.open_in(w.folder, at, mode, utf8, never)) return NOT_OPENED;
         opened = true;
         switch (kind) {
         case RESULTS_TXT: write_results_txt(file, w.results); break;
@@ -73,24 +75,24 @@ Written put_result(const Writer& w, const std::string& path, ResultKind kind, co
 
 // The question for a file that is there, and the file written when the
 // answer is to replace it.
-Written ask_and_put(Writer& w, const std::string& path, ResultKind kind, const CrossLog* log) {
+Written ask_and_put(Writer& w, const std::string& name, ResultKind kind, const CrossLog* log) {
     bool keep = false;
     try {
-        keep = ask_existing_file(path, w.first) == KEEP;
+        keep = ask_existing_file(w.run.results_dir + "/" + name, w.first) == KEEP;
     } catch (const std::bad_alloc&) {
         return NOT_OPENED;
     }
     w.first = false;
-    return keep ? KEPT : put_result(w, path, kind, log, true);
+    return keep ? KEPT : put_result(w, name, kind, log, true);
 }
 
 // The console lines of one result file.
-void tell_result(Writer& w, const std::string& name, const std::string& path, Written written) {
+void tell_result(Writer& w, const std::string& name, Written written) {
     if (written == KEPT) return;
     if (written != NOT_OPENED) con_write("Writing " + name + " file... ");
     if (written == WRITTEN || written == CLOSE_FAILED) con_write("Done.\n");
     if (written == WRITTEN) return;
-    con_write("\"" + path + "\"");
+    con_write("\"" + w.run.results_dir + "/" + name + "\"");
     con_text(texts::kWriteFailed);
     con_write("\n");
     w.failed = true;
@@ -98,10 +100,9 @@ void tell_result(Writer& w, const std::string& name, const std::string& path, Wr
 
 // Writes one result file, with its console lines.
 void write_result(Writer& w, const std::string& name, ResultKind kind, const CrossLog* log) {
-    const std::string path = w.run.results_dir + "/" + name;
-    Written written = put_result(w, path, kind, log, false);
-    if (written == ASK) written = ask_and_put(w, path, kind, log);
-    tell_result(w, name, path, written);
+    Written written = put_result(w, name, kind, log, false);
+    if (written == ASK) written = ask_and_put(w, name, kind, log);
+    tell_result(w, name, written);
 }
 
 // One result file for each used log: written on every core, then told in
@@ -111,23 +112,23 @@ void write_log_results(Writer& w, ResultKind kind, std::string (*name_of)(const 
     for (const CrossLog& log : w.run.logs)
         if (log.status == LOG_USED) used.push_back(&log);
     std::vector<Written> written(used.size(), NOT_OPENED);
-    const auto path_of = [&](std::size_t i) { return w.run.results_dir + "/" + name_of(used[i]->call); };
     try {
-        for_each_index(used.size(), [&](std::size_t i) { written[i] = put_result(w, path_of(i), kind, used[i], false); });
+        for_each_index(used.size(),
+                       [&](std::size_t i) { written[i] = put_result(w, name_of(used[i]->call), kind, used[i], false); });
     } catch (const std::bad_alloc&) {
-        // A path that found no room is not opened: its file fails.
+        // A name that found no room is not opened: its file fails.
     }
     for (std::size_t i = 0; i < used.size(); ++i) {
-        const std::string path = path_of(i);
-        if (written[i] == ASK) written[i] = ask_and_put(w, path, kind, used[i]);
-        tell_result(w, name_of(used[i]->call), path, written[i]);
+        const std::string name = name_of(used[i]->call);
+        if (written[i] == ASK) written[i] = ask_and_put(w, name, kind, used[i]);
+        tell_result(w, name, written[i]);
     }
 }
 
 }  // namespace
 
-bool write_cross_results(CrossRun& run) {
-    Writer w{run, {run, rank_logs(run)}, {}};
+bool write_cross_results(CrossRun& run, const ResultFolder& folder) {
+    Writer w{run, folder, {run, rank_logs(run)}, {}};
     for (const CrossLog& log : run.logs) {
         const FileId id = file_id_of((run.dir + "/" + log.file).c_str());
         if (id.known) w.logs.push_back(id);

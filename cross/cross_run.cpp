@@ -107,5 +107,9 @@ int run_cross_check(Settings& settings) {
     const FolderState made = make_folder(results);
     if (made == FOLDER_NOT_FOLDER) return end_early(run.results_dir, texts::kCrossNotFolder);
     if (made == FOLDER_FAILED) return end_early(run.results_dir, texts::kWriteFailed);
-    return write_cross_results(run) ? 0 : -1;
+    // Opened once: whatever is put at its path from now on receives nothing.
+    ResultFolder folder;
+    if (!folder.open(results)) return end_early(run.results_dir, texts::kCrossNotFolder);
+    if (cross_hooks() && cross_hooks()->folder_opened) cross_hooks()->folder_opened();
+    return write_cross_results(run, folder) ? 0 : -1;
 }

@@ -81,7 +81,11 @@ std::string report_name(const std::string& call) {
     std::replace(name.begin(), name.end(), '/', '_');
     for (char& c : name)
         if (c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20) c = '_';
-    return name + ".txt";
+    // COM1 and LPT1 are calls as the readers take them, and devices to
+    // Windows whatever follows: written "COM1_", which no call gives.
+    const bool device = name.size() == 4 && (name.compare(0, 3, "COM") == 0 || name.compare(0, 3, "LPT") == 0) &&
+                        name[3] >= '0' && name[3] <= '9';
+    return name + (device ? "_.txt" : ".txt");
 }
 
 std::string page_name(const std::string& call) {

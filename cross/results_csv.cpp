@@ -2,6 +2,7 @@
 // CR LF.
 #include <iterator>
 #include <string>
+#include <string_view>
 
 #include "platform.h"
 #include "results.h"
@@ -19,6 +20,14 @@ std::string csv_field(const std::string& text) {
     return quoted + "\"";
 }
 
+// A text field that a spreadsheet shows as text: one beginning with a
+// character that starts a formula gets an apostrophe before it.
+std::string csv_text(const std::string& text) {
+    if (!text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos)
+        return csv_field("'" + text);
+    return csv_field(text);
+}
+
 }  // namespace
 
 void write_results_csv(TextFile& file, const CrossResults& results) {
@@ -27,16 +36,17 @@ void write_results_csv(TextFile& file, const CrossResults& results) {
             "final_score,nil,busted_call,bad_exchange,clock_offset_minutes\r\n";
     for (const RankedLog& ranked : results.ranking) {
         const CrossLog& log = *ranked.log;
+        // Numbers as they are, "-5" among them; the texts made safe.
         const std::string fields[] = {
-            utf8_of(log.category), std::to_string(ranked.rank), utf8_of(log.call), name_utf8(log.file),
-            std::to_string(log.claimed.qsos), std::to_string(log.claimed.multipliers),
+            csv_text(utf8_of(log.category)), std::to_string(ranked.rank), csv_text(utf8_of(log.call)),
+            csv_text(name_utf8(log.file)), std::to_string(log.claimed.qsos), std::to_string(log.claimed.multipliers),
             std::to_string(log.claimed.score), std::to_string(log.final_score.qsos),
             std::to_string(log.final_score.multipliers), std::to_string(log.final_score.score),
             std::to_string(count_of(log, VERDICT_NIL)), std::to_string(count_of(log, VERDICT_BUSTED_CALL)),
             std::to_string(count_of(log, VERDICT_BAD_EXCHANGE)), std::to_string(log.offset)};
         for (std::size_t k = 0; k < std::size(fields); ++k) {
             if (k > 0) text += ',';
-            text += csv_field(fields[k]);
+            text += fields[k];
         }
         text += "\r\n";
     }

@@ -14,6 +14,7 @@
 #include "run.h"
 
 struct ConsoleText;
+class ResultFolder;
 
 enum Verdict : std::uint8_t {
     VERDICT_NONE,  // not judged yet
@@ -153,6 +154,7 @@ struct CrossHooks {
     void (*folder_opened)() = nullptr;
 };
 void set_cross_hooks(const CrossHooks* hooks);
+const CrossHooks* cross_hooks();  // nullptr when none are set
 
 // Lists the files directly in DIR, dot names left out: false when DIR cannot
 // be listed.
@@ -177,9 +179,9 @@ CrossScore cross_score(const CrossLog& log, bool final_count, const Settings& se
 
 // ---- results (cross_results.cpp)
 
-// The result files, each with its "Writing ... Done." line: true when all
-// were written.
-bool write_cross_results(CrossRun& run);
+// The result files in the open results folder, each with its "Writing ...
+// Done." line: true when all were written.
+bool write_cross_results(CrossRun& run, const ResultFolder& folder);
 
 // ---- the run (cross_run.cpp)
 

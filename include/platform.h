@@ -171,6 +171,8 @@ void log_fail_reads_after(long bytes);
 
 // ---- report files, written as DOS text files
 
+class ResultFolder;
+
 class TextFile {
 public:
     TextFile() = default;
@@ -190,6 +192,10 @@ public:
     // closed again untouched and the open fails. Then it is emptied for a
     // replace, or written at its end for an append.
     bool open(const char* path, Mode mode, bool utf8 = false, FileIdSet never = {});
+    // The same for a name in an open folder, which is never followed when
+    // it is a link, whatever the mode.
+    bool open_in(const ResultFolder& folder, const char* name, Mode mode, bool utf8 = false,
+                 FileIdSet never = {});
     // Writes the text with every line feed as CR LF.
     void put(std::string_view text);
     // Writes a line that holds no line feed, and CR LF after it.
@@ -220,6 +226,38 @@ private:
 
 // True when anything (a file, a directory, a link, a device) stands at the path.
 bool path_exists(const char* path);
+
+// A folder held open, in which files are named relative to the open folder
+// and never through a link: a folder or link put at its path later, or a
+// link put at one of its names, receives nothing. On POSIX the names are
+// opened at the folder's descriptor; on Windows the folder is held open
+// without leave to delete, so that it cannot be renamed or removed while it
+// is held, and no name is opened through a reparse point.
+class ResultFolder {
+public:
+    ResultFolder() = default;
+    ResultFolder(const ResultFolder&) = delete;
+    ResultFolder& operator=(const ResultFolder&) = delete;
+    ~ResultFolder() { close(); }
+
+    // Opens the folder at the path: false when it is none, or a link.
+    bool open(const char* path);
+    void close();
+    // Whether anything stands at the name (a link itself, a FIFO, a file).
+    bool holds(const char* name) const;
+    // Whether a symbolic link (on Windows a reparse point) stands at the name.
+    bool holds_link(const char* name) const;
+    // The identity of what the name leads to, links followed.
+    FileId id_of(const char* name) const;
+    // Removes the name (a link itself): false when it could not.
+    bool remove(const char* name) const;
+
+private:
+    friend class TextFile;
+    int fd_ = -1;               // POSIX
+    void* handle_ = nullptr;    // Windows
+    std::string path_;          // Windows: the names are opened under it
+};
 
 // ---- folders (the cross-check reads every log of one)
 

@@ -68,20 +68,27 @@ bool LogFile::changed() const {
     return static_cast<unsigned long long>(info.st_size) != size_ || mtime_ns(info) != mtime_;
 }
 
-bool TextFile::open(const char* path, Mode mode, bool utf8, FileIdSet never) {
-    restart(utf8);
+namespace {
+
+int write_flags(TextFile::Mode mode) {
     // Opened without blocking, so that a FIFO with no reader fails at once
     // instead of hanging the run; the writes then block as usual. Never
     // O_TRUNC: what the path leads to is known only once it is open, and a
     // link to the log may have appeared there since any check of the name.
     int flags = O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC;
     switch (mode) {
-    case MODE_NEW: flags |= O_EXCL; break;
-    case MODE_REPLACE: break;
-    case MODE_REPLACE_NOT_LINK: flags |= O_NOFOLLOW; break;
-    case MODE_APPEND: flags |= O_APPEND; break;
+    case TextFile::MODE_NEW: flags |= O_EXCL; break;
+    case TextFile::MODE_REPLACE: break;
+    case TextFile::MODE_REPLACE_NOT_LINK: flags |= O_NOFOLLOW; break;
+    case TextFile::MODE_APPEND: flags |= O_APPEND; break;
     }
-    const int fd = ::open(path, flags, 0666);
+    return flags;
+}
+
+// The stream of a descriptor just opened for writing, once it is known to
+// be none of `never` and, for a replace, emptied; nullptr (and the
+// descriptor closed) otherwise.
+std::FILE* writable(int fd, TextFile::Mode mode, FileIdSet never) {
     bool usable = fd >= 0 && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0;
     struct stat info {};
     if (usable) usable = ::fstat(fd, &info) == 0;
@@ -93,17 +100,64 @@ bool TextFile::open(const char* path, Mode mode, bool utf8, FileIdSet never) {
         usable = !never.holds(id);
     }
     // Only a regular file has a length to cut; a FIFO or a device is written as it is.
-    if (usable && mode != MODE_APPEND && S_ISREG(info.st_mode)) usable = ::ftruncate(fd, 0) == 0;
-    if (usable) file_ = ::fdopen(fd, mode == MODE_APPEND ? "ab" : "wb");
+    if (usable && mode != TextFile::MODE_APPEND && S_ISREG(info.st_mode)) usable = ::ftruncate(fd, 0) == 0;
+    std::FILE* file = usable ? ::fdopen(fd, mode == TextFile::MODE_APPEND ? "ab" : "wb") : nullptr;
+    if (!file && fd >= 0) ::close(fd);
+    return file;
+}
+
+}  // namespace
+
+bool TextFile::open(const char* path, Mode mode, bool utf8, FileIdSet never) {
+    restart(utf8);
+    file_ = writable(::open(path, write_flags(mode), 0666), mode, never);
     // TextFile keeps the bytes in its own buffer: each flush is one write.
     if (file_) std::setvbuf(file_, nullptr, _IONBF, 0);
-    if (!file_) {
-        if (fd >= 0) ::close(fd);
-        failed_ = true;
-        return false;
-    }
-    return true;
+    if (!file_) failed_ = true;
+    return file_ != nullptr;
 }
+
+bool TextFile::open_in(const ResultFolder& folder, const char* name, Mode mode, bool utf8, FileIdSet never) {
+    restart(utf8);
+    const int fd = folder.fd_ >= 0 ? ::openat(folder.fd_, name, write_flags(mode) | O_NOFOLLOW, 0666) : -1;
+    file_ = writable(fd, mode, never);
+    if (file_) std::setvbuf(file_, nullptr, _IONBF, 0);
+    if (!file_) failed_ = true;
+    return file_ != nullptr;
+}
+
+bool ResultFolder::open(const char* path) {
+    close();
+    fd_ = ::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    return fd_ >= 0;
+}
+
+void ResultFolder::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+bool ResultFolder::holds(const char* name) const {
+    struct stat info {};
+    return fd_ >= 0 && ::fstatat(fd_, name, &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool ResultFolder::holds_link(const char* name) const {
+    struct stat info {};
+    return fd_ >= 0 && ::fstatat(fd_, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode);
+}
+
+FileId ResultFolder::id_of(const char* name) const {
+    struct stat info {};
+    FileId id;
+    if (fd_ < 0 || ::fstatat(fd_, name, &info, 0) != 0) return id;
+    id.device = info.st_dev;
+    id.inode = info.st_ino;
+    id.known = true;
+    return id;
+}
+
+bool ResultFolder::remove(const char* name) const { return fd_ >= 0 && ::unlinkat(fd_, name, 0) == 0; }
 
 bool path_is_file(const char* path, const FileId& id) {
     struct stat info {};

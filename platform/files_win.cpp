@@ -69,11 +69,12 @@ namespace {
 // is opened and looked at, so that nothing put there after a check is
 // followed). Then a file on disk is emptied for a replace, or written at its
 // end for an append.
-int open_result(const char* path, TextFile::Mode mode, FileIdSet never) {
+int open_result(const char* path, TextFile::Mode mode, FileIdSet never, bool no_links) {
     DWORD disposition = OPEN_ALWAYS;
     DWORD attributes = FILE_ATTRIBUTE_NORMAL;
     if (mode == TextFile::MODE_NEW) disposition = CREATE_NEW;
-    if (mode == TextFile::MODE_REPLACE_NOT_LINK) attributes |= FILE_FLAG_OPEN_REPARSE_POINT;
+    if (mode == TextFile::MODE_REPLACE_NOT_LINK) no_links = true;
+    if (no_links) attributes |= FILE_FLAG_OPEN_REPARSE_POINT;
     const HANDLE handle = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                       disposition, attributes, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return -1;
@@ -81,8 +82,7 @@ int open_result(const char* path, TextFile::Mode mode, FileIdSet never) {
     if (GetFileType(handle) == FILE_TYPE_DISK) {
         BY_HANDLE_FILE_INFORMATION info{};
         usable = GetFileInformationByHandle(handle, &info) != 0 && !never.holds(file_id(info));
-        if (usable && mode == TextFile::MODE_REPLACE_NOT_LINK)
-            usable = (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+        if (usable && no_links) usable = (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
         if (usable && mode != TextFile::MODE_APPEND) usable = SetEndOfFile(handle) != 0;
     }
     if (!usable) {
@@ -96,21 +96,71 @@ int open_result(const char* path, TextFile::Mode mode, FileIdSet never) {
     return fd;
 }
 
+// The stream of a descriptor open_result gave, or nullptr (the descriptor closed).
+std::FILE* writable(int fd, TextFile::Mode mode) {
+    // Binary: each CR LF is written as given.
+    std::FILE* file = fd >= 0 ? _fdopen(fd, mode == TextFile::MODE_APPEND ? "ab" : "wb") : nullptr;
+    if (!file && fd >= 0) _close(fd);
+    return file;
+}
+
 }  // namespace
 
 bool TextFile::open(const char* path, Mode mode, bool utf8, FileIdSet never) {
     restart(utf8);
-    // Binary: each CR LF is written as given.
-    const int fd = open_result(path, mode, never);
-    if (fd >= 0) file_ = _fdopen(fd, mode == MODE_APPEND ? "ab" : "wb");
+    file_ = writable(open_result(path, mode, never, false), mode);
     // TextFile keeps the bytes in its own buffer: each flush is one write.
     if (file_) std::setvbuf(file_, nullptr, _IONBF, 0);
-    if (!file_) {
-        if (fd >= 0) _close(fd);
-        failed_ = true;
+    if (!file_) failed_ = true;
+    return file_ != nullptr;
+}
+
+bool TextFile::open_in(const ResultFolder& folder, const char* name, Mode mode, bool utf8, FileIdSet never) {
+    restart(utf8);
+    const std::string path = folder.path_ + "\\" + name;
+    file_ = folder.handle_ ? writable(open_result(path.c_str(), mode, never, true), mode) : nullptr;
+    if (file_) std::setvbuf(file_, nullptr, _IONBF, 0);
+    if (!file_) failed_ = true;
+    return file_ != nullptr;
+}
+
+bool ResultFolder::open(const char* path) {
+    close();
+    // Without FILE_SHARE_DELETE: while it is held, nobody can rename or
+    // remove the folder, so its path keeps naming it.
+    const HANDLE handle = CreateFileA(path, FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                                      nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handle, &info) || !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        CloseHandle(handle);
         return false;
     }
+    handle_ = handle;
+    path_ = path;
     return true;
+}
+
+void ResultFolder::close() {
+    if (handle_) CloseHandle(static_cast<HANDLE>(handle_));
+    handle_ = nullptr;
+    path_.clear();
+}
+
+bool ResultFolder::holds(const char* name) const { return handle_ && path_exists((path_ + "\\" + name).c_str()); }
+
+bool ResultFolder::holds_link(const char* name) const {
+    return handle_ && path_is_link((path_ + "\\" + name).c_str());
+}
+
+FileId ResultFolder::id_of(const char* name) const {
+    return handle_ ? file_id_of((path_ + "\\" + name).c_str()) : FileId{};
+}
+
+bool ResultFolder::remove(const char* name) const {
+    return handle_ && remove_name((path_ + "\\" + name).c_str());
 }
 
 bool path_is_file(const char* path, const FileId& id) {

@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "cross.h"
 #include "test_support.h"
 
 namespace {
@@ -97,4 +100,36 @@ TEST(CrossCheckFiles, ProgressLineOnATerminalOnly) {
     ASSERT_EQ(piped.status, 0);
     EXPECT_EQ(piped.out.find("files read"), std::string::npos);
     EXPECT_NE(piped.out.find("\n\n logs read             2\n"), std::string::npos) << piped.out;
+}
+
+namespace {
+
+// Between the opening of the results folder and the first write: the
+// folder moved away, and a link to another folder, with a file of its own,
+// put at its path.
+void swap_results_folder() {
+    fs::rename("contest-results", "contest-results.held");
+    fs::create_directory("elsewhere");
+    std::ofstream("elsewhere/results.txt", std::ios::binary) << "keep";
+    fs::create_directory_symlink("elsewhere", "contest-results");
+}
+
+}  // namespace
+
+// Every result goes into the folder that was opened, whatever stands at its
+// path by the time the files are written.
+TEST(CrossCheckFiles, ResultsFolderSwappedMidRunReceivesEverything) {
+    ScratchDir dir;
+    write_two_logs(dir);
+    CrossHooks hooks;
+    hooks.folder_opened = swap_results_folder;
+    set_cross_hooks(&hooks);
+    const RunResult run = run_in_process(dir, {"-CROSS", "contest", "-Y", "-!", "-EN"});
+    set_cross_hooks(nullptr);
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(dir.read("elsewhere/results.txt"), "keep");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.file("elsewhere")), fs::directory_iterator()), 1);
+    for (const char* name : {"results.txt", "results.csv", "results.json", "JA1ABC.txt", "JH2KLM.txt"})
+        EXPECT_TRUE(dir.exists(std::string("contest-results.held/") + name)) << name;
+    EXPECT_EQ(dir.read("contest-results.held/results.txt").compare(0, 8, "TALLOGA "), 0);
 }

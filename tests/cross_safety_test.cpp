@@ -244,3 +244,19 @@ TEST(CrossCheckSafety, LogWrittenWhileReadIsReadAgainOrListed) {
         }
     }
 }
+
+// A text field of results.csv that a spreadsheet would run as a formula is
+// written so that it shows as text.
+TEST(CrossCheckSafety, CsvFieldsThatWouldBeFormulasAreText) {
+    ScratchDir dir;
+    copy_example(dir);
+    std::string log = dir.read("contest/JR3PQS.cbr");
+    log.replace(log.find("CATEGORY-OPERATOR: SINGLE-OP"), 28, "CATEGORY-OPERATOR: @SUM(A1)");
+    dir.write("contest/=JR3PQS.cbr", log);
+    fs::remove(dir.file("contest/JR3PQS.cbr"));
+    fs::rename(dir.file("contest/JH2KLM.log"), dir.file("contest/-JH2KLM.log"));
+    ASSERT_EQ(run_talloga(dir, {"-CROSS", "contest", "-Y", "-!", "-EN"}).status, 0);
+    const std::string csv = dir.read("contest-results/results.csv");
+    EXPECT_NE(csv.find("\r\n'@SUM(A1) ALL,1,JR3PQS,'=JR3PQS.cbr,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",JH2KLM,'-JH2KLM.log,"), std::string::npos) << csv;
+}
