@@ -1,13 +1,15 @@
 // The operator new that fails on demand.
 #include "fail_new.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
+// Atomic, as the sponsor run allocates on several threads.
 namespace {
-long g_left = -1;  // allocations that still succeed; -1 no limit
-bool g_every_later = true;
-long g_made = 0;
+std::atomic<long> g_left{-1};  // allocations that still succeed; -1 no limit
+std::atomic<bool> g_every_later{true};
+std::atomic<long> g_made{0};
 }  // namespace
 
 void fail_new_after(long count, bool every_later) {
@@ -22,11 +24,13 @@ long new_allocations() { return g_made; }
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 void* operator new(std::size_t size) {
-    if (g_left == 0) {
+    long left = g_left.load(std::memory_order_relaxed);
+    while (left > 0 && !g_left.compare_exchange_weak(left, left - 1, std::memory_order_relaxed)) {
+    }
+    if (left == 0) {
         if (!g_every_later) g_left = -1;
         throw std::bad_alloc();
     }
-    if (g_left > 0) --g_left;
     void* block = std::malloc(size ? size : 1);
     if (!block) throw std::bad_alloc();
     ++g_made;

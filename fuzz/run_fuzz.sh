@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds the fuzz target with clang and fuzzes for a bounded time.
+# Builds the fuzz targets with clang and fuzzes each for a bounded time: the
+# single run and the web intake's form (where it is built) for SECONDS, the
+# sponsor run (-CROSS) for half as long.
 #   fuzz/run_fuzz.sh [SECONDS]   (default 60)
-# Works on a copy of fuzz/corpus; fails on any crash, leak, sanitizer report
-# or hang. Inputs that failed are left in build-fuzz/artifacts/.
+# Works on copies of the seed corpora; fails on any crash, leak, sanitizer
+# report or hang. Inputs that failed are left in build-fuzz/artifacts/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -13,38 +15,29 @@ cmake --build --preset fuzz -j"${TALLOGA_BUILD_JOBS:-$(nproc)}"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp -r fuzz/corpus "$work/corpus"
 mkdir -p "$build/artifacts"
 
-status=0
-UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
-  "$build/talloga_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -max_len=8192 -print_final_stats=1 -artifact_prefix="$build/artifacts/" \
-    "$work/corpus" 2>"$work/log" || status=$?
-if [ "$status" -ne 0 ] || grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:' "$work/log"; then
-  grep -v '^"' "$work/log" | tail -n 60 >&2
-  echo "fuzzing failed (status $status); see $build/artifacts/" >&2
-  exit 1
-fi
-grep -E '^#[0-9]+' "$work/log" | tail -n 1
-grep -E '^stat::' "$work/log"
-echo "fuzzing clean for ${seconds}s"
-
-# The web intake's form fields and uploaded file, where it is built.
-if [ -x "$build/talloga_serve_fuzz" ]; then
-  cp -r fuzz/serve_corpus "$work/serve_corpus"
-  status=0
+# fuzz TARGET CORPUS SECONDS MAX_LEN ARTIFACT_PREFIX
+fuzz() {
+  local target=$1 corpus=$2 time=$3 status=0
+  cp -r "$corpus" "$work/$target"
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
-    "$build/talloga_serve_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -max_len=8192 -print_final_stats=1 -artifact_prefix="$build/artifacts/serve-" \
-      "$work/serve_corpus" 2>"$work/serve_log" || status=$?
-  if [ "$status" -ne 0 ] || grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:' "$work/serve_log"; then
-    grep -v '^"' "$work/serve_log" | tail -n 60 >&2
-    echo "fuzzing the form failed (status $status); see $build/artifacts/" >&2
+    "$build/$target" -max_total_time="$time" -timeout=10 -rss_limit_mb=2048 \
+      -max_len="$4" -print_final_stats=1 -artifact_prefix="$build/artifacts/$5" \
+      "$work/$target" 2>"$work/$target.log" || status=$?
+  if [ "$status" -ne 0 ] || grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:' "$work/$target.log"; then
+    grep -v '^"' "$work/$target.log" | tail -n 60 >&2
+    echo "fuzzing $target failed (status $status); see $build/artifacts/" >&2
     exit 1
   fi
-  grep -E '^#[0-9]+' "$work/serve_log" | tail -n 1
-  echo "fuzzing of the form clean for ${seconds}s"
+  grep -E '^#[0-9]+' "$work/$target.log" | tail -n 1
+  grep -E '^stat::' "$work/$target.log"
+  echo "fuzzing $target clean for ${time}s"
+}
+fuzz talloga_fuzz fuzz/corpus "$seconds" 8192 ""
+fuzz talloga_cross_fuzz fuzz/corpus-cross $(( (seconds + 1) / 2 )) 16384 cross-
+# The web intake's form fields and uploaded file, where it is built.
+if [ -x "$build/talloga_serve_fuzz" ]; then
+  fuzz talloga_serve_fuzz fuzz/serve_corpus "$seconds" 8192 serve-
 fi

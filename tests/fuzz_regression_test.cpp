@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../fuzz/cross_fuzz_case.h"
 #include "../fuzz/fuzz_case.h"
 #include "test_support.h"
 #include "texts.h"
@@ -15,6 +16,13 @@ namespace {
 
 const std::string kFailedInputs = std::string(TALLOGA_FIXTURES) + "/fuzz";
 const std::string kSeedCorpus = TALLOGA_FUZZ_CORPUS;
+const std::string kCrossSeedCorpus = std::string(TALLOGA_FUZZ_CORPUS) + "-cross";
+// Saved inputs of the sponsor run's target carry this prefix.
+const std::string kCrossPrefix = "cross-";
+
+bool is_cross_input(const std::string& path) {
+    return path.compare(path.rfind('/') + 1, kCrossPrefix.size(), kCrossPrefix) == 0;
+}
 
 std::vector<std::string> files_in(const std::string& dir) {
     std::vector<std::string> paths;
@@ -46,7 +54,8 @@ protected:
 TEST_F(FuzzReplay, EverySavedInputEndsWithASaneStatus) {
     std::vector<std::string> inputs = files_in(kSeedCorpus);
     ASSERT_FALSE(inputs.empty()) << "no seed corpus at " << kSeedCorpus;
-    for (const std::string& path : files_in(kFailedInputs)) inputs.push_back(path);
+    for (const std::string& path : files_in(kFailedInputs))
+        if (!is_cross_input(path)) inputs.push_back(path);
     for (const std::string& path : inputs) {
         SCOPED_TRACE(path);
         run(read_file(path));
@@ -288,6 +297,186 @@ TEST(FuzzChecks, EachCheckFindsItsFault) {
             decode_fuzz_input(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
         const char* fault = fuzz_check_run(fuzz, dir.path(), c.console, c.status);
         EXPECT_STREQ(fault, c.fault);
+    }
+}
+
+// ---- the sponsor run's target
+
+class CrossFuzzReplay : public ::testing::Test {
+protected:
+    int run(const std::string& bytes) {
+        console.clear();
+        const CrossFuzzCase fuzz =
+            decode_cross_fuzz_input(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+        const int status = run_cross_fuzz_case(fuzz, dir.path(), console);
+        const char* fault = fuzz_check_cross_run(fuzz, dir.path(), console, status);
+        EXPECT_EQ(fault, nullptr) << fault;
+        return status;
+    }
+
+    ScratchDir dir;
+    std::string console;
+};
+
+TEST_F(CrossFuzzReplay, EverySavedInputPassesTheChecks) {
+    std::vector<std::string> inputs = files_in(kCrossSeedCorpus);
+    ASSERT_FALSE(inputs.empty()) << "no seed corpus at " << kCrossSeedCorpus;
+    for (const std::string& path : files_in(kFailedInputs))
+        if (is_cross_input(path)) inputs.push_back(path);
+    for (const std::string& path : inputs) {
+        SCOPED_TRACE(path);
+        run(read_file(path));
+        fuzz_clear_tree(dir.path());
+    }
+}
+
+// The seeds get as far as they are named for: the results written, or the
+// run's reason to stop.
+TEST_F(CrossFuzzReplay, SeedsReachTheirCase) {
+    const std::string results = std::string(kCrossFuzzResults) + "/";
+    struct Case {
+        const char* seed;
+        int status;
+        std::vector<std::string> files;  // made by the run
+        std::string shows;               // on the console
+    };
+    const std::vector<Case> cases = {
+        {"example-contest", 0, {results + "results.txt", results + "results.csv", results + "results.json"}, ""},
+        {"example-html-date", 0, {results + "results.json", results + "index.html"}, ""},
+        {"example-bad-date", 0, {results + "results.json"}, ""},
+        {"example-every-report-option", 0, {results + "results.json", results + "index.html"}, ""},
+        {"example-options-after-folder", 0, {results + "results.json", results + "index.html"}, ""},
+        {"example-results-exist-yes", 0, {results + "results.json"}, ""},
+        {"example-results-exist-keys", 0, {results + "results.json"}, std::string(texts::kExists.sjis)},
+        {"resubmitted-and-odd-files", 0, {results + "results.json", results + "index.html"}, ""},
+        {"vu-logs", 0, {results + "results.json"}, ""},
+        {"kcwa-logs", 0, {results + "results.json", results + "index.html"}, ""},
+        {"formats", 0, {results + "results.json"}, ""},
+        {"example-results-a-file", -1, {}, std::string(texts::kCrossNotFolder.sjis)},
+        {"empty-folder", -1, {}, std::string(texts::kCrossNoLog.sjis)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seed);
+        const std::string bytes = read_file(kCrossSeedCorpus + "/" + c.seed);
+        ASSERT_FALSE(bytes.empty());
+        EXPECT_EQ(run(bytes), c.status) << console;
+        for (const std::string& file : c.files) EXPECT_TRUE(dir.exists(file)) << file;
+        EXPECT_NE(console.find(c.shows), std::string::npos) << console;
+        fuzz_clear_tree(dir.path());
+    }
+    // Help and the version line end the run before the folder is looked at.
+    EXPECT_EQ(run(read_file(kCrossSeedCorpus + "/help-and-version")), 0);
+    EXPECT_FALSE(dir.exists(kCrossFuzzResults));
+}
+
+struct CrossHeaderCase {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> args;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string input;
+    bool results_folder, results_file;
+    long new_limit;
+};
+
+TEST(CrossFuzzInput, HeaderBytesChooseTheRun) {
+    const std::vector<CrossHeaderCase> cases = {
+        {"nothing", "", {"-CROSS", "logs"}, {}, "", false, false, -1},
+        // -VU and -Y (bits 0 and 22), -HTML, the free argument "X" as the
+        // date, "/" options; two key bytes; operator new 0x105 - 1. An empty
+        // part is a file without a name.
+        {"options and the date",
+         std::string("\x01\x00\x40\x00\x07\x03\x02\x05\x01" "X\0Y" "A.txt\nab\x1e\x1e" "B\n" "nY", 26),
+         {"/VU", "/Y", "/HTML", "/DATE=X", "/CROSS", "logs"},
+         {{"A.txt", "ab"}, {"log1", ""}, {"B", ""}}, "nY", false, false, 0x104},
+        // -cross first, the folder with "/", -O and a free argument after;
+        // both results flags; names with "/" become numbered ones, and a
+        // later file of one name takes the earlier one's place.
+        {"the folder first",
+         std::string("\x08\x00\x00\x00\xf8\x02\x00\x00\x00" "-Q" "a/b\nx\x1e" "a/b\ny\x1e" "C\n1\x1e" "C\n2", 30),
+         {"-cross", "logs/", "-O", "-Q"}, {{"log0", "x"}, {"log1", "y"}, {"C", "2"}}, "", true, true, -1},
+        // More key bytes than there are: all of the rest are keys.
+        {"keys only", std::string("\x00\x00\x00\x00\x00\x00\x09\x00\x00" "ab", 11), {"-CROSS", "logs"}, {}, "ab",
+         false, false, -1},
+    };
+    for (const CrossHeaderCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CrossFuzzCase fuzz =
+            decode_cross_fuzz_input(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size());
+        EXPECT_EQ(fuzz.args, c.args);
+        EXPECT_EQ(fuzz.files, c.files);
+        EXPECT_EQ(fuzz.input, c.input);
+        EXPECT_EQ(fuzz.results_folder, c.results_folder);
+        EXPECT_EQ(fuzz.results_file, c.results_file);
+        EXPECT_EQ(fuzz.new_limit, c.new_limit);
+    }
+}
+
+// The checks of every sponsor run find what they look for, and nothing else.
+TEST(CrossFuzzChecks, EachCheckFindsItsFault) {
+    const std::string totals = R"("totals":{"logs":1,"used":1,"qsos":3,"ok":1,"nil":1,"busted_call":0,)"
+                               R"("bad_exchange":0,"no_log":0,"unique":1})";
+    const std::string good = R"({"logs":[{"status":"used"}],)" + totals + "}";
+    struct Case {
+        const char* what;
+        int status;
+        bool banner;
+        std::vector<std::pair<std::string, std::string>> files;  // in the scratch directory after the run
+        bool results_file;
+        const char* fault;
+    };
+    const std::vector<Case> cases = {
+        {"a clean run", 0, true, {{"logs/A", "ab"}, {"logs-results/results.json", good}}, false, nullptr},
+        {"an early end", -1, true, {{"logs/A", "ab"}}, false, nullptr},
+        {"help, no results", 0, true, {{"logs/A", "ab"}}, false, nullptr},
+        {"a status of 1", 1, true, {{"logs/A", "ab"}}, false, "status neither 0 nor -1"},
+        {"no banner", -1, false, {{"logs/A", "ab"}}, false, "no banner and no version line"},
+        {"a log changed", -1, true, {{"logs/A", "aB"}}, false, "a log of the folder changed"},
+        {"a log added", -1, true, {{"logs/A", "ab"}, {"logs/B", ""}}, false,
+         "the folder of logs gained or lost a file"},
+        {"a file beside", -1, true, {{"logs/A", "ab"}, {"A.txt", ""}}, false, "a file made beside the results"},
+        {"the results file kept", -1, true, {{"logs/A", "ab"}, {"logs-results", "old\n"}}, true, nullptr},
+        {"the results file changed", -1, true, {{"logs/A", "ab"}, {"logs-results", "new\n"}}, true,
+         "a results path that is a file changed"},
+        {"results without JSON", 0, true, {{"logs/A", "ab"}, {"logs-results/results.txt", ""}}, false,
+         "results written, but no results.json"},
+        {"JSON cut short", 0, true, {{"logs/A", "ab"}, {"logs-results/results.json", good.substr(0, 30)}}, false,
+         "results.json is no strict JSON"},
+        {"no totals", 0, true, {{"logs/A", "ab"}, {"logs-results/results.json", R"({"logs":[]})"}}, false,
+         "results.json without its logs and totals"},
+        {"more logs than files", 0, true,
+         {{"logs/A", "ab"},
+          {"logs-results/results.json", R"({"logs":[{"status":"used"},{}],)" + totals + "}"}},
+         false, "results.json counts logs the folder does not hold"},
+        {"a used log not listed", 0, true,
+         {{"logs/A", "ab"}, {"logs-results/results.json", R"({"logs":[{"status":"not_a_log"}],)" + totals + "}"}},
+         false, "results.json counts used logs it does not list"},
+        {"a verdict not counted", 0, true,
+         {{"logs/A", "ab"},
+          {"logs-results/results.json",
+           R"({"logs":[{"status":"used"}],"totals":{"logs":1,"used":1,"qsos":3,"ok":1}})"}},
+         false, "results.json without a count of a verdict"},
+        {"more verdicts than QSOs", 0, true,
+         {{"logs/A", "ab"},
+          {"logs-results/results.json",
+           R"({"logs":[{"status":"used"}],"totals":{"logs":1,"used":1,"qsos":1,"ok":1,"nil":1,)"
+           R"("busted_call":0,"bad_exchange":0,"no_log":0,"unique":0}})"}},
+         false, "results.json counts more verdicts than QSOs"},
+    };
+    const std::string input = std::string(4, '\0') + std::string(5, '\0') + "A\nab";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        std::filesystem::create_directories(dir.file("logs"));
+        for (const auto& file : c.files) {
+            if (file.first.rfind("logs-results/", 0) == 0) std::filesystem::create_directories(dir.file("logs-results"));
+            dir.write(file.first, file.second);
+        }
+        CrossFuzzCase fuzz =
+            decode_cross_fuzz_input(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
+        fuzz.results_file = c.results_file;
+        const std::string console = c.banner ? banner() : "\n";
+        EXPECT_STREQ(fuzz_check_cross_run(fuzz, dir.path(), console, c.status), c.fault);
     }
 }
 
