@@ -399,13 +399,18 @@ std::string own_program_path();
 // Replaces this process with the program, given the arguments after its
 // name; it returns only when the program could not be started.
 void exec_program(const std::string& path, const std::vector<std::string>& args);
-// Runs the program with the arguments after its name, its standard input
-// and output on the null device, and waits at most timeout_ms for it: its
-// exit status, or -1 when it could not be started or was ended at the time.
-int run_program(const std::string& path, const std::vector<std::string>& args, long timeout_ms);
+// Runs the program with the arguments after its name in the folder (the
+// current one when empty), its standard input on the null device and its
+// output into the file `output` (made new; the null device when empty), and
+// waits at most timeout_ms for it: its exit status, or -1 when it could not
+// be started or was ended at the time.
+int run_program(const std::string& path, const std::vector<std::string>& args, const std::string& folder,
+                const std::string& output, long timeout_ms);
 // Writes the bytes as a new file, on the disk before it returns: false when
 // any of it failed, and then nothing is left at the path.
 bool write_new_file(const char* path, std::string_view bytes);
+// Removes an empty folder: false when it could not.
+bool remove_empty_folder(const char* path);
 // Puts the file at from in the place of to, in one step: false when it could not.
 bool replace_file(const char* from, const char* to);
 // A whole regular file of at most max bytes: false when it is none, is

@@ -41,12 +41,20 @@ void exec_program(const std::string& path, const std::vector<std::string>& args)
     execv(path.c_str(), argv.data());
 }
 
-int run_program(const std::string& path, const std::vector<std::string>& args, long timeout_ms) {
+int run_program(const std::string& path, const std::vector<std::string>& args, const std::string& folder,
+                const std::string& output, long timeout_ms) {
     std::vector<char*> argv = argument_vector(path, args);
     posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0) return -1;
-    for (int fd = 0; fd <= 2; ++fd)
-        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (output.empty())
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    else
+        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    // Nothing else of this process (its sockets, its database) is the child's.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -84,6 +92,8 @@ bool write_new_file(const char* path, std::string_view bytes) {
 }
 
 bool replace_file(const char* from, const char* to) { return rename(from, to) == 0; }
+
+bool remove_empty_folder(const char* path) { return rmdir(path) == 0; }
 
 bool read_small_file(const char* path, std::string& bytes, std::size_t max) {
     const int fd = open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);

@@ -18,7 +18,11 @@ std::string own_program_path() {
 
 void exec_program(const std::string&, const std::vector<std::string>&) {}
 
-int run_program(const std::string&, const std::vector<std::string>&, long) { return -1; }
+int run_program(const std::string&, const std::vector<std::string>&, const std::string&, const std::string&, long) {
+    return -1;
+}
+
+bool remove_empty_folder(const char* path) { return RemoveDirectoryA(path) != 0; }
 
 bool write_new_file(const char* path, std::string_view bytes) {
     const HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);

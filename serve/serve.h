@@ -159,7 +159,8 @@ struct CheckOutcome {
 
 // Checks one log as a single run does, in a worker of a pool as large as
 // the cores: false when the run could not be made (storage, the program).
-bool check_log_bytes(const ServeOptions& options, std::string_view bytes, bool english,
+// The log is named after the form's call, which is_call passed.
+bool check_log_bytes(const ServeOptions& options, std::string_view bytes, const std::string& call, bool english,
                      CheckOutcome& outcome);
 // Brings DIR/logs up to date: each station's latest log, nothing else.
 bool write_latest_logs(const ServeOptions& options, Store& store);

@@ -9,6 +9,7 @@
 
 #include "platform.h"
 #include "serve.h"
+#include "texts.h"
 
 namespace {
 
@@ -61,28 +62,45 @@ std::mutex& logs_mutex() {
 
 }  // namespace
 
-bool check_log_bytes(const ServeOptions& options, std::string_view bytes, bool english,
+bool check_log_bytes(const ServeOptions& options, std::string_view bytes, const std::string& call, bool english,
                      CheckOutcome& outcome) {
     const std::string work = options.dir + "/work";
     if (make_folder(work.c_str()) != FOLDER_READY) return false;
-    const std::string stem = work + "/" + random_hex(12);
-    const std::string log = stem + ".txt", json = stem + ".json", page = stem + ".html";
-    if (!write_new_file(log.c_str(), bytes)) return false;
-    // The options given first win over the committee's own.
-    std::vector<std::string> args = report_options(english);
-    args.insert(args.end(), options.run_options.begin(), options.run_options.end());
-    args.push_back(log);
-    workers().take();
-    const int status = run_program(options.talloga, args, kRunTimeoutMs);
-    workers().give();
+    // A folder of its own for each check, the log named after the form's
+    // call: the page names the log as the entrant knows it, and nothing of
+    // the server's folders.
+    const std::string folder = work + "/" + random_hex(12);
+    if (make_folder(folder.c_str()) != FOLDER_READY) return false;
+    const std::string name = station_file_name(call);
+    const std::string stem = name.substr(0, name.size() - 4);
+    const std::string log = folder + "/" + name, json = folder + "/" + stem + ".json",
+                      page = folder + "/" + stem + ".html", console = folder + ".out";
+    bool written = write_new_file(log.c_str(), bytes);
+    int status = -1;
+    if (written) {
+        // The options given first win over the committee's own.
+        std::vector<std::string> args = report_options(english);
+        args.insert(args.end(), options.run_options.begin(), options.run_options.end());
+        args.push_back(name);
+        workers().take();
+        status = run_program(options.talloga, args, folder, console, kRunTimeoutMs);
+        workers().give();
+    }
     const bool has_result = status >= 0 && read_small_file(json.c_str(), outcome.result_json, kResultMax) &&
                             read_small_file(page.c_str(), outcome.page_html, kResultMax);
-    remove_name(log.c_str());
-    remove_name(json.c_str());
-    remove_name(page.c_str());
+    std::string said;
+    read_small_file(console.c_str(), said, kResultMax);
+    for (const std::string& file : {log, json, page, console}) remove_name(file.c_str());
+    remove_empty_folder(folder.c_str());
     if (status < 0) return false;
-    outcome.is_log = has_result;
-    if (!has_result) return true;
+    if (!has_result) {
+        // Only the run's own word makes it no log; a run that could not
+        // write its result is a failure of the server.
+        for (std::string_view text : {texts::kBadFormat.en, texts::kBadFormat.sjis, texts::kBadFormat.utf8})
+            if (said.find(text) != std::string::npos) return true;
+        return false;
+    }
+    outcome.is_log = true;
     const nlohmann::json result = nlohmann::json::parse(outcome.result_json, nullptr, false);
     if (!result.is_object()) return false;
     if (const auto found = result.find("log"); found != result.end() && found->is_object())
@@ -148,7 +166,7 @@ bool run_cross_check_of_logs(const ServeOptions& options) {
     std::vector<std::string> args{"-CROSS", "-Y", "-HTML"};
     args.insert(args.end(), options.run_options.begin(), options.run_options.end());
     args.push_back(options.dir + "/logs");
-    return run_program(options.talloga, args, kCrossTimeoutMs) >= 0;
+    return run_program(options.talloga, args, "", "", kCrossTimeoutMs) >= 0;
 }
 
 std::map<std::string, std::string> read_folder_files(const std::string& dir, std::size_t max) {

@@ -392,7 +392,7 @@ void upload(Intake& intake, const httplib::Request& req, httplib::Response& res)
         return error_page(res, lang, problem == FormProblem::TOO_LARGE ? 413 : 400, form_problem_text(problem));
 
     CheckOutcome outcome;
-    if (!check_log_bytes(intake.options, form.file, lang.en, outcome))
+    if (!check_log_bytes(intake.options, form.file, form.call, lang.en, outcome))
         return error_page(res, lang, 503, texts::kServeStoreFailed);
     if (!outcome.is_log) return error_page(res, lang, 400, texts::kServeNotLog);
 
@@ -753,6 +753,8 @@ void committee_publish(Intake& intake, const httplib::Request& req, httplib::Res
 int serve(const ServeOptions& options) {
     Store store;
     std::string error;
+    // The contest's folder is made at the first start.
+    make_folder(options.dir.c_str());
     if (!store.open(options.dir + "/talloga.sqlite3", error)) {
         con_text(texts::kServeNoStore);
         con_write(error + "\n");

@@ -92,6 +92,12 @@ fuzz_run() {
   fuzz/run_fuzz.sh "${TALLOGA_FUZZ_SECONDS:-60}"
 }
 
+# The web intake in headless chromium, driven by selenium: the form, the
+# receipt and the committee's cross-check (skipped without them).
+browser_intake() {
+  python3 tests/serve_browser_check.py build-test/talloga examples
+}
+
 # The version that names both packages, from project().
 project_version() {
   sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$1/CMakeCache.txt"
@@ -169,6 +175,13 @@ if [ -f "$acceptance/run.py" ]; then
   step "shared cases" shared_cases
 else
   skip "shared cases" "none at $acceptance"
+fi
+if [ ! -x build-test/talloga-serve ]; then
+  skip "web intake in a browser" "talloga-serve not built"
+elif python3 tests/serve_browser_check.py --probe >/dev/null 2>&1; then
+  step "web intake in a browser" browser_intake
+else
+  skip "web intake in a browser" "no chromium, chromium-driver or python3-selenium"
 fi
 step "start-up memory limits" memory_limits
 step "build without GoogleTest, stripped install" plain_build

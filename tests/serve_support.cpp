@@ -1,19 +1,30 @@
 #include "serve_support.h"
 
+#include "serve.h"
+
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <thread>
 
-ServerProcess::ServerProcess(const std::string& dir, const std::vector<std::string>& args) {
+ServerProcess::ServerProcess(const std::string& dir, const std::vector<std::string>& args, long file_size_limit) {
     int out[2];
     if (pipe(out) != 0) return;
     std::vector<std::string> words{TALLOGA_BINARY, "-SERVE", dir, "-PORT=0", "-EN"};
     words.insert(words.end(), args.begin(), args.end());
     pid_ = fork();
     if (pid_ == 0) {
+        if (file_size_limit > 0) {
+            const rlimit limit{static_cast<rlim_t>(file_size_limit), static_cast<rlim_t>(file_size_limit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
         dup2(out[1], 1);
         close(out[0]);
         close(out[1]);
@@ -59,8 +70,9 @@ void ServerProcess::kill_now() {
 }
 
 IntakeClient::IntakeClient(int port) : client_("127.0.0.1", port) {
-    client_.set_connection_timeout(5);
-    client_.set_read_timeout(60);
+    // Fifty clients at once may wait for the listening queue.
+    client_.set_connection_timeout(30);
+    client_.set_read_timeout(120);
     client_.set_write_timeout(10);
 }
 
@@ -123,4 +135,60 @@ bool IntakeClient::sign_in(const std::string& key) {
 std::string receipt_location(const httplib::Result& result) {
     if (!result || result->status != 303) return {};
     return result->get_header_value("Location");
+}
+
+std::vector<SentLog> upload_from_many(int port, int clients, int each) {
+    std::vector<SentLog> sent;
+    std::mutex sent_mutex;
+    std::vector<std::thread> threads;
+    for (int c = 0; c < clients; ++c) {
+        threads.emplace_back([&, c] {
+            IntakeClient client(port);
+            const std::string token = client.token_of("/?lang=en");
+            for (int n = 0; n < each && !token.empty(); ++n) {
+                // Two stations a client, so that each also supersedes its own.
+                const int station_number = c * 2 + n % 2;
+                const std::string station = std::string("JA1") + static_cast<char>('A' + station_number / 26) +
+                                            static_cast<char>('A' + station_number % 26);
+                const std::string mark = " upload " + std::to_string(c) + "-" + std::to_string(n);
+                const std::string log = log_header(71) + qso_line(NARROW, "2100", "JA1AAA", "TK", "7", "1", mark) +
+                                        "\n" + qso_line(NARROW, "2200", "JA2AAA", "AC", "14", "1") + "\n";
+                const std::string receipt = receipt_location(client.upload({{"token", token}, {"call", station}, {"log", log}}));
+                if (receipt.rfind("/receipt/", 0) != 0) break;
+                std::lock_guard<std::mutex> lock(sent_mutex);
+                sent.push_back({std::atoll(receipt.c_str() + 9), station, log});
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    return sent;
+}
+
+std::vector<std::string> misses(const std::string& dir, int port, const std::string& key,
+                                const std::vector<SentLog>& sent) {
+    std::vector<std::string> found;
+    IntakeClient client(port);
+    if (!client.sign_in(key)) return {"the key was not taken"};
+    std::map<std::string, const SentLog*> latest;
+    for (const SentLog& log : sent) {
+        const httplib::Result stored = client.get("/committee/log/" + std::to_string(log.id));
+        if (!stored || stored->status != 200 || stored->body != log.bytes)
+            found.push_back("submission " + std::to_string(log.id) + " is not what was sent");
+        const SentLog*& last = latest[log.station];
+        if (!last || last->id < log.id) last = &log;
+    }
+    // DIR/logs holds each station's latest in the database, which may be a
+    // later one stored as the server was ended before its receipt went out.
+    Store store;
+    std::string error;
+    if (!store.open(dir + "/talloga.sqlite3", error)) return {"the database does not open: " + error};
+    std::map<std::string, long long> latest_stored;
+    for (const Submission& row : store.latest()) {
+        latest_stored[row.station] = row.id;
+        if (read_file(dir + "/logs/" + station_file_name(row.station)) != row.form.file)
+            found.push_back("logs/" + row.station + ".txt is not submission " + std::to_string(row.id));
+    }
+    for (const auto& [station, log] : latest)
+        if (latest_stored[station] < log->id) found.push_back(station + "'s latest is older than " + std::to_string(log->id));
+    return found;
 }

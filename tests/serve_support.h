@@ -17,7 +17,9 @@
 // server's first lines.
 class ServerProcess {
 public:
-    ServerProcess(const std::string& dir, const std::vector<std::string>& args = {});
+    // A file_size_limit above 0 is the largest file the server and the runs
+    // it starts may write, as on a disk that is nearly full.
+    ServerProcess(const std::string& dir, const std::vector<std::string>& args = {}, long file_size_limit = 0);
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
@@ -60,6 +62,23 @@ private:
     void keep_cookies(const httplib::Result& result);
     httplib::Client client_;
 };
+
+// An upload that the server acknowledged: its number, and what was sent.
+struct SentLog {
+    long long id = 0;
+    std::string station;
+    std::string bytes;
+};
+
+// Uploads from `clients` clients at once, each sending up to `each` logs one
+// after the other for stations of its own (JA1xx), and stopping at its first
+// upload that is not acknowledged. The logs that were, in no order.
+std::vector<SentLog> upload_from_many(int port, int clients, int each);
+
+// Whether everything acknowledged is in the database with its bytes, and
+// each station's latest is in DIR/logs; a message for each miss.
+std::vector<std::string> misses(const std::string& dir, int port, const std::string& key,
+                                const std::vector<SentLog>& sent);
 
 // The receipt's address from an upload's answer, or empty.
 std::string receipt_location(const httplib::Result& result);

@@ -1,0 +1,127 @@
+// The web intake under the deadline's rush: the built talloga -SERVE on a
+// free port of 127.0.0.1, and UPLOADS uploads of a small log from CLIENTS
+// clients at once, each waiting for its receipt page. Prints the uploads a
+// second and the slowest and median receipt.
+//   talloga_serve_load [UPLOADS [CLIENTS]]   (500 and 50)
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A narrow fixed-column log of two QSOs, marked with its number.
+std::string small_log(int number) {
+    std::string log = std::string(70, ' ') + "\r\n";
+    for (const char* line : {" 11/02  2100 JA1AAA     599 TKM         TK                   7  CW  1",
+                             " 11/02  2200 JA2AAA     599 ACM         AC                  14  CW  1"})
+        log += std::string(line) + " #" + std::to_string(number) + "\r\n";
+    return log;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int uploads = argc > 1 ? std::atoi(argv[1]) : 500;
+    const int clients = argc > 2 ? std::atoi(argv[2]) : 50;
+    if (uploads <= 0 || clients <= 0) return 2;
+    char folder[] = "/tmp/talloga-serve-load-XXXXXX";
+    if (!mkdtemp(folder)) return 1;
+    int out[2];
+    if (pipe(out) != 0) return 1;
+    const pid_t server = fork();
+    if (server == 0) {
+        dup2(out[1], 1);
+        close(out[0]);
+        execl(TALLOGA_BINARY, TALLOGA_BINARY, "-SERVE", folder, "-PORT=0", "-EN", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    std::string console;
+    int port = 0;
+    const std::string head = "Serving on http://127.0.0.1:";
+    for (int waited = 0; waited < 300 && port == 0;) {
+        pollfd fd{out[0], POLLIN, 0};
+        if (poll(&fd, 1, 100) <= 0) {
+            ++waited;
+            continue;
+        }
+        char buffer[512];
+        const ssize_t n = read(out[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        console.append(buffer, static_cast<std::size_t>(n));
+        const std::size_t at = console.find(head);
+        if (at != std::string::npos && console.find('\n', at) != std::string::npos)
+            port = std::atoi(console.c_str() + at + head.size());
+    }
+    if (port == 0) {
+        std::fprintf(stderr, "the server did not start:\n%s", console.c_str());
+        kill(server, SIGKILL);
+        return 1;
+    }
+
+    std::atomic<int> next{0}, acknowledged{0};
+    std::mutex times_mutex;
+    std::vector<double> times;
+    const Clock::time_point start = Clock::now();
+    std::vector<std::thread> threads;
+    for (int c = 0; c < clients; ++c) {
+        threads.emplace_back([&, c] {
+            httplib::Client client("127.0.0.1", port);
+            client.set_connection_timeout(30);
+            client.set_read_timeout(120);
+            const httplib::Result form = client.Get("/?lang=en");
+            if (!form) return;
+            const std::string set = form->get_header_value("Set-Cookie");
+            const std::string cookie = set.substr(0, set.find(';'));
+            const std::string mark = "name=\"token\" value=\"";
+            const std::size_t at = form->body.find(mark);
+            if (at == std::string::npos) return;
+            const std::string token = form->body.substr(at + mark.size(), 64);
+            const httplib::Headers headers{{"Cookie", cookie}};
+            for (int n = next++; n < uploads; n = next++) {
+                const std::string call = std::string("JA1") + static_cast<char>('A' + c / 26 % 26) +
+                                         static_cast<char>('A' + c % 26);
+                const httplib::MultipartFormDataItems items{
+                    {"token", token, "", ""}, {"call", call, "", ""}, {"log", small_log(n), "LOG.TXT", "text/plain"}};
+                const Clock::time_point sent = Clock::now();
+                const httplib::Result answer = client.Post("/upload?lang=en", headers, items);
+                if (!answer || answer->status != 303) continue;
+                const httplib::Result receipt = client.Get(answer->get_header_value("Location").c_str(), headers);
+                if (!receipt || receipt->status != 200) continue;
+                const double ms = std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
+                ++acknowledged;
+                std::lock_guard<std::mutex> lock(times_mutex);
+                times.push_back(ms);
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    kill(server, SIGKILL);
+    waitpid(server, nullptr, 0);
+    std::string remove = std::string("rm -rf ") + folder;
+    if (std::system(remove.c_str()) != 0) std::fprintf(stderr, "%s was left\n", folder);
+
+    std::sort(times.begin(), times.end());
+    const double median = times.empty() ? 0 : times[times.size() / 2];
+    const double slowest = times.empty() ? 0 : times.back();
+    std::printf("%d uploads from %d clients: %d acknowledged in %.1f s, %.1f uploads/s, "
+                "receipt median %.0f ms, slowest %.0f ms\n",
+                uploads, clients, acknowledged.load(), seconds, acknowledged.load() / seconds, median, slowest);
+    return acknowledged.load() == uploads ? 0 : 1;
+}
