@@ -527,7 +527,7 @@ void match_cross_logs(CrossRun& run) {
     for_each_index(run.logs.size(), [&](std::size_t i) {
         CrossLog& log = run.logs[i];
         if (log.status == LOG_NOT_A_LOG) return;
-        log.claimed = cross_score(log, false, run.settings);
+        log.checked = cross_score(log, false, run.settings);
         if (log.status != LOG_USED) {
             // Only its figures are listed.
             log.qsos = {};

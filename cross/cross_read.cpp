@@ -94,6 +94,13 @@ void not_a_log(CrossLog& log, const ConsoleText& message, bool after_name) {
     log.texts.shrink_to_fit();
 }
 
+// Cabrillo's CATEGORY-OPERATOR: CHECKLOG, among the category's words.
+bool is_check_log(const std::string& category) {
+    std::string words = " " + category + " ";
+    for (char& c : words) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return words.find(" CHECKLOG ") != std::string::npos;
+}
+
 std::string upper_case(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
@@ -162,6 +169,7 @@ ReadOutcome read_once(const CrossRun& run, CrossLog& log, Settings& settings, Lo
     if (read == kLogReadFailed) return refuse(log, texts::kReadFailed, true);
     if (read == kWrongFormat) return refuse(log, texts::kBadFormat, false);
     if (read != 0) return refuse(log, texts::kNoMemory, false);
+    log.stated_score = counters.score_claimed ? counters.claimed_score : -1;
     return READ_DONE;
 }
 
@@ -187,6 +195,7 @@ void read_one(const CrossRun& run, CrossLog& log) {
     log.base = base;
     log.base_hash = call_hash(base);
     log.category = entrant.category;
+    log.check_log = is_check_log(log.category);
     const int sent = entrant.sent.empty() ? kNone : find_area_code(entrant.sent.c_str());
     if (sent != kNone) {
         log.sent_area = sent;

@@ -21,7 +21,7 @@ struct Writer {
     const ResultFolder& folder;  // DIR-results, opened once: every file is made in it
     CrossResults results;  // what every format is given
     std::vector<FileId> logs;  // what no result may be written over
-    bool first = true;
+    bool replace = false;  // the one answer for every result file that is there
     bool failed = false;
 };
 
@@ -31,15 +31,14 @@ enum Written : std::uint8_t {
     CLOSE_FAILED,    // written, but a write or the close failed
     NO_ROOM,         // opened, then storage ran out
     NOT_OPENED,
-    ASK,             // it exists: the question decides, nothing was touched
-    KEPT,
+    KEPT,            // it is there, and is kept
 };
 
 // Opens, writes and closes one result file without a word on the console;
-// where a file is there, only once the question has been answered. Touches
-// nothing of the run, so that files may be written on several threads.
-Written put_result(const Writer& w, const std::string& name, ResultKind kind, const CrossLog* log,
-                   bool answered) {
+// a file that is there is replaced only with -Y or after the one question.
+// Touches nothing of the run, so that files may be written on several
+// threads.
+Written put_result(const Writer& w, const std::string& name, ResultKind kind, const CrossLog* log) {
     const Settings& settings = w.run.settings;
     bool opened = false;
     try {
@@ -50,7 +49,7 @@ Written put_result(const Writer& w, const std::string& name, ResultKind kind, co
         TextFile::Mode mode = TextFile::MODE_NEW;
         if (w.folder.holds(at)) {
             // Appending makes no sense for a result: it is replaced.
-            if (!answered && !settings.overwrite_all) return ASK;
+            if (!w.replace && !settings.overwrite_all) return KEPT;
             // By a new file: emptying the old one and writing it again costs
             // some file systems a flush to disk for each.
             mode = w.folder.remove(at) ? TextFile::MODE_NEW : TextFile::MODE_REPLACE_NOT_LINK;
@@ -73,19 +72,6 @@ Written put_result(const Writer& w, const std::string& name, ResultKind kind, co
     }
 }
 
-// The question for a file that is there, and the file written when the
-// answer is to replace it.
-Written ask_and_put(Writer& w, const std::string& name, ResultKind kind, const CrossLog* log) {
-    bool keep = false;
-    try {
-        keep = ask_existing_file(w.run.results_dir + "/" + name, w.first) == KEEP;
-    } catch (const std::bad_alloc&) {
-        return NOT_OPENED;
-    }
-    w.first = false;
-    return keep ? KEPT : put_result(w, name, kind, log, true);
-}
-
 // The console lines of one result file.
 void tell_result(Writer& w, const std::string& name, Written written) {
     if (written == KEPT) return;
@@ -100,13 +86,11 @@ void tell_result(Writer& w, const std::string& name, Written written) {
 
 // Writes one result file, with its console lines.
 void write_result(Writer& w, const std::string& name, ResultKind kind, const CrossLog* log) {
-    Written written = put_result(w, name, kind, log, false);
-    if (written == ASK) written = ask_and_put(w, name, kind, log);
-    tell_result(w, name, written);
+    tell_result(w, name, put_result(w, name, kind, log));
 }
 
 // One result file for each used log: written on every core, then told in
-// order, where a file that is there waits for its question in its place.
+// order.
 void write_log_results(Writer& w, ResultKind kind, std::string (*name_of)(const std::string& call)) {
     std::vector<const CrossLog*> used;
     for (const CrossLog& log : w.run.logs)
@@ -114,15 +98,25 @@ void write_log_results(Writer& w, ResultKind kind, std::string (*name_of)(const 
     std::vector<Written> written(used.size(), NOT_OPENED);
     try {
         for_each_index(used.size(),
-                       [&](std::size_t i) { written[i] = put_result(w, name_of(used[i]->call), kind, used[i], false); });
+                       [&](std::size_t i) { written[i] = put_result(w, name_of(used[i]->call), kind, used[i]); });
     } catch (const std::bad_alloc&) {
         // A name that found no room is not opened: its file fails.
     }
-    for (std::size_t i = 0; i < used.size(); ++i) {
-        const std::string name = name_of(used[i]->call);
-        if (written[i] == ASK) written[i] = ask_and_put(w, name, kind, used[i]);
-        tell_result(w, name, written[i]);
+    for (std::size_t i = 0; i < used.size(); ++i) tell_result(w, name_of(used[i]->call), written[i]);
+}
+
+// Whether any of the files the run writes is in the folder already.
+bool any_result_there(const Writer& w) {
+    std::vector<std::string> names = {"results.txt", "results.csv", "results.json"};
+    if (w.run.settings.write_html) names.push_back("index.html");
+    for (const CrossLog& log : w.run.logs) {
+        if (log.status != LOG_USED) continue;
+        names.push_back(report_name(log.call));
+        if (w.run.settings.write_html) names.push_back(page_name(log.call));
     }
+    for (const std::string& name : names)
+        if (w.folder.holds(name.c_str())) return true;
+    return false;
 }
 
 }  // namespace
@@ -134,6 +128,14 @@ bool write_cross_results(CrossRun& run, const ResultFolder& folder) {
         if (id.known) w.logs.push_back(id);
     }
     con_write("\n");
+    // One question for all result files that are there, not one a file.
+    if (!run.settings.overwrite_all && any_result_there(w)) {
+        try {
+            w.replace = ask_existing_file(run.results_dir, true) != KEEP;
+        } catch (const std::bad_alloc&) {
+            w.replace = false;
+        }
+    }
     write_result(w, "results.txt", RESULTS_TXT, nullptr);
     write_log_results(w, CHECK_REPORT, report_name);
     write_result(w, "results.csv", RESULTS_CSV, nullptr);

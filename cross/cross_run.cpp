@@ -84,11 +84,21 @@ std::string folder_name(const char* name) {
     return dir;
 }
 
+// The results folder beside DIR, named after DIR's real name where DIR
+// ends in "." or "..": "-CROSS ." in contest/ writes contest-results.
+std::string results_folder(const std::string& dir) {
+    const std::string last = dir.substr(name_component_start(dir));
+    if (last != "." && last != "..") return dir + "-results";
+    std::string full = full_path(dir.c_str());
+    while (full.size() > 1 && (full.back() == '/' || full.back() == '\\')) full.pop_back();
+    return full.empty() ? dir + "-results" : full + "-results";
+}
+
 }  // namespace
 
 int run_cross_check(Settings& settings) {
     CrossRun run{settings, folder_name(settings.log_name), {}, {}, {}, {}};
-    run.results_dir = run.dir + "-results";
+    run.results_dir = results_folder(run.dir);
     if (!list_cross_logs(run)) return end_early(run.dir, texts::kNotFound);
     // A results path that cannot be a folder ends the run before any log is
     // read; the folder itself is made only when there is something to write.
@@ -111,5 +121,10 @@ int run_cross_check(Settings& settings) {
     ResultFolder folder;
     if (!folder.open(results)) return end_early(run.results_dir, texts::kCrossNotFolder);
     if (cross_hooks() && cross_hooks()->folder_opened) cross_hooks()->folder_opened();
-    return write_cross_results(run, folder) ? 0 : -1;
+    const bool written = write_cross_results(run, folder);
+    // Last, where the committee finds everything.
+    con_write("\n");
+    con_text(texts::kCrossResultsIn);
+    con_write(run.results_dir + "\n");
+    return written ? 0 : -1;
 }

@@ -13,11 +13,12 @@
 
 class TextFile;
 
-// A used log in the order of the results, with its rank in its category
-// (from 1; a category begins where the rank is 1).
+// A used log in the order of the results, with its rank in its category:
+// from 1, logs of one final score sharing the rank of the first of them.
 struct RankedLog {
     const CrossLog* log;
     int rank;
+    bool starts_category;
 };
 
 // What every format is given: the run, and the ranks, counted once.
@@ -26,8 +27,9 @@ struct CrossResults {
     std::vector<RankedLog> ranking;
 };
 
-// The used logs per category (categories by name), each ranked by final
-// score, then claimed score, then call.
+// The used logs per category (categories by name), check logs left out,
+// each ranked by final score; equal scores share a rank, and are listed by
+// claimed score, then call.
 std::vector<RankedLog> rank_logs(const CrossRun& run);
 
 // ---- what the formats share (results_common.cpp)

@@ -13,18 +13,21 @@
 std::vector<RankedLog> rank_logs(const CrossRun& run) {
     std::vector<const CrossLog*> order;
     for (const CrossLog& log : run.logs)
-        if (log.status == LOG_USED) order.push_back(&log);
+        if (log.status == LOG_USED && !log.check_log) order.push_back(&log);
     std::sort(order.begin(), order.end(), [](const CrossLog* x, const CrossLog* y) {
         if (x->category != y->category) return x->category < y->category;
         if (x->final_score.score != y->final_score.score) return x->final_score.score > y->final_score.score;
-        if (x->claimed.score != y->claimed.score) return x->claimed.score > y->claimed.score;
+        if (x->checked.score != y->checked.score) return x->checked.score > y->checked.score;
         return x->call < y->call;
     });
     std::vector<RankedLog> ranking;
     ranking.reserve(order.size());
+    int place = 0;  // in the category, from 1
     for (const CrossLog* log : order) {
         const bool same_category = !ranking.empty() && ranking.back().log->category == log->category;
-        ranking.push_back({log, same_category ? ranking.back().rank + 1 : 1});
+        place = same_category ? place + 1 : 1;
+        const bool tie = same_category && ranking.back().log->final_score.score == log->final_score.score;
+        ranking.push_back({log, tie ? ranking.back().rank : place, !same_category});
     }
     return ranking;
 }

@@ -32,15 +32,16 @@ std::string csv_text(const std::string& text) {
 
 void write_results_csv(TextFile& file, const CrossResults& results) {
     std::string text = "\xef\xbb\xbf";
-    text += "category,rank,call,file,claimed_qsos,claimed_multipliers,claimed_score,final_qsos,final_multipliers,"
-            "final_score,nil,busted_call,bad_exchange,clock_offset_minutes\r\n";
+    text += "category,rank,call,file,claimed_score,checked_qsos,checked_multipliers,checked_score,final_qsos,"
+            "final_multipliers,final_score,nil,busted_call,bad_exchange,clock_offset_minutes\r\n";
     for (const RankedLog& ranked : results.ranking) {
         const CrossLog& log = *ranked.log;
         // Numbers as they are, "-5" among them; the texts made safe.
         const std::string fields[] = {
             csv_text(utf8_of(log.category)), std::to_string(ranked.rank), csv_text(utf8_of(log.call)),
-            csv_text(name_utf8(log.file)), std::to_string(log.claimed.qsos), std::to_string(log.claimed.multipliers),
-            std::to_string(log.claimed.score), std::to_string(log.final_score.qsos),
+            csv_text(name_utf8(log.file)), log.stated_score >= 0 ? std::to_string(log.stated_score) : "",
+            std::to_string(log.checked.qsos), std::to_string(log.checked.multipliers),
+            std::to_string(log.checked.score), std::to_string(log.final_score.qsos),
             std::to_string(log.final_score.multipliers), std::to_string(log.final_score.score),
             std::to_string(count_of(log, VERDICT_NIL)), std::to_string(count_of(log, VERDICT_BUSTED_CALL)),
             std::to_string(count_of(log, VERDICT_BAD_EXCHANGE)), std::to_string(log.offset)};

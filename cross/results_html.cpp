@@ -65,19 +65,20 @@ void write_index_page(TextFile& file, const CrossResults& results) {
     };
     for (const RankedLog& ranked : results.ranking) {
         const CrossLog& log = *ranked.log;
-        if (ranked.rank == 1) {
+        if (ranked.starts_category) {
             if (&ranked != &results.ranking.front()) end_table();
             html.leaf("h2", std::string(say(texts::kPageCategory)) + " " +
                                 (log.category.empty() ? std::string("-") : cp932_to_utf8(log.category)));
             html.open("div", {{"class", "scroll"}});
             html.open("table", {{"class", "ranking"}});
             html.open("thead");
-            head_cells(html, {say(texts::kPageRank), say(texts::kPageCall), say(texts::kPageClaimedHead), "", "",
-                              say(texts::kPageFinalHead), "", "", "NIL", say(texts::kPageBusted),
-                              say(texts::kPageBadExchange), say(texts::kPageClock), say(texts::kPageLog)});
-            head_cells(html, {"", "", say(texts::kPageQsos), say(texts::kPageMultsHead), say(texts::kPageScore),
-                              say(texts::kPageQsos), say(texts::kPageMultsHead), say(texts::kPageScore), "", "", "",
-                              "", ""});
+            head_cells(html, {say(texts::kPageRank), say(texts::kPageCall), say(texts::kPageClaimedHead),
+                              say(texts::kPageCheckedHead), "", "", say(texts::kPageFinalHead), "", "", "NIL",
+                              say(texts::kPageBusted), say(texts::kPageBadExchange), say(texts::kPageClock),
+                              say(texts::kPageLog)});
+            head_cells(html, {"", "", say(texts::kPageScore), say(texts::kPageQsos), say(texts::kPageMultsHead),
+                              say(texts::kPageScore), say(texts::kPageQsos), say(texts::kPageMultsHead),
+                              say(texts::kPageScore), "", "", "", "", ""});
             html.close();
             html.open("tbody");
         }
@@ -86,7 +87,8 @@ void write_index_page(TextFile& file, const CrossResults& results) {
         html.open("td");
         html.leaf("a", {{"href", page_name(log.call)}}, cp932_to_utf8(log.call));
         html.close();
-        score_cells(html, log.claimed);
+        html.leaf("td", log.stated_score >= 0 ? std::to_string(log.stated_score) : std::string());
+        score_cells(html, log.checked);
         score_cells(html, log.final_score);
         for (const Verdict verdict : {VERDICT_NIL, VERDICT_BUSTED_CALL, VERDICT_BAD_EXCHANGE})
             html.leaf("td", std::to_string(count_of(log, verdict)));
@@ -144,8 +146,10 @@ void write_entrant_page(TextFile& file, const CrossResults& results, const Cross
     html.leaf("span", std::string(say(texts::kPageFinalScore)) + ": " + std::to_string(log.final_score.points) + " " +
                           std::string(say(texts::kPagePoints)) + " \xc3\x97 " +
                           std::to_string(log.final_score.multipliers) + " " + std::string(say(texts::kPageMults)) +
-                          " = " + std::to_string(log.final_score.score) + "; " +
-                          std::string(say(texts::kPageClaimed)) + ": " + std::to_string(log.claimed.score));
+                          " = " + std::to_string(log.final_score.score) +
+                          (log.stated_score >= 0 ? "; " + std::string(say(texts::kPageClaimed)) + ": " +
+                                                       std::to_string(log.stated_score)
+                                                 : std::string()));
     html.close();
     html.close();
     html.open("main");

@@ -80,7 +80,15 @@ void log_json(JsonWriter& json, const CrossRun& run, const CrossLog& log) {
     if (log.sent_area != kNone) json.value(kAreaTable[log.sent_area].code);
     else json.null_value();
     json.member("clock_offset_minutes", log.offset);
-    score_json(json, "claimed", read ? &log.claimed : nullptr);
+    json.key("claimed");
+    if (log.stated_score >= 0) {
+        json.begin_object();
+        json.member("score", log.stated_score);
+        json.end_object();
+    } else {
+        json.null_value();
+    }
+    score_json(json, "checked", read ? &log.checked : nullptr);
     score_json(json, "final", log.status == LOG_USED ? &log.final_score : nullptr);
     json.key("qsos");
     json.begin_array();

@@ -12,9 +12,13 @@
 
 namespace {
 
+// A figure right-aligned in its column, with a blank before it however wide
+// it is: figures never run together.
+std::string column(const std::string& figure, std::size_t width) { return " " + right(figure, width - 1); }
+
 std::string score_columns(const CrossScore& score) {
-    return right(std::to_string(score.qsos), 6) + right(std::to_string(score.multipliers), 6) +
-           right(std::to_string(score.score), 9);
+    return column(std::to_string(score.qsos), 6) + column(std::to_string(score.multipliers), 6) +
+           column(std::to_string(score.score), 9);
 }
 
 std::string figures(const char* what, const CrossScore& score) {
@@ -30,20 +34,30 @@ void write_results_txt(TextFile& file, const CrossResults& results) {
     file.put("TALLOGA " + std::string(kProgramVersion) + "  " +
              contest_record(contest_variant(settings)).short_name + "  cross-check of " +
              std::to_string(run.totals.logs) + " files, " + std::to_string(run.totals.used) + " logs used\n");
-    const std::string heading = std::string(17, ' ') + left("claimed", 21) + "final\n" +
-                                "rank call        " + "  QSOs mults    score" + "  QSOs mults    score" +
-                                "   NIL  bust  exch  clock  file\n";
+    // What the log claims, the single run's check of it, and the final figures.
+    const std::string heading = std::string(17, ' ') + right("claimed", 9) + "  " + left("checked", 19) + "  final\n" +
+                                "rank call        " + "    score" + "  QSOs mults    score" +
+                                "  QSOs mults    score" + "   NIL  bust  exch  clock  file\n";
     for (const RankedLog& ranked : results.ranking) {
         const CrossLog& log = *ranked.log;
-        if (ranked.rank == 1)
+        if (ranked.starts_category)
             file.put("\ncategory " + (log.category.empty() ? std::string("-") : log.category) + "\n" + heading);
         std::string line = right(std::to_string(ranked.rank), 4) + " " + left(log.call, 12);
-        line += score_columns(log.claimed) + score_columns(log.final_score);
-        line += right(std::to_string(count_of(log, VERDICT_NIL)), 6);
-        line += right(std::to_string(count_of(log, VERDICT_BUSTED_CALL)), 6);
-        line += right(std::to_string(count_of(log, VERDICT_BAD_EXCHANGE)), 6);
-        line += right(signed_minutes(log.offset), 7) + "  " + name_cp932(log.file) + "\n";
+        if (log.call.size() >= 12) line += ' ';
+        line += log.stated_score >= 0 ? column(std::to_string(log.stated_score), 9) : std::string(9, ' ');
+        line += score_columns(log.checked) + score_columns(log.final_score);
+        line += column(std::to_string(count_of(log, VERDICT_NIL)), 6);
+        line += column(std::to_string(count_of(log, VERDICT_BUSTED_CALL)), 6);
+        line += column(std::to_string(count_of(log, VERDICT_BAD_EXCHANGE)), 6);
+        line += column(signed_minutes(log.offset), 7) + "  " + name_cp932(log.file) + "\n";
         file.put(line);
+    }
+    bool any_check_log = false;
+    for (const CrossLog& log : run.logs) {
+        if (log.status != LOG_USED || !log.check_log) continue;
+        if (!any_check_log) file.put("\n" + std::string(in_language(texts::kCrossCheckLogs, settings, false)) + "\n");
+        any_check_log = true;
+        file.put("     " + left(log.call, 12) + (log.call.size() >= 12 ? " " : "") + "  " + name_cp932(log.file) + "\n");
     }
     if (run.totals.not_used > 0) file.put("\nfiles not used\n");
     for (const CrossLog& log : run.logs) {
@@ -65,7 +79,8 @@ void write_check_report(TextFile& file, const CrossResults& results, const Cross
     if (!log.category.empty()) head += "  category " + log.category;
     if (log.sent_area != kNone) head += "  sent " + std::string(kAreaTable[log.sent_area].code);
     file.put(head + "\n");
-    file.put(figures("claimed: ", log.claimed));
+    if (log.stated_score >= 0) file.put("claimed: score " + std::to_string(log.stated_score) + "\n");
+    file.put(figures("checked: ", log.checked));
     file.put(figures("final:   ", log.final_score));
     file.put("clock offset: " + signed_minutes(log.offset) +
              " minutes against the other logs, taken out before matching\n");

@@ -93,6 +93,7 @@ struct CrossLog {
     std::string base;
     std::uint32_t base_hash = 0;
     std::string category;
+    bool check_log = false;  // sent to help the check: its QSOs are evidence, it is never ranked
     int sent_area = kNone;  // own sent exchange, stated or from what others received
     bool sent_stated = false;
     int offset = 0;  // minutes its clock runs ahead
@@ -101,7 +102,8 @@ struct CrossLog {
     std::string texts;  // every QSO line as read
     // The QSOs with a base call, band and time: by key, base, band, minutes.
     std::vector<StationSlot> by_station;
-    CrossScore claimed, final_score;
+    CrossScore checked, final_score;  // as a single run checks it, and after the cross-check
+    std::int64_t stated_score = -1;   // the score the log claims (summary sheet, CLAIMED-SCORE:), or -1
     // QSOs of other logs that miscopied this station: log and QSO.
     std::vector<std::pair<std::int32_t, std::int32_t>> miscopied;
 };

@@ -286,6 +286,9 @@ FolderState make_folder(const char* path);
 bool remove_name(const char* path);
 // Whether the path itself is a symbolic link.
 bool path_is_link(const char* path);
+// The absolute path of what the path names, "." and ".." (and on POSIX
+// links) resolved; empty when it cannot be told.
+std::string full_path(const char* path);
 // The identity of what the path names, links followed; not known when
 // nothing is there.
 FileId file_id_of(const char* path);

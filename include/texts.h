@@ -85,6 +85,14 @@ inline constexpr ConsoleText kCrossChanged{{"読んでいる間に書き換え�
 inline constexpr ConsoleText kCrossNotACall{{"自局のコールサインがコールサインの形ではありません。",
     "\x8e\xa9\x8b\xc7\x82\xcc\x83\x52\x81\x5b\x83\x8b\x83\x54\x83\x43\x83\x93\x82\xaa\x83\x52\x81\x5b\x83\x8b\x83\x54\x83\x43\x83\x93\x82\xcc\x8c\x60\x82\xc5\x82\xcd\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x42"},
     "Its own call is not a call."};
+// the cross-check's last console line, before the results folder's path
+inline constexpr ConsoleText kCrossResultsIn{{"結果のフォルダ：",
+    "\x8c\x8b\x89\xca\x82\xcc\x83\x74\x83\x48\x83\x8b\x83\x5f\x81\x46"},
+    "Results in "};
+// results.txt: the heading of the check logs, compared and never ranked
+inline constexpr ConsoleText kCrossCheckLogs{{"チェックログ（照合に使い、順位はつけません）",
+    "\x83\x60\x83\x46\x83\x62\x83\x4e\x83\x8d\x83\x4f\x81\x69\x8f\xc6\x8d\x87\x82\xc9\x8e\x67\x82\xa2\x81\x41\x8f\x87\x88\xca\x82\xcd\x82\xc2\x82\xaf\x82\xdc\x82\xb9\x82\xf1\x81\x6a"},
+    "check logs (used to check the others, not ranked)"};
 // ---- the cross-check's check reports (CALL.txt)
 // a check report's reason: the exchange received
 inline constexpr ConsoleText kCrossBadExchange{{"受信したナンバーが相手局の送ったナンバーと違います。",
@@ -443,6 +451,9 @@ inline constexpr ConsoleText kPageRank{{"順位",
 inline constexpr ConsoleText kPageClaimedHead{{"申告",
     "\x90\x5c\x8d\x90"},
     "Claimed"};
+inline constexpr ConsoleText kPageCheckedHead{{"チェック",
+    "\x83\x60\x83\x46\x83\x62\x83\x4e"},
+    "Checked"};
 inline constexpr ConsoleText kPageFinalHead{{"確定",
     "\x8a\x6d\x92\xe8"},
     "Final"};

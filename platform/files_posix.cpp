@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -222,6 +223,14 @@ bool remove_name(const char* path) { return ::unlink(path) == 0; }
 bool path_is_link(const char* path) {
     struct stat info {};
     return ::lstat(path, &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+std::string full_path(const char* path) {
+    char* resolved = ::realpath(path, nullptr);
+    if (!resolved) return {};
+    std::string full = resolved;
+    std::free(resolved);
+    return full;
 }
 
 FileId file_id_of(const char* path) {

@@ -146,7 +146,7 @@ TEST(CrossCheck, ResultsJsonOfOneLogInTheIssuedShape) {
     const std::string jf5wxy =
         R"({"call":"JF5WXY","file":"JF5WXY.log","format":"jarl-r2","status":"used","message":null,)"
         R"("category":"CS","sent":"EH","clock_offset_minutes":0,)"
-        R"("claimed":{"qsos":5,"points":5,"multipliers":5,"score":25},)"
+        R"("claimed":null,"checked":{"qsos":5,"points":5,"multipliers":5,"score":25},)"
         R"("final":{"qsos":4,"points":4,"multipliers":4,"score":16},"qsos":[)"
         R"({"line":7,"time":"2130","band":"3.5","call":"JR3PQS","received":"OS","verdict":"ok","right":null,)"
         R"("partner":{"call":"JR3PQS","file":"JR3PQS.log","line":8,"time":"2130"}},)"
@@ -163,11 +163,12 @@ TEST(CrossCheck, ResultsJsonOfOneLogInTheIssuedShape) {
     EXPECT_EQ(log_of("JA1ABC.txt"),
               Json::parse(R"({"call":"JA1ABC","file":"JA1ABC.txt","format":"fixed-narrow","status":"replaced",)"
                           R"("message":null,"category":"","sent":null,"clock_offset_minutes":0,)"
-                          R"("claimed":{"qsos":1,"points":1,"multipliers":1,"score":1},"final":null,"qsos":[]})"));
+                          R"("claimed":null,"checked":{"qsos":1,"points":1,"multipliers":1,"score":1},"final":null,)"
+                          R"("qsos":[]})"));
     EXPECT_EQ(log_of("notes.txt"),
               Json::parse(R"({"call":"NOTES","file":"notes.txt","format":null,"status":"not_a_log",)"
                           R"("message":"Wrong log format!","category":"","sent":null,"clock_offset_minutes":0,)"
-                          R"("claimed":null,"final":null,"qsos":[]})"));
+                          R"("claimed":null,"checked":null,"final":null,"qsos":[]})"));
     EXPECT_EQ(results["logs"].size(), 7u);
     EXPECT_EQ(json.find(".hidden"), std::string::npos);
     EXPECT_EQ(json.find("\"old\""), std::string::npos);
@@ -238,20 +239,22 @@ TEST(CrossCheck, ResultsTableRanksEachCategory) {
     write_contest(dir);
     const RunResult run = run_talloga(dir, {"-CROSS", "contest", "-Y", "-!", "-EN"});
     ASSERT_EQ(run.status, 0);
+    // No log states a claimed score. JA1ABC and JF5WXY share the final
+    // score 16 and rank 2, JA1ABC first by its checked score; JH2KLM is 4th.
     const std::string heading =
-        "                 claimed              final\n"
-        "rank call          QSOs mults    score  QSOs mults    score   NIL  bust  exch  clock  file\n";
+        "                   claimed  checked              final\n"
+        "rank call            score  QSOs mults    score  QSOs mults    score   NIL  bust  exch  clock  file\n";
     const std::string expected = std::string("TALLOGA ") + kProgramVersion +
                                  "  KCJ  cross-check of 7 files, 5 logs used\n"
                                  "\n"
                                  "category CM\n" + heading +
-                                 "   1 JE4DFG           5     5       25     4     4       16     0     1     0    +10  JE4DFG.log\n"
+                                 "   1 JE4DFG                    5     5       25     4     4       16     0     1     0    +10  JE4DFG.log\n"
                                  "\n"
                                  "category CS\n" + heading +
-                                 "   1 JR3PQS           7     7       49     6     6       36     1     0     0      0  JR3PQS.log\n"
-                                 "   2 JA1ABC           6     6       36     4     4       16     0     1     1      0  JA1ABC.log\n"
-                                 "   3 JF5WXY           5     5       25     4     4       16     0     1     0      0  JF5WXY.log\n"
-                                 "   4 JH2KLM           6     6       36     3     3        9     3     0     0      0  JH2KLM.log\n"
+                                 "   1 JR3PQS                    7     7       49     6     6       36     1     0     0      0  JR3PQS.log\n"
+                                 "   2 JA1ABC                    6     6       36     4     4       16     0     1     1      0  JA1ABC.log\n"
+                                 "   2 JF5WXY                    5     5       25     4     4       16     0     1     0      0  JF5WXY.log\n"
+                                 "   4 JH2KLM                    6     6       36     3     3        9     3     0     0      0  JH2KLM.log\n"
                                  "\n"
                                  "files not used\n"
                                  "  JA1ABC.txt  replaced by JA1ABC.log\n"
@@ -259,8 +262,9 @@ TEST(CrossCheck, ResultsTableRanksEachCategory) {
     EXPECT_EQ(dir.read("contest-results/results.txt"), crlf(expected));
     const std::string csv = dir.read("contest-results/results.csv");
     EXPECT_EQ(csv.substr(0, 3), "\xef\xbb\xbf");
-    EXPECT_NE(csv.find("\r\nCS,2,JA1ABC,JA1ABC.log,6,6,36,4,4,16,0,1,1,0\r\n"), std::string::npos) << csv;
-    EXPECT_NE(csv.find("\r\nCM,1,JE4DFG,JE4DFG.log,5,5,25,4,4,16,0,1,0,10\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\nCS,2,JA1ABC,JA1ABC.log,,6,6,36,4,4,16,0,1,1,0\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\nCS,2,JF5WXY,JF5WXY.log,,5,5,25,4,4,16,0,1,0,0\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\nCM,1,JE4DFG,JE4DFG.log,,5,5,25,4,4,16,0,1,0,10\r\n"), std::string::npos) << csv;
 }
 
 TEST(CrossCheck, CheckReportExplainsEveryQsoThatDoesNotCount) {
@@ -269,7 +273,7 @@ TEST(CrossCheck, CheckReportExplainsEveryQsoThatDoesNotCount) {
     ASSERT_EQ(run_talloga(dir, {"-CROSS", "contest", "-Y", "-!", "-EN"}).status, 0);
     const std::string expected =
         "JA1ABC  JA1ABC.log (jarl-r2)  category CS  sent TK\n"
-        "claimed: 6 QSOs, 6 points, 6 multipliers, score 36\n"
+        "checked: 6 QSOs, 6 points, 6 multipliers, score 36\n"
         "final:   4 QSOs, 4 points, 4 multipliers, score 16\n"
         "clock offset: 0 minutes against the other logs, taken out before matching\n"
         "\n"
@@ -351,7 +355,9 @@ TEST(CrossCheck, ConsoleSummaryThenOneLinePerResultFile) {
                                  "Writing JH2KLM.txt file... Done.\n"
                                  "Writing JR3PQS.txt file... Done.\n"
                                  "Writing results.csv file... Done.\n"
-                                 "Writing results.json file... Done.\n";
+                                 "Writing results.json file... Done.\n"
+                                 "\n"
+                                 "Results in contest-results\n";
     // Not a terminal: no progress line.
     EXPECT_EQ(run.out, expected);
     EXPECT_TRUE(dir.exists("contest-results/results.json"));
@@ -385,41 +391,46 @@ TEST(CrossCheck, ExistingResultIsAskedAbout) {
     const RunResult run = run_talloga(dir, {"-CROSS", "contest", "-!", "-EN"}, "n");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(dir.read("contest-results/results.txt"), "kept");
-    EXPECT_NE(run.out.find("\n\"contest-results/results.txt\" already exists.\nU: overwrite  A: append  N: keep : n\n"),
+    EXPECT_NE(run.out.find("\n\"contest-results\" already exists.\nU: overwrite  A: append  N: keep : n\n"),
               std::string::npos)
         << run.out;
     EXPECT_EQ(run.out.find("Writing results.txt"), std::string::npos);
     EXPECT_NE(run.out.find("Writing results.json file... Done.\n"), std::string::npos);
 }
 
-// The check reports are written side by side; those that are there get
-// their questions in the order of the files, each answer for its own.
-TEST(CrossCheck, ExistingReportsAreAskedAboutInTurn) {
-    ScratchDir dir;
-    write_contest(dir);
-    fs::create_directory(dir.file("contest-results"));
-    dir.write("contest-results/JE4DFG.txt", "old");
-    dir.write("contest-results/JH2KLM.txt", "old");
-    const RunResult run = run_talloga(dir, {"-CROSS", "contest", "-!", "-EN"}, "un");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_NE(dir.read("contest-results/JE4DFG.txt"), "old");
-    EXPECT_EQ(dir.read("contest-results/JH2KLM.txt"), "old");
-    const std::string expected =
-        "\n"
-        "Writing results.txt file... Done.\n"
-        "Writing JA1ABC.txt file... Done.\n"
-        "\"contest-results/JE4DFG.txt\" already exists.\n"
-        "U: overwrite  A: append  N: keep : u\n"
-        "Writing JE4DFG.txt file... Done.\n"
-        "Writing JF5WXY.txt file... Done.\n"
-        "\n"
-        "\"contest-results/JH2KLM.txt\" already exists.\n"
-        "U: overwrite  A: append  N: keep : n\n"
-        "Writing JR3PQS.txt file... Done.\n"
-        "Writing results.csv file... Done.\n"
-        "Writing results.json file... Done.\n";
-    ASSERT_GE(run.out.size(), expected.size());
-    EXPECT_EQ(run.out.substr(run.out.size() - expected.size()), expected);
+// Result files that are there get one question for all of them: the one
+// answer replaces or keeps each of them; the others are written anyway.
+TEST(CrossCheck, ExistingResultsAreAskedAboutOnce) {
+    struct Case {
+        const char* key;
+        bool replaced;
+    } const cases[] = {{"u", true}, {"n", false}};
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        write_contest(dir);
+        fs::create_directory(dir.file("contest-results"));
+        dir.write("contest-results/JE4DFG.txt", "old");
+        dir.write("contest-results/results.csv", "old");
+        const RunResult run = run_talloga(dir, {"-CROSS", "contest", "-!", "-EN"}, std::string(c.key) + "nnn");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(dir.read("contest-results/JE4DFG.txt") == "old", !c.replaced) << c.key;
+        EXPECT_EQ(dir.read("contest-results/results.csv") == "old", !c.replaced) << c.key;
+        const std::string je4dfg = c.replaced ? "Writing JE4DFG.txt file... Done.\n" : "";
+        const std::string csv = c.replaced ? "Writing results.csv file... Done.\n" : "";
+        const std::string expected = std::string("\n") +
+                                     "\"contest-results\" already exists.\n"
+                                     "U: overwrite  A: append  N: keep : " + c.key + "\n"
+                                     "Writing results.txt file... Done.\n"
+                                     "Writing JA1ABC.txt file... Done.\n" + je4dfg +
+                                     "Writing JF5WXY.txt file... Done.\n"
+                                     "Writing JH2KLM.txt file... Done.\n"
+                                     "Writing JR3PQS.txt file... Done.\n" + csv +
+                                     "Writing results.json file... Done.\n"
+                                     "\n"
+                                     "Results in contest-results\n";
+        ASSERT_GE(run.out.size(), expected.size()) << run.out;
+        EXPECT_EQ(run.out.substr(run.out.size() - expected.size()), expected) << c.key;
+    }
 }
 
 TEST(OneEditApart, EachKindOfEdit) {

@@ -133,3 +133,25 @@ TEST(CrossCheckFiles, ResultsFolderSwappedMidRunReceivesEverything) {
         EXPECT_TRUE(dir.exists(std::string("contest-results.held/") + name)) << name;
     EXPECT_EQ(dir.read("contest-results.held/results.txt").compare(0, 8, "TALLOGA "), 0);
 }
+
+// "-CROSS ." names the results after the folder's real name, beside it.
+TEST(PublishableResults, DotNamesTheResultsAfterTheFolder) {
+    ScratchDir dir;
+    write_two_logs(dir);
+    const fs::path old_cwd = fs::current_path();
+    fs::current_path(dir.file("contest"));
+    RunResult run;
+    {
+        StdinFromMemory in("");
+        CaptureConsole out(run.out);
+        const char* argv[] = {"talloga", "-CROSS", ".", "-Y", "-EN"};
+        run.status = talloga_main(5, argv) & 0xff;
+    }
+    fs::current_path(old_cwd);
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_TRUE(dir.exists("contest-results/results.txt"));
+    EXPECT_TRUE(dir.exists("contest-results/JA1ABC.txt"));
+    EXPECT_FALSE(dir.exists("contest/.-results"));
+    const std::string full = fs::canonical(dir.file("contest-results")).string();
+    EXPECT_EQ(run.out.substr(run.out.size() - full.size() - 1), full + "\n") << run.out;
+}

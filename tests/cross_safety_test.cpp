@@ -14,6 +14,7 @@
 
 #include "cross.h"
 #include "test_support.h"
+#include "version.h"
 
 namespace {
 
@@ -259,4 +260,38 @@ TEST(CrossCheckSafety, CsvFieldsThatWouldBeFormulasAreText) {
     const std::string csv = dir.read("contest-results/results.csv");
     EXPECT_NE(csv.find("\r\n'@SUM(A1) ALL,1,JR3PQS,'=JR3PQS.cbr,"), std::string::npos) << csv;
     EXPECT_NE(csv.find(",JH2KLM,'-JH2KLM.log,"), std::string::npos) << csv;
+}
+
+// results.txt of the worked example: the claimed column as the logs state
+// it (JH2KLM's summary sheet 25, JR3PQS's CLAIMED-SCORE: 20, the others
+// nothing), the single run's figures beside it, and JE4DFG and 7K1TUV
+// tied on 9 sharing rank 2, JE4DFG first by its checked score.
+TEST(PublishableResults, WorkedExampleWithClaimsAndATie) {
+    ScratchDir dir;
+    copy_example(dir);
+    const RunResult run = run_talloga(dir, {"-CROSS", "contest", "-Y", "-EN"});
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::string heading =
+        "                   claimed  checked              final\n"
+        "rank call            score  QSOs mults    score  QSOs mults    score   NIL  bust  exch  clock  file\n";
+    const std::string expected =
+        std::string("TALLOGA ") + kProgramVersion + "  KCJ  cross-check of 5 files, 5 logs used\n"
+        "\n"
+        "category -\n" + heading +
+        "   1 JA1ABC                    6     6       36     4     4       16     1     1     0      0  JA1ABC.txt\n"
+        "   2 JE4DFG                    5     5       25     3     3        9     0     1     1      0  JE4DFG.all\n"
+        "   2 7K1TUV                    3     3        9     3     3        9     0     0     0     +5  7K1TUV.txt\n"
+        "\n"
+        "category CS\n" + heading +
+        "   1 JH2KLM             25     5     5       25     4     4       16     0     1     0      0  JH2KLM.log\n"
+        "\n"
+        "category SINGLE-OP ALL\n" + heading +
+        "   1 JR3PQS             20     5     5       25     5     5       25     0     0     0      0  JR3PQS.cbr\n";
+    EXPECT_EQ(dir.read("contest-results/results.txt"), crlf(expected));
+    EXPECT_EQ(dir.read("contest-results/JR3PQS.txt").find(crlf("JR3PQS  JR3PQS.cbr (cabrillo)  category SINGLE-OP ALL  sent OS\n"
+                                                               "claimed: score 20\n"
+                                                               "checked: 5 QSOs, 5 points, 5 multipliers, score 25\n")),
+              0u);
+    // The console's last line names the results folder.
+    EXPECT_EQ(run.out.substr(run.out.size() - 28), "\nResults in contest-results\n");
 }

@@ -187,16 +187,19 @@ def check_cross(talloga, examples):
                 pages[name] = f.read()
             _, structure_ok = check_structure(pages[name], "cross " + name)
             ok &= structure_ok
-    # Ranked by final score, then claimed score, then call, per category.
-    logs.sort(key=lambda log: (log["category"], -log["final"]["score"], -log["claimed"]["score"], log["call"]))
-    expected, rank, category = [], 0, None
+    # Ranked by final score, then checked score, then call, per category;
+    # equal final scores share the rank of the first of them.
+    logs.sort(key=lambda log: (log["category"], -log["final"]["score"], -log["checked"]["score"], log["call"]))
+    expected, place, rank, category, score = [], 0, 0, None, None
     for log in logs:
-        rank = rank + 1 if log["category"] == category else 1
-        category = log["category"]
+        same = log["category"] == category
+        place = place + 1 if same else 1
+        rank = rank if same and log["final"]["score"] == score else place
+        category, score = log["category"], log["final"]["score"]
         expected.append((str(rank), log["call"], log["call"], str(log["final"]["score"])))
     index = pages["index"].decode("utf-8")
     rows = re.findall(r'<tr>\n<td>(\d+)</td>\n<td>\n<a href="([^"]+)\.html">([^<]+)</a>\n</td>\n'
-                      r'(?:<td>-?\d+</td>\n){5}<td>(-?\d+)</td>', index)
+                      r'<td>\d*</td>\n(?:<td>-?\d+</td>\n){5}<td>(-?\d+)</td>', index)
     if rows != expected:
         print(f"cross: index rows {rows}, expected {expected}")
         ok = False

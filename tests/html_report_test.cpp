@@ -379,7 +379,10 @@ TEST(HtmlCross, IndexAndOnePagePerLogOnlyWithTheOption) {
     const std::string pages = "Writing index.html file... Done.\nWriting 7K1TUV.html file... Done.\n"
                               "Writing JA1ABC.html file... Done.\nWriting JE4DFG.html file... Done.\n"
                               "Writing JH2KLM.html file... Done.\nWriting JR3PQS.html file... Done.\n";
-    EXPECT_EQ(r.out, plain.out + pages);
+    // Before the last line, which names the results folder.
+    std::string expected = plain.out;
+    expected.insert(expected.rfind("\n\n") + 1, pages);
+    EXPECT_EQ(r.out, expected);
     const std::string index = dir.read("contest-results/index.html");
     EXPECT_EQ(index.rfind("<!DOCTYPE html>\n<html lang=\"ja\">\n", 0), 0u);
     for (const char* call : {"7K1TUV", "JA1ABC", "JE4DFG", "JH2KLM", "JR3PQS"}) {

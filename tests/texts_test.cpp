@@ -32,7 +32,7 @@ const ConsoleText* const kConsoleTexts[] = {
     &texts::kCrossNil, &texts::kCrossUnique, &texts::kCrossDupe, &texts::kCrossRejected,
     &texts::kCrossNotCounted, &texts::kCrossMiscopied, &texts::kCrossRight, &texts::kCrossEvidence,
     &texts::kCrossNoLog, &texts::kCrossNotFolder, &texts::kCrossTooLarge, &texts::kCrossChanged,
-    &texts::kCrossNotACall,
+    &texts::kCrossNotACall, &texts::kCrossResultsIn, &texts::kCrossCheckLogs,
     &texts::kHelpJapanese,
     &texts::kScoreHead, &texts::kScorePoints, &texts::kScoreMults, &texts::kScoreClaimed,
     &texts::kScoreDiffers, &texts::kEmptyLog, &texts::kFirstLineHead, &texts::kFirstLineTail,
@@ -50,7 +50,7 @@ const ConsoleText* const kConsoleTexts[] = {
     &texts::kPageNoWarning, &texts::kWhyClub, &texts::kWhyTime, &texts::kWhyTimeOver,
     &texts::kWhyArea, &texts::kWhyBand, &texts::kWhyPoints, &texts::kWhyZero, &texts::kWhyCall,
     &texts::kWhyDupe, &texts::kPageFirstQso, &texts::kWhyForm, &texts::kWhyCallForm, &texts::kWhyOtherArea,
-    &texts::kPageCrossTitle, &texts::kPageLogsUsed, &texts::kPageRank, &texts::kPageClaimedHead,
+    &texts::kPageCrossTitle, &texts::kPageLogsUsed, &texts::kPageRank, &texts::kPageClaimedHead, &texts::kPageCheckedHead,
     &texts::kPageFinalHead, &texts::kPageBusted, &texts::kPageBadExchange, &texts::kPageClock, &texts::kPageNotUsed, &texts::kPageReplacedBy, &texts::kPageFinalScore, &texts::kPageVerdict, &texts::kPageNoneRemoved, &texts::kPageNoMiscopied, &texts::kPageAllResults,
 };
 
