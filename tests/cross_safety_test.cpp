@@ -295,3 +295,23 @@ TEST(PublishableResults, WorkedExampleWithClaimsAndATie) {
     // The console's last line names the results folder.
     EXPECT_EQ(run.out.substr(run.out.size() - 28), "\nResults in contest-results\n");
 }
+
+// A check log is evidence for the others and is listed apart, never ranked.
+TEST(PublishableResults, CheckLogIsEvidenceNotRanked) {
+    ScratchDir dir;
+    copy_example(dir);
+    std::string log = dir.read("contest/JR3PQS.cbr");
+    log.replace(log.find("CATEGORY-OPERATOR: SINGLE-OP"), 28, "CATEGORY-OPERATOR: CHECKLOG");
+    dir.write("contest/JR3PQS.cbr", log);
+    ASSERT_EQ(run_talloga(dir, {"-CROSS", "contest", "-Y", "-!", "-EN"}).status, 0);
+    const std::string text = dir.read("contest-results/results.txt");
+    EXPECT_EQ(text.find("category CHECKLOG"), std::string::npos) << text;
+    EXPECT_NE(text.find(crlf("\ncheck logs (used to check the others, not ranked)\n"
+                             "     JR3PQS        JR3PQS.cbr\n")),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(dir.read("contest-results/results.csv").find("JR3PQS,"), std::string::npos);
+    // JA1ABC's QSO with it is confirmed by it as before.
+    const Json results = Json::parse(dir.read("contest-results/results.json"));
+    EXPECT_EQ((*log_of(results, "JA1ABC.txt"))["qsos"][1]["verdict"], "ok");
+}
