@@ -1,9 +1,11 @@
 // A whole contest with known truth, for measuring the cross-check.
 //
 //   contest_sim write DIR TRUTH [--seed N] [--stations N] [--lines N]
+//                     [--calls usual|close]
 //       writes every log that the entrants send into DIR, and what really
 //       happened into the JSON file TRUTH (keep it outside DIR); --lines
-//       sets the QSO lines of a log on average (100);
+//       sets the QSO lines of a log on average (100); --calls close gives
+//       every station about 45 others whose calls are one edit from its own;
 //   contest_sim score TRUTH RESULTS [--check]
 //       compares a cross-check's results.json with the truth and prints the
 //       figures; --check makes a figure below its goal fail the run.
@@ -262,7 +264,7 @@ void write_file(const std::string& path, const std::string& text) {
 
 // Japanese calls of the usual shapes, none of them a club's; foreign calls
 // with the continent they send.
-std::vector<Station> make_stations(Random& random, int count) {
+std::vector<Station> make_stations(Random& random, int count, bool close) {
     const std::vector<std::string> prefixes = {"JA", "JE", "JF", "JG", "JH", "JI", "JJ", "JK", "JL", "JM",
                                                "JN", "JO", "JP", "JQ", "JR", "JS", "7K", "7L", "7M", "7N"};
     struct Foreign {
@@ -274,6 +276,12 @@ std::vector<Station> make_stations(Random& random, int count) {
                                           {"PY", "SA"}, {"LU", "SA"}, {"ZS", "AF"}};
     const std::vector<std::string> domestic = area_codes(AREA_DOMESTIC);
     const std::vector<std::string> categories = {"CS", "CM", "C7", "C14"};
+    // Close calls (JA1AB and the like) come from a space barely larger than
+    // the stations: each has about 45 others one edit away, by its prefix,
+    // area digit or last two letters.
+    const int room = count * 102 / 100;
+    const int close_letters = std::min(26, (room + 4159) / 4160);
+    const int close_digits = std::min(10, (room + 416 * close_letters - 1) / (416 * close_letters));
     std::vector<Station> stations;
     std::set<std::string> bases;
     while (static_cast<int>(stations.size()) < count) {
@@ -288,6 +296,13 @@ std::vector<Station> make_stations(Random& random, int count) {
             s.area = f.continent;
         } else {
             s.call = random.pick(prefixes) + static_cast<char>('0' + random.below(10)) + suffix;
+            s.area = random.pick(domestic);
+        }
+        if (close) {
+            s.foreign = false;
+            s.call = std::string("J") + "AEFGHIJKLMNOPQRS"[random.below(16)] +
+                     static_cast<char>('0' + random.below(close_digits)) +
+                     static_cast<char>('A' + random.below(close_letters)) + static_cast<char>('A' + random.below(26));
             s.area = random.pick(domestic);
         }
         s.base = station_of(s.call);
@@ -320,9 +335,9 @@ std::vector<Station> make_stations(Random& random, int count) {
 }
 
 int write_contest(const std::string& dir, const std::string& truth_path, std::uint64_t seed, int count,
-                  int lines_per_log) {
+                  int lines_per_log, bool close) {
     Random random{seed};
-    std::vector<Station> stations = make_stations(random, count);
+    std::vector<Station> stations = make_stations(random, count, close);
     std::set<std::string> bases;
     for (const Station& s : stations) bases.insert(s.base);
     const std::vector<std::string> domestic = area_codes(AREA_DOMESTIC);
@@ -571,6 +586,7 @@ int score(const std::string& truth_path, const std::string& results_path, bool c
 
 int usage() {
     std::cerr << "usage: contest_sim write DIR TRUTH [--seed N] [--stations N] [--lines N]\n"
+                 "                 [--calls usual|close]\n"
                  "       contest_sim score TRUTH RESULTS [--check]\n";
     return 2;
 }
@@ -582,13 +598,15 @@ int main(int argc, char** argv) {
     if (args.size() >= 3 && args[0] == "write") {
         std::uint64_t seed = 1;
         int stations = 100, lines = 100;
+        bool close = false;
         for (std::size_t i = 3; i + 1 < args.size(); i += 2) {
             if (args[i] == "--seed") seed = std::stoull(args[i + 1]);
             else if (args[i] == "--stations") stations = std::max(10, std::stoi(args[i + 1]));
             else if (args[i] == "--lines") lines = std::max(1, std::stoi(args[i + 1]));
+            else if (args[i] == "--calls" && (args[i + 1] == "usual" || args[i + 1] == "close")) close = args[i + 1] == "close";
             else return usage();
         }
-        return write_contest(args[1], args[2], seed, stations, lines);
+        return write_contest(args[1], args[2], seed, stations, lines, close);
     }
     if (args.size() >= 3 && args[0] == "score") return score(args[1], args[2], args.size() > 3 && args[3] == "--check");
     return usage();
