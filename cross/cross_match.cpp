@@ -96,11 +96,19 @@ struct StationFacts {
     int votes = 0;       // logs and areas received, one vote each
 };
 
+// A record of another log.
+struct RecordRef {
+    std::int32_t log;
+    std::uint32_t qso;
+};
+
 struct Matcher {
     CrossRun& run;
     std::vector<int> used;  // the used logs' indices
     std::unordered_map<std::string, int> log_by_base;
-    std::unordered_multimap<std::string, int> logs_by_deletion;
+    // By a used log's base call: the records of it in the other used logs
+    // that no match took, by log, then time.
+    std::unordered_map<std::string, std::vector<RecordRef>> unmatched_by_base;
     std::unordered_map<std::string, StationFacts> facts;
     std::unordered_multimap<std::string, std::string> known_by_deletion;  // calls worked by enough logs
 
@@ -245,6 +253,28 @@ void match_records(Matcher& m) {
     });
 }
 
+// Matches only ever take records, so these are all that a busted call's
+// evidence may be found among.
+void index_unmatched(Matcher& m) {
+    for (const int d : m.used) {
+        const CrossLog& log = m.log(d);
+        for (const StationSlot& slot : log.by_station) {
+            const CrossQso& record = log.qsos[slot.qso];
+            if (record.partner_log >= 0 || m.log_of(record.base) < 0) continue;
+            m.unmatched_by_base[record.base].push_back({d, slot.qso});
+        }
+    }
+    // By log, then as each log orders a station's records on a band (time,
+    // then line), which breaks ties between records as that order did.
+    for (auto& [base, refs] : m.unmatched_by_base)
+        std::sort(refs.begin(), refs.end(), [&](const RecordRef& x, const RecordRef& y) {
+            if (x.log != y.log) return x.log < y.log;
+            const CrossQso& p = m.log(x.log).qsos[x.qso];
+            const CrossQso& q = m.log(y.log).qsos[y.qso];
+            return p.minutes != q.minutes ? p.minutes < q.minutes : x.qso < y.qso;
+        });
+}
+
 void gather_facts(Matcher& m) {
     struct Vote {
         const char* base;
@@ -328,31 +358,32 @@ bool clear_majority(const StationFacts& facts) {
 
 // A used log one edit from the logged call that holds an unmatched record of
 // this station on the band, near in time: the busted call's evidence.
+// Looked for among the few records of this station that no match took,
+// rather than in every log one edit away: among close calls those are many.
 bool find_bust_evidence(Matcher& m, int a, std::uint32_t index) {
     CrossQso& qso = m.log(a).qsos[index];
-    std::vector<int> seen;
+    const auto unmatched = m.unmatched_by_base.find(m.log(a).base);
+    if (unmatched == m.unmatched_by_base.end()) return false;
     int best_log = -1;
     std::uint32_t best_record = 0;
     int best_apart = kWindow + 1;
-    for (const std::string& key : deletions(qso.base)) {
-        const auto range = m.logs_by_deletion.equal_range(key);
-        for (auto it = range.first; it != range.second; ++it) {
-            const int d = it->second;
-            if (d == a || std::find(seen.begin(), seen.end(), d) != seen.end()) continue;
-            seen.push_back(d);
-            CrossLog& other = m.log(d);
-            if (!one_edit_apart(qso.base, other.base)) continue;
-            const Records records = records_of(other, {m.log(a).base.c_str(), m.log(a).base_hash, qso.band});
-            for (const StationSlot* r = records.first; r != records.last; ++r) {
-                const CrossQso& record = other.qsos[r->qso];
-                if (record.partner_log >= 0 || record.evidence_taken) continue;
-                const int apart = std::abs(m.apart(a, qso, d, record));
-                if (apart < best_apart || (apart == best_apart && d < best_log)) {
-                    best_apart = apart;
-                    best_log = d;
-                    best_record = r->qso;
-                }
-            }
+    int last_log = -1;
+    bool near_call = false;  // the last log's call is one edit from the logged one
+    for (const RecordRef& ref : unmatched->second) {
+        const int d = ref.log;
+        CrossLog& other = m.log(d);
+        const CrossQso& record = other.qsos[ref.qso];
+        if (d == a || record.band != qso.band || record.partner_log >= 0 || record.evidence_taken) continue;
+        if (d != last_log) {
+            last_log = d;
+            near_call = one_edit_apart(qso.base, other.base);
+        }
+        if (!near_call) continue;
+        const int apart = std::abs(m.apart(a, qso, d, record));
+        if (apart < best_apart || (apart == best_apart && d < best_log)) {
+            best_apart = apart;
+            best_log = d;
+            best_record = ref.qso;
         }
     }
     if (best_log < 0) return false;
@@ -541,10 +572,10 @@ void match_cross_logs(CrossRun& run) {
         if (log.status != LOG_USED) continue;
         m.used.push_back(static_cast<int>(i));
         m.log_by_base.emplace(log.base, static_cast<int>(i));
-        for (std::string& key : deletions(log.base)) m.logs_by_deletion.emplace(std::move(key), static_cast<int>(i));
     }
     estimate_offsets(m);
     match_records(m);
+    index_unmatched(m);
     gather_facts(m);
     // A log that states no sent exchange sent what most others received.
     for (const int a : m.used) {
