@@ -562,7 +562,11 @@ std::string rules_error_text(const RulesError& error) {
     if (error.line > 0) text += ":" + std::to_string(error.line);
     text += ": ";
     if (!error.field.empty()) text += error.field + " ";
-    return text + error.message;
+    text += error.message;
+    // A field or a fault may quote the file's own bytes: the line stays one.
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return text;
 }
 
 bool parse_contest_rules(std::string_view text, std::string_view file, ContestRules& rules, RulesError& error) {

@@ -25,6 +25,10 @@
 //                argument, before the name (cut at a zero byte)
 //   the rest     the argument, the log bytes, the standard-input bytes
 //
+// An input whose first byte is kFuzzDefinition is a contest definition: the
+// rest of it is written as rules.toml, and a short dated log is run with
+// -RULES=rules.toml.
+//
 // Every other input has the first layout, which older saved inputs use:
 //   byte 0, 1  one bit per option word of kFuzzOptions (byte 0 bit 0 first)
 //   byte 2     bits 0-5: these reports (.mbc .. .mmp) exist before the run;
@@ -53,6 +57,7 @@
 #include "fail_new.h"
 
 #include "../tests/test_hooks.h"
+#include "contest.h"
 #include "platform.h"
 #include "run.h"
 #include "texts.h"
@@ -63,6 +68,13 @@ inline constexpr const char* kFuzzOptions[16] = {
 };
 
 inline constexpr std::uint8_t kFuzzLayout2 = 0xfe;
+inline constexpr std::uint8_t kFuzzDefinition = 0xfd;
+
+// The log a definition is run on: a Japanese and a foreign station, dated.
+inline constexpr const char* kFuzzDefinitionLog =
+    "START-OF-LOG: 3.0\nCALLSIGN: JA1ZZZ\nCONTEST: KCJ\n"
+    "QSO:  7012 CW 2026-08-15 1222 JA1ZZZ        599 TK     JA2AAA        599 AC\n"
+    "QSO: 14012 CW 2026-08-15 1230 JA1ZZZ        599 TK     K1AB          599 05\nEND-OF-LOG:\n";
 
 // Every option word: the first sixteen as in the first layout, then the
 // rest, some in their other spellings ("-" + "-help" is "--help").
@@ -88,6 +100,7 @@ struct FuzzCase {
     long heap_limit = -1;
     long new_limit = -1;                 // allocations of operator new that succeed
     long read_limit = -1;                // bytes of the log read before reads fail
+    std::string definition;              // written as rules.toml, where the input is one
 };
 
 // operator new fails, as long as it stands, once count allocations have
@@ -212,8 +225,19 @@ inline FuzzCase decode_second_layout(const std::uint8_t* data, std::size_t size)
     return fuzz;
 }
 
+inline FuzzCase decode_definition(const std::uint8_t* data, std::size_t size) {
+    FuzzCase fuzz;
+    fuzz.definition.assign(reinterpret_cast<const char*>(data + 1), size - 1);
+    fuzz.log = kFuzzDefinitionLog;
+    fuzz.log_path = "log.txt";
+    fuzz.stem = "log";
+    fuzz.args = {"-RULES=rules.toml", "-JSON", "log"};
+    return fuzz;
+}
+
 inline FuzzCase decode_fuzz_input(const std::uint8_t* data, std::size_t size) {
     if (size > 0 && data[0] == kFuzzLayout2) return decode_second_layout(data, size);
+    if (size > 0 && data[0] == kFuzzDefinition) return decode_definition(data, size);
     return decode_first_layout(data, size);
 }
 
@@ -245,6 +269,7 @@ inline int run_fuzz_case(const FuzzCase& fuzz, const std::string& dir, std::stri
     char old_dir[4096];
     if (!::getcwd(old_dir, sizeof old_dir) || ::chdir(dir.c_str()) != 0) return 1;
     fuzz_write_file(fuzz.log_path, fuzz.log);
+    if (!fuzz.definition.empty()) fuzz_write_file("rules.toml", fuzz.definition);
     for (const std::string& path : fuzz.existing) fuzz_write_file(path, "old\n");
 
     std::vector<const char*> argv{"talloga"};
@@ -399,9 +424,46 @@ private:
 // be read; a JSON result written whole that is no strict JSON, or whose counts
 // are not those of the console summary. The console holds the log's words
 // and the name's too, so what it says is checked against the files.
+// What every definition that is read must be: within the limits, its labels
+// of their widths; one that is not valid ends the run with its one line and
+// no result.
+inline const char* fuzz_check_definition(const FuzzCase& fuzz, const std::string& dir, const std::string& console) {
+    ContestRules rules;
+    RulesError error{};
+    if (!parse_contest_rules(fuzz.definition, "rules.toml", rules, error)) {
+        const std::string line = rules_error_text(error) + "\n";
+        for (std::size_t i = 0; i + 1 < line.size(); ++i)
+            if (static_cast<unsigned char>(line[i]) < 0x20) return "a control character in a definition's fault";
+        if (console.size() < line.size() || console.compare(console.size() - line.size(), line.size(), line) != 0)
+            return "a definition's fault not the run's last line";
+        std::string bytes;
+        for (const char* extension : kFuzzReportExtensions)
+            if (fuzz_read_file(dir + "/" + fuzz.stem + extension, bytes)) return "a report after a definition's fault";
+        return fuzz_read_file(dir + "/" + fuzz.stem + ".json", bytes) ? "a result after a definition's fault" : nullptr;
+    }
+    if (rules.bands.empty() || rules.bands.size() > static_cast<std::size_t>(kRulesMaxBands)) return "band count";
+    for (const BandRule& band : rules.bands)
+        if (band.console_label.size() != 5 || band.report_label.size() != 4 || band.titled_label.size() != 7 ||
+            band.low_khz > band.high_khz)
+            return "a band's labels or range";
+    if (rules.codes.size() > static_cast<std::size_t>(kRulesMaxCodes)) return "code count";
+    for (const ExchangeCode& code : rules.codes)
+        if (code.code.empty() || code.code.size() > 2) return "a code's width";
+    for (const auto& row : rules.points)
+        for (std::uint8_t points : row)
+            if (points > kRulesMaxPoints) return "points above one digit";
+    if (!rules.mode_reason.empty() && rules.mode_reason.size() != 6) return "a mode reason's width";
+    if (rules.window.length_minutes < 60 || rules.window.length_minutes > 24 * 60) return "window length";
+    for (const CategoryRule& category : rules.categories)
+        if (category.band >= static_cast<int>(rules.bands.size())) return "a category's band";
+    return nullptr;
+}
+
 inline const char* fuzz_check_run(const FuzzCase& fuzz, const std::string& dir,
                                   const std::string& console, int status) {
     if (status != 0 && status != -1) return "status neither 0 nor -1";
+    if (!fuzz.definition.empty())
+        if (const char* fault = fuzz_check_definition(fuzz, dir, console)) return fault;
     if (console.compare(0, 13, "  TALLOGA.EXE") != 0 && console.compare(0, 8, "talloga ") != 0)
         return "no banner and no version line";
     std::vector<std::string> results;

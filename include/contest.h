@@ -168,6 +168,25 @@ const std::vector<BuiltinDefinition>& builtin_definitions();
 // contest has the word, or none of its eras holds the year.
 const ContestRules* find_contest_rules(const std::vector<ContestRules>& all, std::string_view option_word,
                                        int year);
-// What a terminal shows of the rules a run applies: "KCJ rules from 2021",
-// "KCJ rules" for the original ones.
+// ---- the rules a run applies
+
+struct Settings;
+struct RunCounters;
+
+// The year of a day counted from 1970-01-01.
+int year_of_day(std::int32_t day);
+// The year that chooses the era: -DATE='s, else the first day the log's own
+// dates gave (a single run), else 0: a log without dates, such as a
+// fixed-column one, keeps the original rules.
+int rules_year(const Settings& settings, const RunCounters& counters);
+// -RULES='s definition when one was read; else the built-in era of the
+// running contest for the year.
+const ContestRules& applied_rules(const Settings& settings, int year);
+const ContestRules& applied_rules(const Settings& settings, const RunCounters& counters);
+
+// How the results name the rules: "KCJ rules from 2021", "KCJ rules" for
+// the original ones.
 std::string rules_line(const ContestRules& rules);
+// The line a terminal shows after the score, in the console's language:
+// "  KCJ rules from 2021 on", "  KCJ rules (original)".
+void print_rules_line(const ContestRules& rules);

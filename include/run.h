@@ -71,6 +71,10 @@ struct Settings {
     std::int32_t first_day;    // that day, in days since 1970-01-01
     bool write_html;           // the page too (-HTML)
     bool serve;                // the name is the folder of a web intake (-SERVE)
+    // -RULES=FILE: a committee's contest definition instead of the built-in
+    // ones (empty: none), and the record read from it before any log.
+    char rules_file[kLogNameMax + 1];
+    const struct ContestRules* own_rules;
 };
 
 // Wide enough for any log that fits in memory.

@@ -224,6 +224,9 @@ inline constexpr ConsoleText kHelpJst{{"Cabrillo の時刻を JST として読�
 inline constexpr ConsoleText kHelpDate{{"YYYY-MM-DD: コンテストの初日（日付のある形式）。",
     "YYYY-MM-DD: \x83\x52\x83\x93\x83\x65\x83\x58\x83\x67\x82\xcc\x8f\x89\x93\xfa\x81\x69\x93\xfa\x95\x74\x82\xcc\x82\xa0\x82\xe9\x8c\x60\x8e\xae\x81\x6a\x81\x42"},
     "YYYY-MM-DD: the contest's first day, for logs with dates."};
+inline constexpr ConsoleText kHelpRules{{"FILE: コンテストの規約をこの定義ファイル (TOML) から読む。",
+    "FILE: \x83\x52\x83\x93\x83\x65\x83\x58\x83\x67\x82\xcc\x8b\x4b\x96\xf1\x82\xf0\x82\xb1\x82\xcc\x92\xe8\x8b\x60\x83\x74\x83\x40\x83\x43\x83\x8b (TOML) \x82\xa9\x82\xe7\x93\xc7\x82\xde\x81\x42"},
+    "FILE: the contest's rules from this definition (TOML)."};
 inline constexpr ConsoleText kHelpJson{{"結果を JSON ファイル (.json) にも書く。",
     "\x8c\x8b\x89\xca\x82\xf0 JSON \x83\x74\x83\x40\x83\x43\x83\x8b (.json) \x82\xc9\x82\xe0\x8f\x91\x82\xad\x81\x42"},
     "Also writes the result as a .json file."};
@@ -672,6 +675,13 @@ inline constexpr ConsoleText kServeHelpMaxLog{{"N: 受け付けるログの最�
 inline constexpr ConsoleText kServeHelpNewKey{{"委員会の新しい鍵を作る。",
     "\x88\xcf\x88\xf5\x89\xef\x82\xcc\x90\x56\x82\xb5\x82\xa2\x8c\xae\x82\xf0\x8d\xec\x82\xe9\x81\x42"},
     "Makes a new committee key."};
+// The rules a run applied, after the contest's name, on a terminal: "KCJ
+// rules from 2021 on", "KCJ rules (original)".
+inline constexpr ConsoleText kRulesFrom{{" の規約（", " \x82\xcc\x8b\x4b\x96\xf1\x81\x69"}, " rules from "};
+inline constexpr ConsoleText kRulesFromEnd{{"年から）", "\x94\x4e\x82\xa9\x82\xe7\x81\x6a"}, " on"};
+inline constexpr ConsoleText kRulesOriginal{{" の規約（当初）",
+    " \x82\xcc\x8b\x4b\x96\xf1\x81\x69\x93\x96\x8f\x89\x81\x6a"},
+    " rules (original)"};
 
 // The area names by area code, at most three double-byte characters each.
 // Three continent names are cut to fit; `rest` holds what the multi list

@@ -98,10 +98,21 @@ bool apply_date_option(Settings& settings, const char* arg) {
     return true;
 }
 
+// "-RULES=FILE" (or "-rules="): the contest definition to apply. A path
+// longer than the room is cut, so that opening it fails and says so.
+bool apply_rules_option(Settings& settings, const char* arg) {
+    const std::string_view text = std::string_view(arg).substr(1);
+    if (text.compare(0, 6, "RULES=") != 0 && text.compare(0, 6, "rules=") != 0) return false;
+    const std::string_view path = text.substr(6, kLogNameMax);
+    path.copy(settings.rules_file, path.size());
+    settings.rules_file[path.size()] = '\0';
+    return true;
+}
+
 }  // namespace
 
 void apply_option(Settings& settings, const char* arg) {
-    if (apply_date_option(settings, arg)) return;
+    if (apply_date_option(settings, arg) || apply_rules_option(settings, arg)) return;
     const OptionText* option = find_option(arg);
     if (!option) return;
     switch (option->effect) {
@@ -220,6 +231,7 @@ void print_full_help() {
         {"", nullptr},
         {"-JST", &texts::kHelpJst},
         {"-DATE=", &texts::kHelpDate},
+        {"-RULES=FILE", &texts::kHelpRules},
         {"-CROSS DIR", &texts::kHelpCross},
         {"", nullptr},
         {"-SERVE DIR", &texts::kServeHelpServe},

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "check.h"
+#include "contest.h"
 #include "cross.h"
 #include "platform.h"
 #include "read.h"
@@ -201,6 +202,17 @@ int run(int argc, const char* const* argv) {
         return 0;
     }
     if (name == NAME_TOO_LONG) return end_early(texts::kNameTooLong);
+    // A committee's definition is read before any log: one that is not
+    // valid ends the run with where and what its fault is.
+    ContestRules own_rules;
+    if (settings.rules_file[0] != '\0') {
+        RulesError error{};
+        if (!load_contest_rules(settings.rules_file, own_rules, error)) {
+            con_write(rules_error_text(error) + "\n");
+            return -1;
+        }
+        settings.own_rules = &own_rules;
+    }
     if (settings.serve) return start_server(argc, argv);
     if (settings.cross_check) {
         if (name == NAME_NONE) return end_early(texts::kNoName);
@@ -246,7 +258,10 @@ int run(int argc, const char* const* argv) {
     print_summary(counters, !on_terminal);
 
     complete_tally(tally);
-    if (on_terminal) print_score_line(counters, tally.total_stats);
+    if (on_terminal) {
+        print_score_line(counters, tally.total_stats);
+        print_rules_line(applied_rules(settings, counters));
+    }
 
     const ReportTables tables{stations, settings, tally, log->id(), counters, findings.get(), &entrant};
     const int written = write_reports(tables);

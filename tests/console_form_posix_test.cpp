@@ -81,7 +81,7 @@ std::string console_of_log(const Form& form) {
     return banner() + counter(1) + counter(2) + counter(3) +
            "check call=> JA1XYZ     BAND:  14MHz         ORG:JA1XYZ/" + kana + "  " + at("5") + "\n" + counter(4) +
            "kcj ?? ====> 2105," + test + "    ,TK,   7,1" + at("6") + "\n" + counter(5) + summary(5, 4, 2, 2) +
-           (form.terminal ? score : "") +
+           (form.terminal ? score + "  KCJ" + text(texts::kRulesOriginal) + "\n" : "") +
            "\n\"LOG.mbc\"" + text(texts::kExists) + "\n" + text(texts::kChoice) + "n\nDone.\n" +
            reports_written({".mbl", ".ifo", ".tch", ".mls", ".mmp"});
 }
@@ -252,7 +252,7 @@ TEST(TerminalNotes, ShowLinesScoreAndWhyAFormatIsRefused) {
         fixed_piped += fixed_notices[i] + "\n";
     }
     // 3 points; TK on 7 MHz, AC and KN on 14 MHz.
-    fixed_shown += summary(7, 3, 2, 1) + "  score: 3 points x 3 multipliers = 9\n";
+    fixed_shown += summary(7, 3, 2, 1) + "  score: 3 points x 3 multipliers = 9\n  KCJ rules (original)\n";
     fixed_piped += summary(7, 3, 2, 1);
 
     const auto jarl = [](const std::string& claimed) {
@@ -280,15 +280,15 @@ TEST(TerminalNotes, ShowLinesScoreAndWhyAFormatIsRefused) {
         {"lines of notices", fixed, no_reports, fixed_shown + no_report, fixed_piped + no_report_ja, 255},
         {"claimed as scored", jarl("4"), no_reports,
          jarl_warning + "  (line 7)\n" + summary(2, 2, 1, 1) +
-             "  score: 2 points x 2 multipliers = 4, claimed 4\n" + no_report,
+             "  score: 2 points x 2 multipliers = 4, claimed 4\n  KCJ rules from 2021 on\n" + no_report,
          jarl_warning + "\n" + summary(2, 2, 1, 1) + "  claimed score: 4\n" + no_report_ja, 255},
         {"claimed more", jarl("40"), no_reports,
          jarl_warning + "  (line 7)\n" + summary(2, 2, 1, 1) +
              "  score: 2 points x 2 multipliers = 4, claimed 40\n" +
-             "  WARNING: the claimed score is not the score checked here.\n" + no_report,
+             "  WARNING: the claimed score is not the score checked here.\n  KCJ rules from 2021 on\n" + no_report,
          jarl_warning + "\n" + summary(2, 2, 1, 1) + "  claimed score: 40\n" + no_report_ja, 255},
         {"header like a QSO", like_qso, no_reports,
-         like_note + summary(1, 1, 1, 0) + "  score: 1 points x 1 multipliers = 1\n" + no_report,
+         like_note + summary(1, 1, 1, 0) + "  score: 1 points x 1 multipliers = 1\n  KCJ rules (original)\n" + no_report,
          summary(1, 1, 1, 0) + no_report_ja, 255},
         {"first line of 38", std::string(38, 'x') + "\n", {"LOG"}, "\n  Wrong log format!\n" + why,
          "\n  " + std::string(texts::kBadFormat.sjis) + "\n", 255},
@@ -465,7 +465,7 @@ std::string full_help_sjis() {
            l("  -S-         ", texts::kHelpNoMls) + l("  -M-         ", texts::kHelpNoMmp) + "\n" +
            l("  -M+         ", texts::kHelpHourMap) + l("  -MC         ", texts::kHelpBandList) +
            l("  -JSON       ", texts::kHelpJson) + l("  -HTML       ", texts::kHelpHtml) + "\n" +
-           l("  -JST        ", texts::kHelpJst) + l("  -DATE=      ", texts::kHelpDate) +
+           l("  -JST        ", texts::kHelpJst) + l("  -DATE=      ", texts::kHelpDate) + l("  -RULES=FILE ", texts::kHelpRules) +
            l("  -CROSS DIR  ", texts::kHelpCross) + "\n" +
            l("  -SERVE DIR  ", texts::kServeHelpServe) + l("  -PORT=      ", texts::kServeHelpPort) +
            l("  -BIND=      ", texts::kServeHelpBind) + l("  -DEADLINE=  ", texts::kServeHelpDeadline) +

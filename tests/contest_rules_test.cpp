@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "contest.h"
+#include "test_support.h"
 
 namespace {
 
@@ -375,6 +376,35 @@ TEST(ContestDefinition, EachFaultGetsItsOwnMessage) {
     RulesError error{};
     EXPECT_FALSE(load_contest_rules("no-such-definition.toml", rules, error));
     EXPECT_EQ(rules_error_text(error), "no-such-definition.toml: cannot be opened: no such file, or not readable");
+}
+
+// The complete example the README and the manual page show is valid, and
+// says what they say it says.
+TEST(ContestDefinition, TheDocumentedExample) {
+    const std::string path = std::string(TALLOGA_EXAMPLES) + "/sample-contest.toml";
+    ContestRules rules;
+    RulesError error{};
+    ASSERT_TRUE(load_contest_rules(path.c_str(), rules, error)) << rules_error_text(error);
+    EXPECT_EQ(rules.name, "SPRINT");
+    EXPECT_EQ(rules.window.start_minute, 20 * 60);
+    EXPECT_EQ(rules.window.length_minutes, 120);
+    EXPECT_EQ(rules.window.day, DAY_NTH_WEEKDAY);
+    EXPECT_EQ(rules.window.nth, 2);
+    EXPECT_EQ(rules.window.month, 6);
+    EXPECT_EQ(rules.modes, (std::vector<std::string>{"CW", "SSB"}));
+    ASSERT_EQ(rules.codes.size(), 3u + 40u);
+    EXPECT_EQ(rules.codes[2].name_en, "Kanto");
+    EXPECT_EQ(rules.codes[2].name_sjis, "\x8a\xd6\x93\x8c");  // 関東
+    const PointsTable points = {{{1, 3}, {3, 0}}};
+    EXPECT_EQ(rules.points, points);
+    ASSERT_EQ(rules.multipliers.size(), 2u);
+    EXPECT_FALSE(rules.multipliers[1].per_band);
+    EXPECT_EQ(rules.default_category, "S");
+    EXPECT_EQ(rules.categories[0].jarl_codes, (std::vector<std::string>{"S", "SO"}));
+    EXPECT_TRUE(rules.categories[2].check_log);
+    const std::string readme = read_file(std::string(TALLOGA_EXAMPLES) + "/../README.md");
+    const std::string example = read_file(path);
+    EXPECT_NE(readme.find("```toml\n" + example + "```\n"), std::string::npos);
 }
 
 }  // namespace

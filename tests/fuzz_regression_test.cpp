@@ -480,4 +480,15 @@ TEST(CrossFuzzChecks, EachCheckFindsItsFault) {
     }
 }
 
+// A first byte 0xfd makes the rest a contest definition, run on a log of
+// its own.
+TEST(FuzzInput, DefinitionInputsRunTheirDefinition) {
+    const std::string bytes = "\xfd[contest]\n";
+    const FuzzCase fuzz = decode_fuzz_input(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    EXPECT_EQ(fuzz.definition, "[contest]\n");
+    EXPECT_EQ(fuzz.args, (std::vector<std::string>{"-RULES=rules.toml", "-JSON", "log"}));
+    EXPECT_EQ(fuzz.log, kFuzzDefinitionLog);
+    EXPECT_EQ(fuzz.log_path, "log.txt");
+}
+
 }  // namespace

@@ -31,7 +31,8 @@ inline std::string describe(const Settings& s) {
         << " overwrite_all=" << int(s.overwrite_all) << " full_help=" << int(s.full_help_requested)
         << " version=" << int(s.version_requested) << " json=" << int(s.write_json)
         << " first_day_given=" << int(s.first_day_given) << " first_day=" << s.first_day
-        << " html=" << int(s.write_html) << " serve=" << int(s.serve);
+        << " html=" << int(s.write_html) << " serve=" << int(s.serve)
+        << " rules_file=\"" << std::string(s.rules_file, strnlen(s.rules_file, sizeof s.rules_file)) << "\"";
     return out.str();
 }
 
@@ -76,3 +77,21 @@ inline void expect_parses(const std::vector<ParseCase>& cases) {
     }
 }
 
+inline void rules_file(Settings& s, const std::string& path) { std::strcpy(s.rules_file, path.c_str()); }
+
+// -RULES=FILE: the path after the word, whole; the one nearest the start
+// wins; a path too long for its room is cut, so that opening it fails.
+inline const std::string kLongRulesPath(kLogNameMax + 1, 'r');
+inline const std::string kLongRulesArg = "-RULES=" + kLongRulesPath;
+inline const std::vector<ParseCase> kRulesOptionCases = {
+    {{"-RULES=my.toml", "LOG"}, NAME_TAKEN, "LOG", [](Settings& s) { rules_file(s, "my.toml"); }},
+    {{"/rules=c:x.toml"}, NAME_NONE, "", [](Settings& s) { rules_file(s, "c:x.toml"); }},
+    {{"-RULES=a b/r.toml"}, NAME_NONE, "", [](Settings& s) { rules_file(s, "a b/r.toml"); }},
+    {{"-RULES=a.toml", "-RULES=b.toml"}, NAME_NONE, "", [](Settings& s) { rules_file(s, "a.toml"); }},
+    {{"-RULES=", "LOG"}, NAME_TAKEN, "LOG", [](Settings&) {}},
+    {{"-Rules=a.toml"}, NAME_NONE, "", [](Settings&) {}},
+    {{"--RULES=a.toml"}, NAME_NONE, "", [](Settings&) {}},
+    {{"-RULES"}, NAME_NONE, "", [](Settings&) {}},
+    {{kLongRulesArg.c_str()}, NAME_NONE, "",
+     [](Settings& s) { rules_file(s, kLongRulesPath.substr(0, kLogNameMax)); }},
+};

@@ -276,4 +276,6 @@ TEST_F(LongName, EarlierShortNameDoesNotStandInForTheLastOne) {
     EXPECT_STREQ(settings_.log_name, "old.txt");
 }
 
+TEST(ParseArguments, RulesFileIsTakenWhole) { expect_parses(kRulesOptionCases); }
+
 }  // namespace
