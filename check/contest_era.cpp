@@ -1,6 +1,8 @@
 // Which contest definition a run applies: a committee's own file, or the
 // built-in era of the contest that the contest's date chooses.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "check.h"
 #include "contest.h"
@@ -18,11 +20,10 @@ int rules_year(const Settings& settings, const RunCounters& counters) {
 
 const ContestRules& applied_rules(const Settings& settings, int year) {
     if (settings.own_rules) return *settings.own_rules;
-    const std::vector<ContestRules>& all = builtin_contest_rules();
     const char* word = contest_record(contest_variant(settings)).short_name;
-    if (const ContestRules* rules = find_contest_rules(all, word, year)) return *rules;
-    // A year before the contest was first held: its first rules.
-    return *find_contest_rules(all, word, 0);
+    if (const ContestRules* rules = find_builtin_rules(word, year)) return *rules;
+    // A year that no era holds: the original rules.
+    return *find_builtin_rules(word, 0);
 }
 
 const ContestRules& applied_rules(const Settings& settings, const RunCounters& counters) {
@@ -39,4 +40,25 @@ void print_rules_line(const ContestRules& rules) {
         con_text(texts::kRulesFromEnd);
     }
     con_write("\n");
+}
+
+int sponsor_rules_year(const Settings& settings, const std::vector<int>& log_years) {
+    struct Era {
+        const ContestRules* rules;
+        int year;
+        std::size_t logs;
+    };
+    std::vector<Era> eras;
+    for (int year : log_years) {
+        if (year == 0) continue;
+        const ContestRules* rules = &applied_rules(settings, year);
+        auto era = std::find_if(eras.begin(), eras.end(), [rules](const Era& e) { return e.rules == rules; });
+        if (era == eras.end()) eras.push_back(Era{rules, year, 1});
+        else ++era->logs;
+    }
+    const Era* best = nullptr;
+    for (const Era& era : eras)
+        if (!best || era.logs > best->logs || (era.logs == best->logs && era.rules->first_year > best->rules->first_year))
+            best = &era;
+    return best ? best->year : 0;
 }

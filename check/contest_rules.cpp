@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -595,16 +596,54 @@ bool load_contest_rules(const char* path, ContestRules& rules, RulesError& error
     return parse_contest_rules(text, path, rules, error);
 }
 
+namespace {
+
+// A built-in definition, read the first time a run asks for it: reading
+// one takes longer than a short log, so a run reads only its contest's.
+struct BuiltinSlot {
+    std::once_flag once;
+    bool valid = false;
+    ContestRules rules;
+};
+
+const ContestRules* builtin_at(std::size_t i) {
+    static std::vector<BuiltinSlot> slots(builtin_definitions().size());
+    BuiltinSlot& slot = slots[i];
+    std::call_once(slot.once, [&slot, i] {
+        const BuiltinDefinition& definition = builtin_definitions()[i];
+        RulesError error{};
+        // The tests read every built-in definition; one that is not valid
+        // never ships.
+        slot.valid = parse_contest_rules(definition.text, definition.file, slot.rules, error);
+    });
+    return slot.valid ? &slot.rules : nullptr;
+}
+
+// Whether the built-in definition may be one of the word's contest: its
+// options stand on one line of its own.
+bool may_name_option(std::string_view text, const std::string& word) {
+    const std::size_t at = text.find("\noptions = [");
+    if (at == std::string_view::npos) return true;
+    const std::size_t end = text.find('\n', at + 1);
+    return upper(text.substr(at, end == std::string_view::npos ? end : end - at)).find("\"" + word + "\"") !=
+           std::string::npos;
+}
+
+bool holds(const ContestRules& rules, const std::string& word, int year) {
+    if (std::find(rules.option_words.begin(), rules.option_words.end(), word) == rules.option_words.end())
+        return false;
+    const bool from = year == 0 ? rules.first_year == 0 : rules.first_year <= year;
+    const bool until = year == 0 || rules.last_year == 0 || year <= rules.last_year;
+    return from && until;
+}
+
+}  // namespace
+
 const std::vector<ContestRules>& builtin_contest_rules() {
     static const std::vector<ContestRules> all = [] {
         std::vector<ContestRules> rules;
-        for (const BuiltinDefinition& definition : builtin_definitions()) {
-            ContestRules one;
-            RulesError error;
-            // The tests read every built-in definition; one that is not
-            // valid never ships.
-            if (parse_contest_rules(definition.text, definition.file, one, error)) rules.push_back(std::move(one));
-        }
+        for (std::size_t i = 0; i < builtin_definitions().size(); ++i)
+            if (const ContestRules* one = builtin_at(i)) rules.push_back(*one);
         return rules;
     }();
     return all;
@@ -613,12 +652,18 @@ const std::vector<ContestRules>& builtin_contest_rules() {
 const ContestRules* find_contest_rules(const std::vector<ContestRules>& all, std::string_view option_word,
                                        int year) {
     const std::string word = upper(option_word);
-    for (const ContestRules& rules : all) {
-        if (std::find(rules.option_words.begin(), rules.option_words.end(), word) == rules.option_words.end())
-            continue;
-        const bool from = year == 0 ? rules.first_year == 0 : rules.first_year <= year;
-        const bool until = year == 0 || rules.last_year == 0 || year <= rules.last_year;
-        if (from && until) return &rules;
+    for (const ContestRules& rules : all)
+        if (holds(rules, word, year)) return &rules;
+    return nullptr;
+}
+
+const ContestRules* find_builtin_rules(std::string_view option_word, int year) {
+    const std::string word = upper(option_word);
+    const std::vector<BuiltinDefinition>& definitions = builtin_definitions();
+    for (std::size_t i = 0; i < definitions.size(); ++i) {
+        if (!may_name_option(definitions[i].text, word)) continue;
+        const ContestRules* rules = builtin_at(i);
+        if (rules && holds(*rules, word, year)) return rules;
     }
     return nullptr;
 }

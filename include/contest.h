@@ -168,6 +168,9 @@ const std::vector<BuiltinDefinition>& builtin_definitions();
 // contest has the word, or none of its eras holds the year.
 const ContestRules* find_contest_rules(const std::vector<ContestRules>& all, std::string_view option_word,
                                        int year);
+// The same among the built-in definitions, reading only those of the
+// contest: what a run uses.
+const ContestRules* find_builtin_rules(std::string_view option_word, int year);
 // ---- the rules a run applies
 
 struct Settings;
@@ -183,6 +186,10 @@ int rules_year(const Settings& settings, const RunCounters& counters);
 // running contest for the year.
 const ContestRules& applied_rules(const Settings& settings, int year);
 const ContestRules& applied_rules(const Settings& settings, const RunCounters& counters);
+// The sponsor mode's year, from the years of its dated logs (0 for a log
+// without dates, which counts for no era): a year of the era that most of
+// them fall in, the newer era of two that as many do; 0 when none is dated.
+int sponsor_rules_year(const Settings& settings, const std::vector<int>& log_years);
 
 // How the results name the rules: "KCJ rules from 2021", "KCJ rules" for
 // the original ones.

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "check.h"
 #include "contest.h"
+#include "run.h"
 #include "test_support.h"
 
 namespace {
@@ -234,10 +236,16 @@ TEST(BuiltinDefinitions, TheYearChoosesTheEra) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.word) + " " + std::to_string(c.year));
         const ContestRules* rules = find_contest_rules(builtin_contest_rules(), c.word, c.year);
+        // What a run reads, only the contest's own definitions, finds the same.
+        const ContestRules* read = find_builtin_rules(c.word, c.year);
         if (!c.name) {
             EXPECT_EQ(rules, nullptr);
+            EXPECT_EQ(read, nullptr);
             continue;
         }
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->name, c.name);
+        EXPECT_EQ(read->first_year, c.first_year);
         ASSERT_NE(rules, nullptr);
         EXPECT_EQ(rules->name, c.name);
         EXPECT_EQ(rules->first_year, c.first_year);
@@ -405,6 +413,84 @@ TEST(ContestDefinition, TheDocumentedExample) {
     const std::string readme = read_file(std::string(TALLOGA_EXAMPLES) + "/../README.md");
     const std::string example = read_file(path);
     EXPECT_NE(readme.find("```toml\n" + example + "```\n"), std::string::npos);
+}
+
+std::int32_t day_of(const char* date) {
+    std::int32_t day = 0;
+    EXPECT_TRUE(calendar_day(date, day)) << date;
+    return day;
+}
+
+// -RULES= first; else -DATE=, else the log's own first day, chooses the era;
+// no date at all keeps the original rules.
+TEST(AppliedRules, TheDateChoosesTheEra) {
+    ContestRules own{};
+    own.name = "OWN";
+    struct Case {
+        const char* what;
+        const char* date_option;  // nullptr: none
+        const char* log_day;      // nullptr: the log has no dates
+        bool vu;
+        bool own_rules;
+        const char* name;
+        int first_year;
+    };
+    const Case cases[] = {
+        {"no date", nullptr, nullptr, false, false, "KCJ", 0},
+        {"-DATE= in 2026", "2026-08-15", nullptr, false, false, "KCJ", 2021},
+        {"-DATE= in 2020", "2020-08-15", nullptr, false, false, "KCJ", 0},
+        {"the log's day in 2026", nullptr, "2026-08-15", false, false, "KCJ", 2021},
+        {"the log's day in 2019", nullptr, "2019-08-17", false, false, "KCJ", 0},
+        {"-DATE= before the log's day", "2019-08-17", "2026-08-15", false, false, "KCJ", 0},
+        {"VU in 2026", "2026-08-15", nullptr, true, false, "VU", 0},
+        {"a committee's own file", "2026-08-15", "2026-08-15", false, true, "OWN", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Settings settings;
+        set_defaults(settings);
+        if (c.vu) set_contest(settings, VU);
+        if (c.date_option) {
+            settings.first_day_given = true;
+            settings.first_day = day_of(c.date_option);
+        }
+        if (c.own_rules) settings.own_rules = &own;
+        RunCounters counters{};
+        if (c.log_day) {
+            counters.dated = true;
+            counters.start_day = day_of(c.log_day);
+        }
+        const ContestRules& rules = applied_rules(settings, counters);
+        EXPECT_EQ(rules.name, c.name);
+        EXPECT_EQ(rules.first_year, c.first_year);
+    }
+    EXPECT_EQ(year_of_day(20680), 2026);  // 2026-08-15
+    EXPECT_EQ(year_of_day(0), 1970);
+}
+
+TEST(AppliedRules, TheSponsorModeTakesTheEraOfMostDatedLogs) {
+    Settings settings;
+    set_defaults(settings);
+    struct Case {
+        std::vector<int> years;
+        int first_year;  // of the era chosen; -1: no year
+    };
+    const Case cases[] = {
+        {{}, -1},
+        {{0, 0}, -1},                       // logs without dates choose nothing
+        {{2026, 2026, 2019}, 2021},
+        {{2019, 2020, 2026, 0, 0}, 0},      // 2019 and 2020 are one era
+        {{2019, 2026}, 2021},               // as many: the newer era
+    };
+    for (const Case& c : cases) {
+        const int year = sponsor_rules_year(settings, c.years);
+        if (c.first_year < 0) {
+            EXPECT_EQ(year, 0);
+            continue;
+        }
+        EXPECT_EQ(applied_rules(settings, year).first_year, c.first_year);
+        EXPECT_NE(year, 0);
+    }
 }
 
 }  // namespace
