@@ -1,7 +1,8 @@
 // The web intake under the deadline's rush: the built talloga -SERVE on a
 // free port of 127.0.0.1, and UPLOADS uploads of a small log from CLIENTS
-// clients at once, each waiting for its receipt page. Prints the uploads a
-// second and the slowest and median receipt.
+// clients at once, each waiting for its receipt page, while one more reads
+// the public list again and again. Prints the uploads a second, the median
+// and slowest receipt, and the slowest list page during the rush.
 //   talloga_serve_load [UPLOADS [CLIENTS]]   (500 and 50)
 #include <poll.h>
 #include <signal.h>
@@ -26,7 +27,7 @@ using Clock = std::chrono::steady_clock;
 
 // A narrow fixed-column log of two QSOs, marked with its number.
 std::string small_log(int number) {
-    std::string log = std::string(70, ' ') + "\r\n";
+    std::string log = std::string(71, ' ') + "\r\n";
     for (const char* line : {" 11/02  2100 JA1AAA     599 TKM         TK                   7  CW  1",
                              " 11/02  2200 JA2AAA     599 ACM         AC                  14  CW  1"})
         log += std::string(line) + " #" + std::to_string(number) + "\r\n";
@@ -110,7 +111,23 @@ int main(int argc, char** argv) {
             }
         });
     }
+    // The pages stay quick while the checks queue for the cores.
+    std::atomic<bool> rush{true};
+    double slowest_list = 0;
+    std::thread reader([&] {
+        httplib::Client client("127.0.0.1", port);
+        client.set_connection_timeout(30);
+        client.set_read_timeout(120);
+        while (rush) {
+            const Clock::time_point asked = Clock::now();
+            if (!client.Get("/list?lang=en")) continue;
+            slowest_list = std::max(slowest_list, std::chrono::duration<double, std::milli>(Clock::now() - asked).count());
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
     for (std::thread& thread : threads) thread.join();
+    rush = false;
+    reader.join();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     kill(server, SIGKILL);
     waitpid(server, nullptr, 0);
@@ -121,7 +138,8 @@ int main(int argc, char** argv) {
     const double median = times.empty() ? 0 : times[times.size() / 2];
     const double slowest = times.empty() ? 0 : times.back();
     std::printf("%d uploads from %d clients: %d acknowledged in %.1f s, %.1f uploads/s, "
-                "receipt median %.0f ms, slowest %.0f ms\n",
-                uploads, clients, acknowledged.load(), seconds, acknowledged.load() / seconds, median, slowest);
+                "receipt median %.0f ms, slowest %.0f ms; the public list at most %.0f ms\n",
+                uploads, clients, acknowledged.load(), seconds, acknowledged.load() / seconds, median, slowest,
+                slowest_list);
     return acknowledged.load() == uploads ? 0 : 1;
 }

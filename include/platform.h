@@ -409,9 +409,10 @@ void exec_program(const std::string& path, const std::vector<std::string>& args)
 // be started or was ended at the time.
 int run_program(const std::string& path, const std::vector<std::string>& args, const std::string& folder,
                 const std::string& output, long timeout_ms);
-// Writes the bytes as a new file, on the disk before it returns: false when
-// any of it failed, and then nothing is left at the path.
-bool write_new_file(const char* path, std::string_view bytes);
+// Writes the bytes as a new file, on the disk before it returns unless it
+// is only for a moment (`durable` false): false when any of it failed, and
+// then nothing is left at the path.
+bool write_new_file(const char* path, std::string_view bytes, bool durable = true);
 // Removes an empty folder: false when it could not.
 bool remove_empty_folder(const char* path);
 // Puts the file at from in the place of to, in one step: false when it could not.

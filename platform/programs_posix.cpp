@@ -75,7 +75,7 @@ int run_program(const std::string& path, const std::vector<std::string>& args, c
     }
 }
 
-bool write_new_file(const char* path, std::string_view bytes) {
+bool write_new_file(const char* path, std::string_view bytes, bool durable) {
     const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     bool ok = true;
@@ -85,7 +85,7 @@ bool write_new_file(const char* path, std::string_view bytes) {
         if (n <= 0) ok = false;
         else done += static_cast<std::size_t>(n);
     }
-    if (ok && fsync(fd) != 0) ok = false;
+    if (ok && durable && fsync(fd) != 0) ok = false;
     if (close(fd) != 0) ok = false;
     if (!ok) unlink(path);
     return ok;

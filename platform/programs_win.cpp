@@ -24,7 +24,7 @@ int run_program(const std::string&, const std::vector<std::string>&, const std::
 
 bool remove_empty_folder(const char* path) { return RemoveDirectoryA(path) != 0; }
 
-bool write_new_file(const char* path, std::string_view bytes) {
+bool write_new_file(const char* path, std::string_view bytes, bool durable) {
     const HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     bool ok = true;
@@ -34,7 +34,7 @@ bool write_new_file(const char* path, std::string_view bytes) {
         ok = WriteFile(file, bytes.data() + done, chunk, &written, nullptr) && written > 0;
         done += written;
     }
-    if (ok && !FlushFileBuffers(file)) ok = false;
+    if (ok && durable && !FlushFileBuffers(file)) ok = false;
     if (!CloseHandle(file)) ok = false;
     if (!ok) DeleteFileA(path);
     return ok;

@@ -75,7 +75,8 @@ bool check_log_bytes(const ServeOptions& options, std::string_view bytes, const 
     const std::string stem = name.substr(0, name.size() - 4);
     const std::string log = folder + "/" + name, json = folder + "/" + stem + ".json",
                       page = folder + "/" + stem + ".html", console = folder + ".out";
-    bool written = write_new_file(log.c_str(), bytes);
+    // Read once by the run and removed: no need to wait for the disk.
+    const bool written = write_new_file(log.c_str(), bytes, false);
     int status = -1;
     if (written) {
         // The options given first win over the committee's own.
@@ -119,9 +120,11 @@ bool check_log_bytes(const ServeOptions& options, std::string_view bytes, const 
 bool put_station_log(const ServeOptions& options, const std::string& station, std::string_view bytes) {
     const std::string logs = options.dir + "/logs";
     if (make_folder(logs.c_str()) != FOLDER_READY) return false;
-    // A dot name, which the cross-check never reads, until it is whole.
+    // A dot name, which the cross-check never reads, until it is whole. Not
+    // waited for on the disk: the database holds it, and the next start
+    // writes again whatever a power cut left here.
     const std::string part = logs + "/." + random_hex(8);
-    if (!write_new_file(part.c_str(), bytes)) return false;
+    if (!write_new_file(part.c_str(), bytes, false)) return false;
     if (replace_file(part.c_str(), (logs + "/" + station_file_name(station)).c_str())) return true;
     remove_name(part.c_str());
     return false;

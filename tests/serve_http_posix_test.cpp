@@ -142,6 +142,35 @@ TEST_F(Intake, ReceiptListAndResubmission) {
     EXPECT_EQ(page->body, two_band_log());
 }
 
+TEST_F(Intake, LanguageAsTheBrowserAsks) {
+    ServerProcess server(dir.path());
+    ASSERT_TRUE(server.started()) << server.console();
+    struct Case {
+        const char* path;
+        const char* accept;  // nullptr: no Accept-Language
+        bool english;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"/", nullptr, false}, {"/", "ja", false}, {"/", "en-US,en;q=0.9", true},
+             {"/", "en;q=0.5, ja;q=0.8", false}, {"/", "fr-FR, en;q=0.7, ja;q=0.3", true},
+             {"/", "de", false}, {"/?lang=en", "ja", true}, {"/list?lang=ja", "en", false},
+             {"/committee", "en", true}}) {
+        SCOPED_TRACE(std::string(c.path) + " " + (c.accept ? c.accept : "-"));
+        httplib::Client client("127.0.0.1", server.port());
+        httplib::Headers headers;
+        if (c.accept) headers.emplace("Accept-Language", c.accept);
+        const httplib::Result page = client.Get(c.path, headers);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->status, 200);
+        EXPECT_TRUE(holds(page->body, c.english ? "<html lang=\"en\">" : "<html lang=\"ja\">"));
+        // The switch leads to the other language.
+        EXPECT_TRUE(holds(page->body, c.english ? "?lang=ja\">日本語</a>" : "?lang=en\">English</a>"));
+        // No page runs a script, and none may be framed by another site.
+        EXPECT_EQ(page->get_header_value("Content-Security-Policy").rfind("default-src 'none';", 0), 0u);
+        EXPECT_FALSE(holds(page->body, "<script"));
+    }
+}
+
 TEST_F(Intake, DeadlinePassedTakesNothing) {
     ServerProcess server(dir.path(), {"-DEADLINE=2001-02-03T04:05"});
     ASSERT_TRUE(server.started()) << server.console();
