@@ -164,8 +164,11 @@ int find_band(const char* band, int band_offset, int band_count) {
 }
 
 int check_points(char points, AreaFlag area_flag) {
-    if (points == '5' && area_flag == AREA_CONTINENT) return 5;
-    if (points == '1' && area_flag == AREA_DOMESTIC) return 1;
+    return check_points(points, area_flag == AREA_CONTINENT ? 5 : area_flag == AREA_DOMESTIC ? 1 : 0);
+}
+
+int check_points(char points, int due) {
+    if (due > 0 && points == '0' + due) return due;
     if (points == '0') return 0;
     return kBadPoints;
 }
@@ -195,21 +198,23 @@ CheckResult reject(const char* reason, const QsoFields& fields, CheckContext& co
 }
 }  // namespace
 
-const char* assess_line(const QsoFields& fields, const Settings& settings, CheckedQso& qso) {
+const char* assess_line(const QsoFields& fields, const Settings& settings, CheckedQso& qso,
+                        StationClass entrant) {
     qso = CheckedQso{};
     std::memcpy(qso.call, fields.call, sizeof qso.call);
     base_call(fields.call, qso.base);
 
-    const StationClass station = station_class(qso.base);
+    const RulesInForce& rules = *settings.rules;
+    const StationClass station = rules_station_class(qso.base, rules);
     if (station == CLUB) return "CLUB??";
     const int minutes = contest_minutes(fields.time, contest_variant(settings));
     if (minutes == kBadTime) return "time??";
     if (minutes == kOutsideWindow) return "T.OVER";
-    const int area = find_area(fields.area_code, settings.flag_column, station);
+    const int area = find_code(fields.area_code, rules, station);
     if (area == kNone || fields.exchange_too_long) return "kcj ??";
     const int band = find_band(fields.band, settings.band_offset, settings.band_count);
     if (band == kNone) return "band??";
-    const int points = check_points(fields.points[0], kAreaTable[area].flags[settings.flag_column]);
+    const int points = check_points(fields.points[0], rules_points(rules, entrant, station));
     if (points == kBadPoints) return "pts ??";
     if (points == 0) return "0pts  ";
     // A call field of blanks and slashes names no station at all.

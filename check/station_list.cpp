@@ -378,9 +378,9 @@ bool register_band(StationRecord& record, bool added, const char* call, int band
         kept = note_mismatch(context, MISMATCH_AREA, call) && kept;
         if (shown) {
             con_write("KCJ:");
-            con_write(right(kAreaTable[area].code, 3));
+            con_write(right(code_text(area), 3));
             con_write(" ORG:");
-            con_write(right(kAreaTable[record.area].code, 3));
+            con_write(right(code_text(record.area), 3));
             con_write(line_note(context));
             con_write("\n");
         }

@@ -312,7 +312,7 @@ void gather_facts(Matcher& m) {
             if (c != 0) return c < 0;
             return x.log != y.log ? x.log < y.log : x.area < y.area;
         });
-        int counts[kAreaCount];
+        int counts[kMultNumbers];
         for (std::size_t i = starts[p]; i < starts[p + 1];) {
             std::size_t j = i;
             StationFacts facts;
@@ -321,14 +321,14 @@ void gather_facts(Matcher& m) {
             for (; j < starts[p + 1] && votes[j].hash == votes[i].hash && std::strcmp(votes[j].base, votes[i].base) == 0;
                  ++j) {
                 if (votes[j].log != last_log) ++facts.logs;
-                if (votes[j].log != last_log || votes[j].area != last_area) {
+                if ((votes[j].log != last_log || votes[j].area != last_area) && votes[j].area < kMultNumbers) {
                     ++counts[votes[j].area];
                     ++facts.votes;
                 }
                 last_log = votes[j].log;
                 last_area = votes[j].area;
             }
-            for (int area = 0; area < kAreaCount; ++area) {
+            for (int area = 0; area < kMultNumbers; ++area) {
                 if (counts[area] > facts.top_votes) {
                     facts.top_votes = counts[area];
                     facts.top_area = area;
@@ -472,7 +472,7 @@ void judge(Matcher& m, int a, std::uint32_t index) {
         qso.evidence_qso = qso.partner_qso;
         if (partner.sent_area != kNone && qso.area != partner.sent_area) {
             qso.verdict = VERDICT_BAD_EXCHANGE;
-            qso.right = m.add_right(kAreaTable[partner.sent_area].code);
+            qso.right = m.add_right(code_text(partner.sent_area));
             partner.miscopied.push_back({a, static_cast<std::int32_t>(index)});
         } else {
             qso.verdict = VERDICT_OK;
@@ -494,7 +494,7 @@ void judge(Matcher& m, int a, std::uint32_t index) {
     if (facts && facts->logs >= 2) {
         if (clear_majority(*facts) && qso.area != facts->top_area) {
             qso.verdict = VERDICT_BAD_EXCHANGE;
-            qso.right = m.add_right(kAreaTable[facts->top_area].code);
+            qso.right = m.add_right(code_text(facts->top_area));
         } else {
             qso.verdict = VERDICT_NO_LOG;
         }
@@ -543,7 +543,8 @@ bool one_edit_apart(std::string_view a, std::string_view b) {
 CrossScore cross_score(const CrossLog& log, bool final_count, const Settings& settings) {
     // One tally a thread, made afresh for each count.
     static thread_local Tally tally;
-    if (!make_tally(tally, settings.band_count, kAreaCount)) throw std::bad_alloc();
+    if (!make_tally(tally, settings.band_count, settings.rules->mult_count)) throw std::bad_alloc();
+    set_tally_counts(tally, *settings.rules, entrant_class(log.base));
     for (const CrossQso& qso : log.qsos) {
         if (qso.state != LINE_ACCEPTED || (final_count && !verdict_counts(qso.verdict))) continue;
         tally_qso(tally, qso.band, qso.points, qso.area, qso.minutes / 60, (qso.minutes % 60) / 10);

@@ -66,7 +66,7 @@ bool keep_line(void* keeper, const CheckContext& context, const CheckedLine& lin
             qso.minutes = static_cast<std::int16_t>(contest_minutes(line.fields.time, contest_variant(settings)));
             qso.band = static_cast<std::int8_t>(
                 find_band(line.fields.band, settings.band_offset, settings.band_count));
-            const int area = find_area_code(line.fields.area_code);
+            const int area = any_code(line.fields.area_code, *settings.rules);
             if (area != kNone) qso.area = static_cast<std::uint8_t>(area);
         }
         qso.base_hash = call_hash(qso.base);
@@ -143,7 +143,7 @@ ReadOutcome read_once(const CrossRun& run, CrossLog& log, Settings& settings, Lo
                       layout == kLogReadFailed);
     }
     Tally tally;
-    if (!make_tally(tally, settings.band_count, kAreaCount)) return refuse(log, texts::kNoMemory, false);
+    if (!make_tally(tally, settings.band_count, settings.rules->mult_count)) return refuse(log, texts::kNoMemory, false);
     RunCounters counters{};
     // One list a thread, emptied for each log: a new one would map and
     // zero fresh pages for every log.
@@ -196,7 +196,7 @@ void read_one(const CrossRun& run, CrossLog& log) {
     log.base_hash = call_hash(base);
     log.category = entrant.category;
     log.check_log = is_check_log(log.category);
-    const int sent = entrant.sent.empty() ? kNone : find_area_code(entrant.sent.c_str());
+    const int sent = entrant.sent.empty() ? kNone : any_code(entrant.sent.c_str(), *settings.rules);
     if (sent != kNone) {
         log.sent_area = sent;
         log.sent_stated = true;

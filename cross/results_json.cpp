@@ -77,7 +77,7 @@ void log_json(JsonWriter& json, const CrossRun& run, const CrossLog& log) {
     else json.value(not_a_log_message(log, settings, true));
     json.member("category", utf8_of(log.category));
     json.key("sent");
-    if (log.sent_area != kNone) json.value(kAreaTable[log.sent_area].code);
+    if (log.sent_area != kNone) json.value(code_text(log.sent_area));
     else json.null_value();
     json.member("clock_offset_minutes", log.offset);
     json.key("claimed");

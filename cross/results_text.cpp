@@ -77,7 +77,7 @@ void write_check_report(TextFile& file, const CrossResults& results, const Cross
     const auto say = [&](const ConsoleText& text) { return std::string(in_language(text, settings, false)); };
     std::string head = log.call + "  " + name_cp932(log.file) + " (" + log_format_name(log.format) + ")";
     if (!log.category.empty()) head += "  category " + log.category;
-    if (log.sent_area != kNone) head += "  sent " + std::string(kAreaTable[log.sent_area].code);
+    if (log.sent_area != kNone) head += "  sent " + std::string(code_text(log.sent_area));
     file.put(head + "\n");
     if (log.stated_score >= 0) file.put("claimed: score " + std::to_string(log.stated_score) + "\n");
     file.put(figures("checked: ", log.checked));

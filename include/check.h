@@ -146,6 +146,8 @@ int find_area(const char* area_code, int flag_column, StationClass station);
 int find_band(const char* band, int band_offset, int band_count);
 // 5, 1 or 0 points, or kBadPoints.
 int check_points(char points, AreaFlag area_flag);
+// The points due (none when 0), 0 for a claimed 0, or kBadPoints.
+int check_points(char points, int due);
 // The note ends the line, before its line feed (empty: none).
 void print_reject_line(const char* reason, const QsoFields& fields, std::string_view note = {});
 
@@ -155,7 +157,9 @@ CheckResult check_line(const QsoFields& fields, CheckContext& context);
 // The two halves of check_line. assess_line runs the checks, which need no
 // run state: the reason word of the first that fails, or nullptr with the
 // qso made. act_on_line prints and keeps the rejection, or records the QSO.
-const char* assess_line(const QsoFields& fields, const Settings& settings, CheckedQso& qso);
+// The points follow the entrant's class.
+const char* assess_line(const QsoFields& fields, const Settings& settings, CheckedQso& qso,
+                        StationClass entrant = DOMESTIC);
 CheckResult act_on_line(const char* reason, const CheckedQso& qso, const QsoFields& fields,
                         CheckContext& context);
 
@@ -429,3 +433,55 @@ CheckResult record_qso(const CheckedQso& qso, const QsoFields& fields, CheckCont
 std::int16_t station_sort_key(const char* base, bool ahr_order);
 // 0 to 8 for the digits 1 to 9, 10 for 0, else kNone.
 int area_digit_index(char c);
+
+// ---- the contest rules a run follows
+
+struct ContestRules;
+
+// Multiplier numbers: the rows of the area table, then the CQ zones 1 to 40.
+inline constexpr int kZoneNumberBase = kAreaCount;
+inline constexpr int kMultNumbers = kMultSlots;
+inline constexpr std::uint8_t kNoMultiplier = 0xff;  // an exchange that counts for nothing
+
+// What checking and the reports look up in a contest's rules, made once.
+struct RulesInForce {
+    const ContestRules* rules;
+    std::uint8_t band_offset;  // the rules' bands, a slice of the band table
+    std::uint8_t band_count;
+    int mult_count;            // multiplier numbers a tally needs
+    std::vector<int> numbers;  // the multiplier number of each code, in the rules' order
+    std::int16_t code_index[kMultNumbers];  // by multiplier number: its code in the rules, or kNone
+    MultCount counts[2][kMultNumbers];      // by the entrant's class: how each number counts
+    bool fixed_stations;  // club and special stations as station_class tells them
+};
+
+// The rules of the three original contests, as the tables give them.
+const ContestRules& original_rules(ContestVariant variant);
+// The rules in force for a rules record, made the first time it is asked for.
+const RulesInForce& rules_in_force(const ContestRules& rules);
+// The run follows the rules: its band fields come from them.
+void set_rules(Settings& settings, const ContestRules& rules);
+// The code of a multiplier number: "TK", or a zone's two digits ("03").
+const char* code_text(int number);
+// The class of a station as the rules tell it: CLUB for a club or special
+// station that they reject.
+StationClass rules_station_class(const char* base, const RulesInForce& rules);
+// The multiplier number of the received code, kNoMultiplier for an
+// exchange that is no multiplier, or kNone when the station may not send it.
+int find_code(const char* code, const RulesInForce& rules, StationClass station);
+// The points of a QSO of the entrant with the station.
+int rules_points(const RulesInForce& rules, StationClass entrant, StationClass station);
+// The multiplier number of any code of the area table, or of a zone where
+// the rules have zones; kNone for another text.
+int any_code(const char* code, const RulesInForce& rules);
+// The entrant's class from its call: a log that states none is a Japanese
+// entrant's.
+StationClass entrant_class(const std::string& call);
+// The points that a text format leaves to the program, from the code and
+// the rules (a blank for a code they do not know).
+void infer_points(QsoFields& fields, const Settings& settings, StationClass entrant);
+// Points that are a Japanese entrant's for the code become the entrant's:
+// a text log's rows are read before it is known whose log it is.
+void refer_points_to(QsoFields& fields, const Settings& settings, StationClass entrant);
+// How each multiplier counts for the entrant.
+void set_tally_counts(Tally& tally, const RulesInForce& rules, StationClass entrant);

@@ -95,8 +95,8 @@ bool is_log_date(std::string_view text);
 // clock time that is not valid is taken as it is, for check_line to reject.
 bool put_clock(QsoFields& fields, std::string_view text, bool colon, bool utc);
 // The points column, blanks removed, its first character; where it is empty,
-// the points the area code (already in the fields) needs, blank for an
-// unknown area.
+// the points the rules give a Japanese entrant for the area code (already in
+// the fields), blank for an unknown code.
 void put_points(QsoFields& fields, std::string_view text, const Settings& settings);
 // What a row holds besides the five fields: views into the row itself.
 struct RowWords {

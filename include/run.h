@@ -35,7 +35,10 @@ enum ConsoleCharset : std::uint8_t {
     CHARSET_UTF8 = 2,
 };
 
+struct RulesInForce;
+
 struct Settings {
+    const RulesInForce* rules;  // the contest's rules that the run follows
     std::uint8_t band_offset;  // first band of the contest in the band table
     std::uint8_t flag_column;  // which validity flag of an area applies
     char log_name[kLogNameMax + 1];

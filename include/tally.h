@@ -8,6 +8,14 @@ inline constexpr int kBandSlots = 7;  // the largest band count
 inline constexpr int kAreaCount = 72;
 inline constexpr int kHourSlots = 24;
 inline constexpr int kTenMinuteSlots = 6;
+inline constexpr int kMultSlots = kAreaCount + 40;  // the area table's codes and the CQ zones
+
+// How a multiplier code counts.
+enum MultCount : std::uint8_t {
+    MULT_PER_BAND = 0,  // on each band it is worked on
+    MULT_ONCE = 1,      // once in the contest, whatever its bands
+    MULT_NONE = 2,      // not at all
+};
 
 // Counts and sums are wide enough for any log that fits in memory.
 struct BandStats {
@@ -45,10 +53,12 @@ struct Tally {
     std::int32_t* mult_qsos = nullptr;
     std::uint8_t* mult_hours = nullptr;
     std::size_t block_bytes = 0;
+    MultCount counts[kMultSlots]{};  // how each code counts; each band's by default
 };
 
-// Sizes the tally for the contest and sets every value to zero; its block is
-// kept when it is large enough. False when no memory is left for it.
+// Sizes the tally for the contest and sets every value to zero (every code
+// counts on each band); its block is kept when it is large enough. False
+// when no memory is left for it.
 bool make_tally(Tally& tally, int band_count, int mult_count);
 
 // The QSOs with a code on a band, or in total; whether it was worked on the
@@ -73,13 +83,15 @@ inline bool worked_in_hour(const Tally& tally, int band, int code, int hour) {
 }
 
 // One accepted QSO: its points on its band, its ten-minute slot in the band's
-// time chart, and its multiplier code in the band's counts and hours.
+// time chart, and its multiplier code, if it has one (below mult_count), in
+// the band's counts and hours.
 void tally_qso(Tally& tally, int band, int points, int code, int hour, int slot);
 
 // After reading: the totals of the bands (QSOs, points, time chart cells and
-// code counts), each band's multipliers (codes worked) and quotients, the
-// total multipliers (the sum of the bands') and quotients, and each band's
-// share of the QSOs. A quotient whose divisor is 0 stays 0. Once a run.
+// code counts), each band's multipliers (codes worked that count on each
+// band) and quotients, the total multipliers (the sum of the bands', and
+// each code worked that counts once) and quotients, and each band's share of
+// the QSOs. A quotient whose divisor is 0 stays 0. Once a run.
 void complete_tally(Tally& tally);
 
 // Points times multipliers.

@@ -193,17 +193,8 @@ void put_points(QsoFields& fields, std::string_view text, const Settings& settin
             return;
         }
     }
-    char points = ' ';
-    for (const AreaRecord& area : kAreaTable) {
-        if (fields.exchange_too_long) break;  // no code
-        if (std::strcmp(area.code, fields.area_code) != 0) continue;
-        const AreaFlag flag = area.flags[settings.flag_column];
-        if (flag == AREA_DOMESTIC) points = '1';
-        if (flag == AREA_CONTINENT) points = '5';
-        break;
-    }
-    fields.points[0] = points;
-    fields.points[1] = '\0';
+    // A Japanese entrant's, until the rows are checked (check_rows).
+    infer_points(fields, settings, DOMESTIC);
 }
 
 namespace {
@@ -356,27 +347,30 @@ int check_rows(const TextRows& rows, CheckContext& context) {
         context.counters.start_day = first_day;
     }
 
+    const StationClass entrant = entrant_class(context.entrant ? context.entrant->call : std::string());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const TextRow& row = rows[i];
         context.line_number = row.line_number;
         context.line_text = row.text;
         if (row.taken) note_sent(row.words, context);
+        QsoFields fields = row.fields;
+        if (entrant == FOREIGN) refer_points_to(fields, settings, entrant);
         if (minutes[i] == kNoDate) {
             // ADIF's fields are taken by their names, so they are the record's
             // own; a line's fields may have been taken from the wrong words.
             if (!context.sink && settings.log_format == ADIF)
-                print_reject_line("form??", row.fields, line_note(context));
+                print_reject_line("form??", fields, line_note(context));
             else if (!context.sink)
                 print_form_notice(row.text, line_note(context));
-            if (!note_rejection(context, "form??") || !pass_to_sink(context, {row.fields, "form??", nullptr}))
+            if (!note_rejection(context, "form??") || !pass_to_sink(context, {fields, "form??", nullptr}))
                 return -1;
         } else {
             CheckedQso qso;
-            const char* reason = assess_line(row.fields, settings, qso);
+            const char* reason = assess_line(fields, settings, qso, entrant);
             // The clock time may be inside the window on another day.
             if (!failed_before_window(reason) && window_day(minutes[i], variant) != first_day)
                 reason = "T.OVER";
-            if (act_on_line(reason, qso, row.fields, context) == OUT_OF_MEMORY) return -1;
+            if (act_on_line(reason, qso, fields, context) == OUT_OF_MEMORY) return -1;
         }
         count_line(context);
     }

@@ -276,16 +276,18 @@ long long hour_qsos(const TimeChart& chart, int hour) {
 std::vector<long long> score_by_hour(const ReportTables& t, int hours) {
     std::vector<long long> points(static_cast<std::size_t>(hours), 0);
     std::vector<long long> mults(static_cast<std::size_t>(hours), 0);
+    const RulesInForce& rules = *t.settings.rules;
+    const StationClass entrant = entrant_class(t.entrant ? t.entrant->call : std::string());
     for (std::size_t n = 0; n < t.stations.size(); ++n) {
         const StationRecord& station = *t.stations.at(n);
-        const int each = kAreaTable[station.area].flags[t.settings.flag_column] == AREA_CONTINENT ? 5 : 1;
+        const int each = rules_points(rules, entrant, rules_station_class(station.base, rules));
         for (int b = 0; b < t.settings.band_count; ++b) {
             const int hour = station.band_time[b] / 60;
             if (station.worked[b] && hour >= 0 && hour < hours) points[static_cast<std::size_t>(hour)] += each;
         }
     }
     for (int b = 0; b < t.settings.band_count; ++b)
-        for (int a = 0; a < kAreaCount; ++a)
+        for (const int a : rules.numbers)
             for (int h = 0; h < hours; ++h)
                 if (worked_in_hour(t.tally, b, a, h)) {
                     ++mults[static_cast<std::size_t>(h)];

@@ -39,10 +39,10 @@ void write_counts(JsonWriter& json, const RunCounters& counters) {
 }
 
 // The areas worked on a band, in the order the reports list them.
-void write_areas(JsonWriter& json, const Tally& tally, int band) {
+void write_areas(JsonWriter& json, const Tally& tally, int band, const Settings& settings) {
     json.begin_array();
-    for (int a = 0; a < kAreaCount; ++a)
-        if (qsos_with(tally, band, a) != 0) json.value(kAreaTable[a].code);
+    for (const int a : settings.rules->numbers)
+        if (qsos_with(tally, band, a) != 0) json.value(code_text(a));
     json.end_array();
 }
 
@@ -56,7 +56,7 @@ void write_bands(JsonWriter& json, const ReportTables& t) {
         json.member("points", stats.points);
         json.member("multipliers", stats.mults);
         json.key("areas");
-        write_areas(json, t.tally, i);
+        write_areas(json, t.tally, i, t.settings);
         json.end_object();
     }
     json.end_array();

@@ -32,17 +32,17 @@ void write_mls_report(TextFile& file, const Tally& tally, const Settings& settin
     file.put(head + "     Sum\n");
     file.put(rule + "\n");
     std::string line;  // one buffer for every area's line
-    for (int a = 0; a < kAreaCount; ++a) {
-        if (!area_shown(a, settings)) continue;
-        const AreaRecord& area = kAreaTable[a];
-        const std::string_view rest = name_end(a);
-        line.resize(2 + sizeof area.code + 2 + std::max<std::size_t>(area.name.size(), 6) + rest.size() +
+    for (const int a : settings.rules->numbers) {
+        // A zone has no name of its own: its kind says what it is.
+        const bool zone = a >= kAreaCount;
+        const std::string_view name = zone ? "CQ zone" : kAreaTable[a].name;
+        const std::string_view rest = zone ? "" : name_end(a);
+        line.resize(2 + 2 + 2 + std::max<std::size_t>(name.size(), 10) + rest.size() +
                     kCellRoom * (settings.band_count + 1) + 2);
         char* end = copy_text(line.data(), "  ");
-        end = copy_text(end, field_text(area.code, sizeof area.code));
+        end = copy_text(end, code_text(a));
         end = copy_text(end, "  ");
-        end = copy_left(end, area.name, 6);
-        end = copy_text(end, rest);
+        end = zone ? copy_left(end, name, 10) : copy_text(copy_left(end, name, 6), rest);
         for (int b = 0; b < settings.band_count; ++b)
             end = copy_count_cell(end, qsos_with(tally, b, a), settings);
         end = copy_text(end, "  ");

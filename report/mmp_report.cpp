@@ -11,18 +11,17 @@ namespace {
 std::string code_header(const Settings& settings) {
     std::string first = "     ";
     std::string second = "     ";
-    for (int a = 0; a < kAreaCount; ++a) {
-        if (!area_shown(a, settings)) continue;
-        first += kAreaTable[a].code[0];
-        second += kAreaTable[a].code[1];
+    for (const int a : settings.rules->numbers) {
+        first += code_text(a)[0];
+        second += code_text(a)[1];
     }
     return first + "\n" + second + "\n";
 }
 
 void write_band_groups(TextFile& file, const Tally& tally, const Settings& settings) {
-    int bands_of[kAreaCount] = {};
+    int bands_of[kMultSlots] = {};
     int most = 0;
-    for (int a = 0; a < kAreaCount; ++a) {
+    for (const int a : settings.rules->numbers) {
         for (int b = 0; b < settings.band_count; ++b)
             if (qsos_with(tally, b, a) != 0) ++bands_of[a];
         if (bands_of[a] > most) most = bands_of[a];
@@ -31,14 +30,14 @@ void write_band_groups(TextFile& file, const Tally& tally, const Settings& setti
         std::string group;
         int column = 7;
         bool any = false;
-        for (int a = 0; a < kAreaCount; ++a) {
-            if (!area_shown(a, settings) || bands_of[a] != k) continue;
+        for (const int a : settings.rules->numbers) {
+            if (bands_of[a] != k) continue;
             any = true;
             if (column == 0) {
                 group += "      :";
                 column = 7;
             }
-            group += std::string(" ") + kAreaTable[a].code;
+            group += std::string(" ") + code_text(a);
             column += 3;
             if (column >= 75) {
                 group += "\n";
@@ -58,8 +57,7 @@ void write_hour_map(TextFile& file, const Tally& tally, int band, const Settings
     file.put(header);
     for (int h = 0; h < contest_hours(settings); ++h) {
         std::string line = "[" + clock_hour(h, settings) + "] ";
-        for (int a = 0; a < kAreaCount; ++a)
-            if (area_shown(a, settings)) line += worked_in_hour(tally, band, a, h) ? '*' : '.';
+        for (const int a : settings.rules->numbers) line += worked_in_hour(tally, band, a, h) ? '*' : '.';
         file.put(line + "\n");
     }
     file.put("\n");
@@ -73,8 +71,7 @@ void write_mmp_report(TextFile& file, const Tally& tally, const Settings& settin
     file.put(header);
     for (int b = 0; b < settings.band_count; ++b) {
         std::string line = report_label(b, settings) + " ";
-        for (int a = 0; a < kAreaCount; ++a)
-            if (area_shown(a, settings)) line += qsos_with(tally, b, a) != 0 ? '*' : '.';
+        for (const int a : settings.rules->numbers) line += qsos_with(tally, b, a) != 0 ? '*' : '.';
         file.put(line + "\n");
     }
     file.put("\n");

@@ -189,7 +189,7 @@ int run(int argc, const char* const* argv) {
     con_write("\n");
 
     Tally tally;
-    if (!make_tally(tally, settings.band_count, kAreaCount)) return end_early(texts::kNoMemory);
+    if (!make_tally(tally, settings.band_count, settings.rules->mult_count)) return end_early(texts::kNoMemory);
 
     StationList stations;
 
@@ -257,6 +257,7 @@ int run(int argc, const char* const* argv) {
     count_hits(stations, counters, settings);
     print_summary(counters, !on_terminal);
 
+    set_tally_counts(tally, *settings.rules, entrant_class(entrant.call));
     complete_tally(tally);
     if (on_terminal) {
         print_score_line(counters, tally.total_stats);

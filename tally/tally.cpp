@@ -28,6 +28,7 @@ bool make_tally(Tally& tally, int band_count, int mult_count) {
     }
     tally.total_stats = BandStats{};
     tally.total_chart = TimeChart{};
+    for (MultCount& count : tally.counts) count = MULT_PER_BAND;
     return true;
 }
 
@@ -36,6 +37,7 @@ void tally_qso(Tally& tally, int band, int points, int code, int hour, int slot)
     ++stats.qsos;
     stats.points += points;
     ++tally.band_charts[band].cells[hour * kTenMinuteSlots + slot];
+    if (code >= tally.mult_count) return;
     ++qsos_with(tally, band, code);
     hour_flag(tally, band, code, hour) = 1;
 }
@@ -64,11 +66,13 @@ void complete_tally(Tally& tally) {
         for (int c = 0; c < tally.mult_count; ++c) {
             const std::int32_t count = qsos_with(tally, b, c);
             total_qsos_with(tally, c) += count;
-            if (count != 0) ++stats.mults;
+            if (count != 0 && tally.counts[c] == MULT_PER_BAND) ++stats.mults;
         }
         set_quotients(stats);
         total.mults += stats.mults;
     }
+    for (int c = 0; c < tally.mult_count; ++c)
+        if (tally.counts[c] == MULT_ONCE && total_qsos_with(tally, c) != 0) ++total.mults;
     set_quotients(total);
     for (int b = 0; b < tally.band_count; ++b)
         if (total.qsos != 0) tally.band_stats[b].ratio = quotient(tally.band_stats[b].qsos, total.qsos);

@@ -1,0 +1,234 @@
+// The contest rules a run follows: what checking and the reports look up in
+// them, made once for each rules record.
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "check.h"
+#include "contest.h"
+
+namespace {
+
+// Two digits of each zone, by zone number minus one.
+constexpr auto kZoneTexts = [] {
+    std::array<std::array<char, 3>, kZoneCount> texts{};
+    for (int z = 0; z < kZoneCount; ++z) {
+        texts[static_cast<std::size_t>(z)][0] = static_cast<char>('0' + (z + 1) / 10);
+        texts[static_cast<std::size_t>(z)][1] = static_cast<char>('0' + (z + 1) % 10);
+    }
+    return texts;
+}();
+
+// The multiplier number of one code of the rules, or kNone for a code that
+// has none.
+int number_of(const ExchangeCode& code) {
+    switch (code.kind) {
+    case EXCHANGE_DOMESTIC:
+    case EXCHANGE_CONTINENT: {
+        const int a = find_area_code(code.code.c_str());
+        if (a == kNone) return kNone;
+        const AreaFlag flag = code.kind == EXCHANGE_DOMESTIC ? AREA_DOMESTIC : AREA_CONTINENT;
+        // A code of the table is of the kind that the table gives it somewhere.
+        for (const AreaFlag f : kAreaTable[a].flags)
+            if (f == flag) return a;
+        return kNone;
+    }
+    case EXCHANGE_ZONE: {
+        const std::string& text = code.code;
+        if (text.size() != 2 || text[0] < '0' || text[0] > '9' || text[1] < '0' || text[1] > '9') return kNone;
+        const int zone = 10 * (text[0] - '0') + (text[1] - '0');
+        return zone >= 1 && zone <= kZoneCount ? kZoneNumberBase + zone - 1 : kNone;
+    }
+    default: return kNone;
+    }
+}
+
+// The multiplier number of a zone: "03", or "3" where the log leaves out
+// the zero; kNone for another text.
+int find_zone(const char* code) {
+    const std::size_t n = std::strlen(code);
+    if (n < 1 || n > 2) return kNone;
+    int zone = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (code[i] < '0' || code[i] > '9') return kNone;
+        zone = 10 * zone + (code[i] - '0');
+    }
+    return zone >= 1 && zone <= kZoneCount ? kZoneNumberBase + zone - 1 : kNone;
+}
+
+bool same_words(const std::vector<std::string>& words, std::initializer_list<const char*> expected) {
+    if (words.size() != expected.size()) return false;
+    std::size_t i = 0;
+    for (const char* word : expected)
+        if (words[i++] != word) return false;
+    return true;
+}
+
+RulesInForce make_rules_in_force(const ContestRules& rules) {
+    RulesInForce r{};
+    r.rules = &rules;
+    int first = kNone;
+    if (!rules.bands.empty()) first = find_band_name(rules.bands.front().log_name);
+    r.band_offset = static_cast<std::uint8_t>(first == kNone ? 0 : first);
+    r.band_count = static_cast<std::uint8_t>(rules.bands.size());
+    for (std::int16_t& index : r.code_index) index = kNone;
+    bool zones = false;
+    for (std::size_t i = 0; i < rules.codes.size(); ++i) {
+        const int number = number_of(rules.codes[i]);
+        if (number == kNone || r.code_index[number] != kNone) continue;
+        r.code_index[number] = static_cast<std::int16_t>(i);
+        r.numbers.push_back(number);
+        zones = zones || number >= kZoneNumberBase;
+    }
+    r.mult_count = zones ? kMultNumbers : kAreaCount;
+    for (int entrant = 0; entrant < kClassCount; ++entrant) {
+        for (int n = 0; n < kMultNumbers; ++n) {
+            MultCount count = MULT_NONE;
+            if (r.code_index[n] != kNone) {
+                const ExchangeKind kind = rules.codes[static_cast<std::size_t>(r.code_index[n])].kind;
+                for (const MultiplierRule& m : rules.multipliers)
+                    if (m.kind == kind && m.entrants[static_cast<std::size_t>(entrant)])
+                        count = m.per_band ? MULT_PER_BAND : MULT_ONCE;
+            }
+            r.counts[entrant][n] = count;
+        }
+    }
+    r.fixed_stations = rules.club_calls_rejected &&
+                       same_words(rules.special_prefixes, {"8J", "8K", "8L", "8M", "8N"});
+    return r;
+}
+
+}  // namespace
+
+namespace {
+
+// The original contests' rules are made before the program starts, so that
+// no run spends storage on them.
+struct OriginalRules {
+    ContestRules rules[kContestCount];
+    RulesInForce in_force[kContestCount];
+    OriginalRules() : rules{table_contest_rules(KCJ), table_contest_rules(VU), table_contest_rules(KCWA)} {
+        for (int v = 0; v < kContestCount; ++v) in_force[v] = make_rules_in_force(rules[v]);
+    }
+};
+
+const OriginalRules& originals() {
+    static const OriginalRules made;
+    return made;
+}
+[[maybe_unused]] const OriginalRules& g_made_at_start = originals();
+
+}  // namespace
+
+const ContestRules& original_rules(ContestVariant variant) { return originals().rules[variant]; }
+
+const RulesInForce& rules_in_force(const ContestRules& rules) {
+    const OriginalRules& o = originals();
+    for (int v = 0; v < kContestCount; ++v)
+        if (&rules == &o.rules[v]) return o.in_force[v];
+    static std::mutex lock;
+    static std::map<const ContestRules*, std::unique_ptr<RulesInForce>> made;
+    const std::lock_guard<std::mutex> hold(lock);
+    std::unique_ptr<RulesInForce>& r = made[&rules];
+    if (!r) r = std::make_unique<RulesInForce>(make_rules_in_force(rules));
+    return *r;
+}
+
+void set_rules(Settings& settings, const ContestRules& rules) {
+    const RulesInForce& r = rules_in_force(rules);
+    settings.rules = &r;
+    settings.band_offset = r.band_offset;
+    settings.band_count = r.band_count;
+}
+
+const char* code_text(int number) {
+    if (number >= 0 && number < kAreaCount) return kAreaTable[number].code;
+    if (number >= kZoneNumberBase && number < kMultNumbers)
+        return kZoneTexts[static_cast<std::size_t>(number - kZoneNumberBase)].data();
+    return "";
+}
+
+StationClass rules_station_class(const char* base, const RulesInForce& rules) {
+    const StationClass fixed = station_class(base);
+    if (rules.fixed_stations) return fixed;
+    for (const std::string& prefix : rules.rules->special_prefixes)
+        if (std::strncmp(base, prefix.c_str(), prefix.size()) == 0) return CLUB;
+    if (fixed != CLUB) return fixed;
+    // A special station the rules let in is a Japanese one; so is a club
+    // station where they take club calls.
+    if (base[0] == '8') return DOMESTIC;
+    return rules.rules->club_calls_rejected ? CLUB : DOMESTIC;
+}
+
+int find_code(const char* code, const RulesInForce& rules, StationClass station) {
+    const ExchangeKind kind = rules.rules->sends[station == FOREIGN ? kClassForeign : kClassDomestic];
+    switch (kind) {
+    case EXCHANGE_DOMESTIC:
+    case EXCHANGE_CONTINENT: {
+        const int a = find_area_code(code);
+        if (a == kNone || rules.code_index[a] == kNone) return kNone;
+        return rules.rules->codes[static_cast<std::size_t>(rules.code_index[a])].kind == kind ? a : kNone;
+    }
+    case EXCHANGE_ZONE: {
+        const int number = find_zone(code);
+        return number == kNone || rules.code_index[number] == kNone ? kNone : number;
+    }
+    case EXCHANGE_NUMBER: {
+        if (code[0] == '\0') return kNone;
+        for (const char* p = code; *p; ++p)
+            if (*p < '0' || *p > '9') return kNone;
+        return kNoMultiplier;
+    }
+    case EXCHANGE_NONE: return kNoMultiplier;
+    default: return kNone;
+    }
+}
+
+int any_code(const char* code, const RulesInForce& rules) {
+    const int area = find_area_code(code);
+    if (area != kNone || rules.mult_count <= kZoneNumberBase) return area;
+    // A zone, whoever sent it.
+    const int number = find_zone(code);
+    return number != kNone && rules.code_index[number] != kNone ? number : kNone;
+}
+
+int rules_points(const RulesInForce& rules, StationClass entrant, StationClass station) {
+    return rules.rules->points[entrant == FOREIGN ? kClassForeign : kClassDomestic]
+                              [station == FOREIGN ? kClassForeign : kClassDomestic];
+}
+
+StationClass entrant_class(const std::string& call) {
+    if (call.empty()) return DOMESTIC;
+    char text[11] = {};
+    std::strncpy(text, call.c_str(), 10);
+    char base[11];
+    base_call(text, base);
+    return station_class(base) == FOREIGN ? FOREIGN : DOMESTIC;
+}
+
+void infer_points(QsoFields& fields, const Settings& settings, StationClass entrant) {
+    const ContestRules& rules = *settings.rules->rules;
+    char points = ' ';
+    // The points go with the class that sends a code of this kind; a word
+    // longer than a code is none.
+    for (int sender = 0; sender < kClassCount && points == ' ' && !fields.exchange_too_long; ++sender) {
+        const StationClass worked = sender == kClassForeign ? FOREIGN : DOMESTIC;
+        if (find_code(fields.area_code, *settings.rules, worked) == kNone) continue;
+        const int p = rules.points[entrant == FOREIGN ? kClassForeign : kClassDomestic][static_cast<std::size_t>(sender)];
+        points = static_cast<char>('0' + p);
+    }
+    fields.points[0] = points;
+    fields.points[1] = '\0';
+}
+
+void refer_points_to(QsoFields& fields, const Settings& settings, StationClass entrant) {
+    QsoFields japanese = fields;
+    infer_points(japanese, settings, DOMESTIC);
+    if (japanese.points[0] == fields.points[0]) infer_points(fields, settings, entrant);
+}
+
+void set_tally_counts(Tally& tally, const RulesInForce& rules, StationClass entrant) {
+    const int e = entrant == FOREIGN ? kClassForeign : kClassDomestic;
+    for (int n = 0; n < kMultSlots; ++n) tally.counts[n] = rules.counts[e][n];
+}
