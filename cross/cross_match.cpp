@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "contest.h"
 #include "cross.h"
 #include "tally.h"
 
@@ -526,8 +527,9 @@ const char* verdict_name(Verdict verdict) {
     return "";
 }
 
-bool verdict_counts(Verdict verdict) {
-    return verdict == VERDICT_OK || verdict == VERDICT_NO_LOG || verdict == VERDICT_UNIQUE;
+bool verdict_counts(Verdict verdict, bool confirmed_only) {
+    if (verdict == VERDICT_NO_LOG || verdict == VERDICT_UNIQUE) return !confirmed_only;
+    return verdict == VERDICT_OK;
 }
 
 bool one_edit_apart(std::string_view a, std::string_view b) {
@@ -546,7 +548,7 @@ CrossScore cross_score(const CrossLog& log, bool final_count, const Settings& se
     if (!make_tally(tally, settings.band_count, settings.rules->mult_count)) throw std::bad_alloc();
     set_tally_counts(tally, *settings.rules, entrant_class(log.base));
     for (const CrossQso& qso : log.qsos) {
-        if (qso.state != LINE_ACCEPTED || (final_count && !verdict_counts(qso.verdict))) continue;
+        if (qso.state != LINE_ACCEPTED || (final_count && !verdict_counts(qso.verdict, settings.rules->rules->confirmed_only))) continue;
         tally_qso(tally, qso.band, qso.points, qso.area, qso.minutes / 60, (qso.minutes % 60) / 10);
     }
     complete_tally(tally);

@@ -51,7 +51,7 @@ std::string right_text(const CrossRun& run, const CrossQso& qso);
 std::string signed_minutes(int minutes);
 int count_of(const CrossLog& log, Verdict verdict);
 // Whether a QSO is listed among those not counted.
-bool listed_as_removed(const CrossQso& qso);
+bool listed_as_removed(const CrossQso& qso, const Settings& settings);
 // The check report's name: the call, "/" written "_".
 std::string report_name(const std::string& call);
 // The page of a used log, beside its check report.

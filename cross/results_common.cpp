@@ -7,6 +7,7 @@
 
 #include "platform.h"
 #include "read.h"
+#include "contest.h"
 #include "results.h"
 #include "texts.h"
 
@@ -58,7 +59,12 @@ std::string verdict_reason(const CrossQso& qso, const Settings& settings, bool u
     case VERDICT_BAD_EXCHANGE: return say(qso.evidence_log >= 0 ? texts::kCrossBadExchange : texts::kCrossBadMajority);
     case VERDICT_BUSTED_CALL: return say(qso.evidence_log >= 0 ? texts::kCrossBusted : texts::kCrossBustedKnown);
     case VERDICT_NIL: return say(texts::kCrossNil);
-    case VERDICT_UNIQUE: return say(texts::kCrossUnique);
+    // Where only confirmed QSOs count, the report says why these do not.
+    case VERDICT_UNIQUE:
+        return say(settings.rules->rules->confirmed_only ? texts::kCrossUniqueUnconfirmed : texts::kCrossUnique);
+    case VERDICT_NO_LOG:
+        if (settings.rules->rules->confirmed_only) return say(texts::kCrossNoLogUnconfirmed);
+        return {};
     case VERDICT_DUPE: return say(texts::kCrossDupe);
     case VERDICT_REJECTED: return say(texts::kCrossRejected) + qso.reason;
     default: return {};
@@ -77,7 +83,9 @@ int count_of(const CrossLog& log, Verdict verdict) {
     return n;
 }
 
-bool listed_as_removed(const CrossQso& qso) { return !verdict_counts(qso.verdict) || qso.verdict == VERDICT_UNIQUE; }
+bool listed_as_removed(const CrossQso& qso, const Settings& settings) {
+    return !verdict_counts(qso.verdict, settings.rules->rules->confirmed_only) || qso.verdict == VERDICT_UNIQUE;
+}
 
 std::string report_name(const std::string& call) {
     std::string name = call;

@@ -154,7 +154,8 @@ void write_entrant_page(TextFile& file, const CrossResults& results, const Cross
     html.close();
     html.open("main");
     html.leaf("h2", say(texts::kCrossNotCounted));
-    if (std::none_of(log.qsos.begin(), log.qsos.end(), listed_as_removed)) {
+    if (std::none_of(log.qsos.begin(), log.qsos.end(),
+                     [&](const CrossQso& qso) { return listed_as_removed(qso, settings); })) {
         html.leaf("p", say(texts::kPageNoneRemoved));
     } else {
         html.open("div", {{"class", "scroll"}});
@@ -164,7 +165,7 @@ void write_entrant_page(TextFile& file, const CrossResults& results, const Cross
         html.close();
         html.open("tbody");
         for (const CrossQso& qso : log.qsos) {
-            if (!listed_as_removed(qso)) continue;
+            if (!listed_as_removed(qso, settings)) continue;
             html.open("tr", {{"id", "line-" + std::to_string(qso.line)}});
             line_cell(html, log, qso);
             html.open("td");

@@ -86,7 +86,7 @@ void write_check_report(TextFile& file, const CrossResults& results, const Cross
              " minutes against the other logs, taken out before matching\n");
     file.put("\n" + say(texts::kCrossNotCounted) + "\n");
     for (const CrossQso& qso : log.qsos) {
-        if (!listed_as_removed(qso)) continue;
+        if (!listed_as_removed(qso, settings)) continue;
         std::string text = "line " + std::to_string(qso.line) + ": " + std::string(qso_text(log, qso)) + "\n";
         text += "  " + std::string(verdict_name(qso.verdict)) + ": " + verdict_reason(qso, settings, false);
         if (qso.right >= 0) text += "  " + say(texts::kCrossRight) + " " + right_text(run, qso);

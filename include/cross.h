@@ -31,8 +31,9 @@ inline constexpr int kVerdictCount = 9;
 
 // The verdict as the JSON result names it ("ok", "busted_call", ...).
 const char* verdict_name(Verdict verdict);
-// Whether a QSO with the verdict counts for the final score.
-bool verdict_counts(Verdict verdict);
+// Whether a QSO with the verdict counts for the final score; where the rules
+// count only confirmed QSOs, no_log and unique do not.
+bool verdict_counts(Verdict verdict, bool confirmed_only = false);
 
 enum LineState : std::uint8_t { LINE_ACCEPTED, LINE_DUPE, LINE_REJECTED };
 

@@ -425,21 +425,21 @@ void write_band_hours(const Page& p) {
 
 void write_mult_map(const Page& p) {
     const Settings& settings = p.t.settings;
+    const RulesInForce& rules = *settings.rules;
     const int bands = settings.band_count;
     constexpr long long kPitch = 56, kTile = 52, kMargin = 2;
+    // The areas of the rules on the map; the zones, which have no place on
+    // it, in a row of their own beside it.
+    std::vector<int> areas, zones;
+    for (const int a : rules.numbers) (a < kAreaCount ? areas : zones).push_back(a);
     int rows = 0, columns = 0;
-    for (int a = 0; a < kAreaCount; ++a) {
-        if (!area_shown(a, settings)) continue;
+    for (const int a : areas) {
         rows = std::max(rows, kMapTiles[a].row + 1);
         columns = std::max(columns, kMapTiles[a].column + 1);
     }
-    p.html.leaf("h2", p.say(texts::kPageMultMap));
-    p.html.open("figure", {{"class", "wide scroll tiles"}, {"id", "map"}});
-    open_svg(p, columns * kPitch + 2 * kMargin, rows * kPitch + 2 * kMargin, std::string(p.say(texts::kPageMultMap)));
     const long long pip = std::min(20LL, (kTile - 8 - 2LL * (bands - 1)) / bands);
     const long long pips_width = pip * bands + 2LL * (bands - 1);
-    for (int a = 0; a < kAreaCount; ++a) {
-        if (!area_shown(a, settings)) continue;
+    const auto tile = [&](int a, long long x, long long y, const std::string& name) {
         int worked = 0;
         std::string on;
         for (int b = 0; b < bands; ++b)
@@ -447,11 +447,9 @@ void write_mult_map(const Page& p) {
                 ++worked;
                 on += " " + band_name(b, settings);
             }
-        const texts::AreaName& names = texts::kAreaNames[static_cast<std::size_t>(a)];
-        const long long x = kMargin + kMapTiles[a].column * kPitch, y = kMargin + kMapTiles[a].row * kPitch;
-        p.html.open("g", {{"class", "tile"}, {"id", std::string("area-") + kAreaTable[a].code}});
-        p.html.leaf("title", std::string(names.name.utf8) + std::string(names.rest.utf8) + " " + kAreaTable[a].code +
-                                 ":" + (worked ? on : " " + std::string(p.say(texts::kPageNotWorked))));
+        const std::string code = code_text(a);
+        p.html.open("g", {{"class", "tile"}, {"id", std::string(a < kAreaCount ? "area-" : "zone-") + code}});
+        p.html.leaf("title", name + " " + code + ":" + (worked ? on : " " + std::string(p.say(texts::kPageNotWorked))));
         if (worked) {
             p.html.empty("rect", {{"x", number(x)}, {"y", number(y)}, {"width", number(kTile)},
                                   {"height", number(kTile)}, {"rx", "4"}, {"fill", shade(worked, bands)},
@@ -461,7 +459,7 @@ void write_mult_map(const Page& p) {
                                   {"height", number(kTile)}, {"rx", "4"}, {"fill", kEmptyFill},
                                   {"stroke", "#aaa"}, {"stroke-dasharray", "4 3"}});
         }
-        svg_text(p, x + kTile / 2, y + 25, kAreaTable[a].code, "middle",
+        svg_text(p, x + kTile / 2, y + 25, code, "middle",
                  worked ? (dark_shade(worked, bands) ? "code light" : "code") : "code none");
         if (worked) {
             const long long left = x + (kTile - pips_width) / 2;
@@ -472,8 +470,24 @@ void write_mult_map(const Page& p) {
             }
         }
         p.html.close();
+    };
+    p.html.leaf("h2", p.say(texts::kPageMultMap));
+    p.html.open("figure", {{"class", "wide scroll tiles"}, {"id", "map"}});
+    open_svg(p, columns * kPitch + 2 * kMargin, rows * kPitch + 2 * kMargin, std::string(p.say(texts::kPageMultMap)));
+    for (const int a : areas) {
+        const texts::AreaName& names = texts::kAreaNames[static_cast<std::size_t>(a)];
+        tile(a, kMargin + kMapTiles[a].column * kPitch, kMargin + kMapTiles[a].row * kPitch,
+             std::string(names.name.utf8) + std::string(names.rest.utf8));
     }
     p.html.close();
+    if (!zones.empty()) {
+        p.html.open("figure", {{"class", "wide scroll tiles"}, {"id", "zones"}});
+        const long long width = static_cast<long long>(zones.size()) * kPitch + 2 * kMargin;
+        open_svg(p, width, kPitch + 2 * kMargin, std::string(p.say(texts::kPageZones)));
+        for (std::size_t i = 0; i < zones.size(); ++i)
+            tile(zones[i], kMargin + static_cast<long long>(i) * kPitch, kMargin, std::string(p.say(texts::kPageZones)));
+        p.html.close();
+    }
     p.html.open("ul", {{"class", "legend"}});
     p.html.open("li");
     p.html.empty("span", {{"class", "swatch empty"}});

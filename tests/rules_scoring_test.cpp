@@ -1,14 +1,17 @@
 // Scoring under rules other than the original tables': the KCJ contest as it
 // has been held since 2021 (foreign stations send their CQ zone, zones are
 // multipliers for a Japanese entrant, 1 or 2 points), read from each text
-// format, for a Japanese and a foreign entrant.
+// format, for a Japanese and a foreign entrant, and cross-checked.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "contest.h"
+#include "cross.h"
 #include "report.h"
 #include "test_support.h"
 
@@ -297,6 +300,55 @@ TEST(RulesCodes, EachClassSendsItsKind) {
     EXPECT_EQ(find_code("05", original, FOREIGN), kNone);
     EXPECT_EQ(find_code("MT", original, DOMESTIC), kNone);
     EXPECT_EQ(original.mult_count, kAreaCount);
+}
+
+// The sponsor mode under rules that count only confirmed QSOs: a QSO with a
+// station that sent no log, and one that no other log holds, are taken out
+// of the final score, each with its reason beside it.
+TEST(RulesCrossCheck, OnlyConfirmedQsosCount) {
+    ScratchDir dir;
+    const std::vector<Qso> ja1abc = {
+        {"2026-08-15", "1230", "JA2BBB", "7", "7010", "AC"},
+        {"2026-08-15", "1300", "K1AB", "14", "14012", "05"},   // no log: JA2BBB worked it too
+        {"2026-08-15", "1400", "JA3CCC", "21", "21010", "OS"},  // in no other log
+    };
+    const std::vector<Qso> ja2bbb = {
+        {"2026-08-15", "1230", "JA1ABC", "7", "7010", "TK"},
+        {"2026-08-15", "1305", "K1AB", "14", "14014", "05"},
+    };
+    std::filesystem::create_directory(dir.file("contest"));
+    dir.write("contest/JA1ABC.log", cabrillo("JA1ABC", "TK", ja1abc));
+    dir.write("contest/JA2BBB.log", cabrillo("JA2BBB", "AC", ja2bbb));
+    Settings settings;
+    set_defaults(settings);
+    apply_option(settings, "-Y");
+    apply_option(settings, "-!");
+    settings.cross_check = true;
+    std::strcpy(settings.log_name, dir.file("contest").c_str());
+    set_rules(settings, kcj_2021());
+    std::string console;
+    {
+        CaptureConsole out(console);
+        ASSERT_EQ(run_cross_check(settings), 0) << console;
+    }
+    const std::string report = dir.read("contest-results/JA1ABC.txt");
+    // Claimed: 1 + 2 + 1 points, AC on 7, zone 05 on 14 and OS on 21; only
+    // the QSO with JA2BBB is confirmed.
+    EXPECT_NE(report.find(crlf("checked: 3 QSOs, 4 points, 3 multipliers, score 12\n")), std::string::npos) << report;
+    EXPECT_NE(report.find(crlf("final:   1 QSOs, 1 points, 1 multipliers, score 1\n")), std::string::npos) << report;
+    EXPECT_NE(report.find("  no_log: " + std::string(texts::kCrossNoLogUnconfirmed.sjis) + "\r\n"), std::string::npos)
+        << report;
+    EXPECT_NE(report.find("  unique: " + std::string(texts::kCrossUniqueUnconfirmed.sjis) + "\r\n"), std::string::npos)
+        << report;
+    // The original rules count both.
+    set_rules(settings, original_rules(KCJ));
+    {
+        CaptureConsole out(console);
+        ASSERT_EQ(run_cross_check(settings), 0) << console;
+    }
+    const std::string original = dir.read("contest-results/JA1ABC.txt");
+    EXPECT_EQ(original.find(texts::kCrossNoLogUnconfirmed.sjis), std::string::npos);
+    EXPECT_NE(original.find("  unique: " + std::string(texts::kCrossUnique.sjis) + "\r\n"), std::string::npos);
 }
 
 }  // namespace
