@@ -98,7 +98,8 @@ int main(int argc, char** argv) {
                 const std::string call = std::string("JA1") + static_cast<char>('A' + c / 26 % 26) +
                                          static_cast<char>('A' + c % 26);
                 const httplib::MultipartFormDataItems items{
-                    {"token", token, "", ""}, {"call", call, "", ""}, {"log", small_log(n), "LOG.TXT", "text/plain"}};
+                    {"token", token, "", ""}, {"call", call, "", ""}, {"category", "CA", "", ""},
+                    {"log", small_log(n), "LOG.TXT", "text/plain"}};
                 const Clock::time_point sent = Clock::now();
                 const httplib::Result answer = client.Post("/upload?lang=en", headers, items);
                 if (!answer || answer->status != 303) continue;

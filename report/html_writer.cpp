@@ -17,7 +17,7 @@ bool forbidden_control(unsigned char c) {
 }
 
 bool is_void_element(std::string_view tag) {
-    for (std::string_view name : {"meta", "br", "hr", "img", "link", "col", "wbr"})
+    for (std::string_view name : {"meta", "br", "hr", "img", "link", "col", "wbr", "input"})
         if (tag == name) return true;
     return false;
 }

@@ -69,8 +69,15 @@ bool is_call(std::string_view call);
 std::string station_file_name(std::string_view call);
 // Whether every byte is UTF-8 and no control character but tab and line ends.
 bool is_plain_text(std::string_view text);
-// The categories of the contest that the settings choose.
+struct ContestRules;
+// The rules whose categories the form offers: the contest's era that -DATE=
+// gives, else its newest.
+const ContestRules& form_rules(const Settings& settings);
+// The categories of those rules.
 std::vector<FormCategory> form_categories(const Settings& settings);
+// The code of the category that a log states as a code of the rules or a
+// JARL summary's code, or empty when its text is neither.
+std::string category_code_of(const ContestRules& rules, std::string_view stated);
 
 // ---- keys and tokens (serve_keys.cpp)
 

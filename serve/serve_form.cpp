@@ -1,5 +1,6 @@
 // The upload form's fields: what an entrant may send, and what is refused.
 #include <cctype>
+#include <cstdlib>
 #include <string>
 
 #include "check.h"
@@ -98,9 +99,35 @@ FormProblem check_form(UploadForm& form, const std::vector<FormCategory>& catego
     return FormProblem::NONE;
 }
 
+const ContestRules& form_rules(const Settings& settings) {
+    // The era that -DATE= gives, else the newest of the contest's.
+    const std::string name = contest_record(contest_variant(settings)).short_name;
+    const std::vector<ContestRules>& all = builtin_contest_rules();
+    const ContestRules* newest = nullptr;
+    for (const ContestRules& rules : all)
+        if (rules.name == name && (!newest || rules.first_year > newest->first_year)) newest = &rules;
+    if (newest && settings.first_day_given && !newest->option_words.empty()) {
+        const int year = std::atoi(day_text(settings.first_day).c_str());
+        if (const ContestRules* dated = find_contest_rules(all, newest->option_words.front(), year)) return *dated;
+    }
+    static const ContestRules none{};
+    return newest ? *newest : none;
+}
+
 std::vector<FormCategory> form_categories(const Settings& settings) {
     std::vector<FormCategory> categories;
-    for (const CategoryRule& rule : table_contest_rules(contest_variant(settings)).categories)
+    for (const CategoryRule& rule : form_rules(settings).categories)
         categories.push_back({rule.code, rule.name, rule.name_en});
     return categories;
+}
+
+std::string category_code_of(const ContestRules& rules, std::string_view stated) {
+    std::string upper;
+    for (char c : stated) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const CategoryRule& rule : rules.categories) {
+        if (rule.code == upper) return rule.code;
+        for (const std::string& code : rule.jarl_codes)
+            if (code == upper) return rule.code;
+    }
+    return {};
 }

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "check.h"
+#include "contest.h"
 #include "platform.h"
 #include "report.h"
 #include "serve.h"
@@ -456,7 +457,9 @@ void receipt_page(Intake& intake, const httplib::Request& req, httplib::Response
     fact(page, page.say(texts::kServeStation), s.station, "station");
     if (s.station != s.form.call) fact(page, page.say(texts::kServeFormCall), s.form.call);
     fact(page, page.say(texts::kPageCategory), s.log_category.empty() ? s.form.category : s.log_category);
-    const bool category_differs = !s.log_category.empty() && !s.form.category.empty() && s.log_category != s.form.category;
+    // Only a category the log states as one of the contest's is compared.
+    const std::string log_code = category_code_of(form_rules(intake.options.settings), s.log_category);
+    const bool category_differs = !log_code.empty() && !s.form.category.empty() && log_code != s.form.category;
     if (category_differs) fact(page, page.say(texts::kServeFormCategory), s.form.category);
     fact(page, page.say(texts::kPageFormat), s.format, "format");
     fact(page, page.say(texts::kPageScore), std::to_string(s.score), "score");

@@ -218,6 +218,8 @@ TEST_F(Intake, BadFormsAreRefusedAndTouchNothing) {
          &texts::kServeBadCall},
         {"a category the contest has not", {{"token", token}, {"call", "JA1AAA"}, {"category", "ZZ"}, {"log", two_band_log()}},
          400, &texts::kServeBadCategory},
+        {"no category", {{"token", token}, {"call", "JA1AAA"}, {"category", ""}, {"log", two_band_log()}}, 400,
+         &texts::kServeBadCategory},
         {"a control character in the name", {{"token", token}, {"call", "JA1AAA"}, {"name", "a\x1b[2Jb"}, {"log", two_band_log()}},
          400, &texts::kServeBadText},
         {"a name that is no UTF-8", {{"token", token}, {"call", "JA1AAA"}, {"name", "\x82\xa0"}, {"log", two_band_log()}},

@@ -113,6 +113,10 @@ std::string IntakeClient::token_of(const std::string& path) {
 
 httplib::Result IntakeClient::upload(const std::vector<std::pair<std::string, std::string>>& fields) {
     httplib::MultipartFormDataItems items;
+    // The form's list always sends a category: CA, unless the fields name one.
+    bool category = false;
+    for (const auto& field : fields) category = category || field.first == "category";
+    if (!category) items.push_back({"category", "CA", "", ""});
     for (const auto& [name, value] : fields)
         items.push_back({name, value, name == "log" ? "LOG.TXT" : "", name == "log" ? "text/plain" : ""});
     httplib::Result result = client_.Post("/upload?lang=en", headers(), items);

@@ -49,7 +49,8 @@ public:
     // The hidden token of the page at path, keeping the cookie it sets.
     std::string token_of(const std::string& path);
     // The upload form filled in: each pair is a field and its value; a
-    // field named "log" is sent as the file.
+    // field named "log" is sent as the file. Without a "category" field the
+    // category is CA (Single operator, all bands).
     httplib::Result upload(const std::vector<std::pair<std::string, std::string>>& fields);
     // A plain form posted (application/x-www-form-urlencoded).
     httplib::Result post_form(const std::string& path, const httplib::Params& params);
