@@ -123,6 +123,15 @@ const OriginalRules& originals() {
 
 const ContestRules& original_rules(ContestVariant variant) { return originals().rules[variant]; }
 
+bool is_original_rules(const ContestRules& rules) {
+    if (rules.first_year != 0) return false;
+    for (const ContestRules& original : originals().rules)
+        if (&rules == &original) return true;
+    for (const ContestRules& builtin : builtin_contest_rules())
+        if (&rules == &builtin) return true;
+    return false;
+}
+
 const RulesInForce& rules_in_force(const ContestRules& rules) {
     const OriginalRules& o = originals();
     for (int v = 0; v < kContestCount; ++v)

@@ -457,6 +457,9 @@ struct RulesInForce {
 
 // The rules of the three original contests, as the tables give them.
 const ContestRules& original_rules(ContestVariant variant);
+// Whether the rules are an original contest's: its table-made record, or a
+// built-in definition of the original rules.
+bool is_original_rules(const ContestRules& rules);
 // The rules in force for a rules record, made the first time it is asked for.
 const RulesInForce& rules_in_force(const ContestRules& rules);
 // The run follows the rules: its band fields come from them.

@@ -6,6 +6,7 @@
 #include "check.h"
 #include "platform.h"
 #include "read.h"
+#include "contest.h"
 #include "report.h"
 #include "texts.h"
 #include "version.h"
@@ -133,6 +134,10 @@ void begin_result_document(JsonWriter& json, const Settings& settings) {
     json.member("program", "talloga");
     json.member("version", kProgramVersion);
     json.member("contest", contest_record(contest_variant(settings)).short_name);
+    // The rules applied, where they are not the original tables': a result
+    // of those keeps its bytes.
+    const ContestRules& rules = *settings.rules->rules;
+    if (!is_original_rules(rules)) json.member("rules", rules_line(rules));
 }
 
 // Written as it goes: a log may reject millions of lines, and the document

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "contest.h"
 #include "cross.h"
@@ -17,36 +20,12 @@
 
 namespace {
 
-// The KCJ rules from 2021, as a definition gives them: 1.9 to 50 MHz, every
-// domestic area and the 40 zones, 1 or 2 points a QSO.
+// The KCJ rules from 2021, as the built-in definition gives them: 1.9 to
+// 50 MHz, every domestic area and the 40 zones, 1 or 2 points a QSO.
 const ContestRules& kcj_2021() {
-    static const ContestRules rules = [] {
-        ContestRules r = original_rules(KCJ);
-        r.first_year = 2021;
-        r.last_year = 0;
-        r.bands.push_back(original_rules(VU).bands.front());  // 50 MHz
-        // Every domestic area in the table's order, MT too.
-        r.codes.clear();
-        for (const AreaRecord& area : kAreaTable)
-            for (const ContestRules* from : {&original_rules(KCJ), &original_rules(KCWA)}) {
-                const auto same = [&](const ExchangeCode& c) { return c.code == area.code && c.kind == EXCHANGE_DOMESTIC; };
-                const auto it = std::find_if(from->codes.begin(), from->codes.end(), same);
-                if (it == from->codes.end()) continue;
-                r.codes.push_back(*it);
-                break;
-            }
-        for (int z = 1; z <= 40; ++z) {
-            const std::string digits = std::string(1, static_cast<char>('0' + z / 10)) + static_cast<char>('0' + z % 10);
-            r.codes.push_back(ExchangeCode{digits, EXCHANGE_ZONE, "", "", "CQ zone " + std::to_string(z)});
-        }
-        r.sends = {EXCHANGE_DOMESTIC, EXCHANGE_ZONE};
-        r.points = {{{1, 2}, {2, 1}}};
-        r.multipliers = {MultiplierRule{EXCHANGE_DOMESTIC, true, {true, true}},
-                         MultiplierRule{EXCHANGE_ZONE, true, {true, false}}};
-        r.confirmed_only = true;
-        return r;
-    }();
-    return rules;
+    const ContestRules* rules = find_contest_rules(builtin_contest_rules(), "KCJ", 2026);
+    if (!rules) std::abort();
+    return *rules;
 }
 
 constexpr int kZone5 = kZoneNumberBase + 4;
@@ -349,6 +328,36 @@ TEST(RulesCrossCheck, OnlyConfirmedQsosCount) {
     const std::string original = dir.read("contest-results/JA1ABC.txt");
     EXPECT_EQ(original.find(texts::kCrossNoLogUnconfirmed.sjis), std::string::npos);
     EXPECT_NE(original.find("  unique: " + std::string(texts::kCrossUnique.sjis) + "\r\n"), std::string::npos);
+}
+
+// LOG.json and the sponsor mode's results name the rules where they are
+// not the original ones.
+TEST(RulesNamed, ResultDocumentNamesTheRulesApplied) {
+    struct Case {
+        const ContestRules& rules;
+        const char* named;  // nullptr: not named
+    };
+    const Case cases[] = {
+        {kcj_2021(), "KCJ rules from 2021"},
+        {original_rules(KCJ), nullptr},
+        {original_rules(KCWA), nullptr},
+    };
+    for (const Case& c : cases) {
+        Settings settings;
+        set_defaults(settings);
+        set_rules(settings, c.rules);
+        std::string out;
+        JsonWriter json(out);
+        begin_result_document(json, settings);
+        json.end_object();
+        const nlohmann::json document = nlohmann::json::parse(out);
+        SCOPED_TRACE(out);
+        if (c.named) {
+            EXPECT_EQ(document.at("rules"), c.named);
+        } else {
+            EXPECT_FALSE(document.contains("rules"));
+        }
+    }
 }
 
 }  // namespace
