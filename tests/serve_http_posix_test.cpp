@@ -142,6 +142,34 @@ TEST_F(Intake, ReceiptListAndResubmission) {
     EXPECT_EQ(page->body, two_band_log());
 }
 
+TEST_F(Intake, CategoryOfTheFormBesideTheLogs) {
+    ServerProcess server(dir.path());
+    ASSERT_TRUE(server.started()) << server.console();
+    IntakeClient client(server.port());
+    const std::string token = client.token_of("/?lang=en");
+    // A JARL summary sheet that states the code CP (single operator, 5 W).
+    std::string log = example("contest/JH2KLM.log");
+    const std::size_t at = log.find("<CATEGORYCODE>CS<");
+    ASSERT_NE(at, std::string::npos);
+    log.replace(at + 14, 2, "CP");
+    struct Case {
+        const char* form;
+        bool differs;
+    };
+    for (const Case& c : std::vector<Case>{{"CP", false}, {"CA", true}}) {
+        SCOPED_TRACE(c.form);
+        const std::string receipt =
+            receipt_location(client.upload({{"token", token}, {"call", "JH2KLM"}, {"category", c.form}, {"log", log}}));
+        ASSERT_FALSE(receipt.empty());
+        const httplib::Result page = client.get(receipt);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(holds(page->body, "<p class=\"warn\" id=\"category-differs\">" +
+                                        std::string(texts::kServeCategoryDiffers.en) + "</p>"),
+                  c.differs);
+        EXPECT_EQ(holds(page->body, "<dt>Category on the form</dt>\n<dd>CA</dd>"), c.differs);
+    }
+}
+
 TEST_F(Intake, LanguageAsTheBrowserAsks) {
     ServerProcess server(dir.path());
     ASSERT_TRUE(server.started()) << server.console();
