@@ -43,8 +43,9 @@ std::string name_utf8(const std::string& name);
 std::string name_cp932(const std::string& name);
 // The single run's message for a file that is not a log.
 std::string not_a_log_message(const CrossLog& log, const Settings& settings, bool utf8);
-// The reason a check report or a page gives for a verdict.
-std::string verdict_reason(const CrossQso& qso, const Settings& settings, bool utf8);
+// The reason a check report or a page gives for a verdict of a QSO of the
+// log; a nil tells what the other log holds nearest, where it holds anything.
+std::string verdict_reason(const CrossRun& run, const CrossLog& log, const CrossQso& qso, bool utf8);
 // The right call or area of a verdict, or "".
 std::string right_text(const CrossRun& run, const CrossQso& qso);
 // Minutes with their sign, "+" before those above 0.

@@ -53,8 +53,18 @@ std::string not_a_log_message(const CrossLog& log, const Settings& settings, boo
     return text.append(in_language(*log.message, settings, utf8));
 }
 
-std::string verdict_reason(const CrossQso& qso, const Settings& settings, bool utf8) {
+std::string verdict_reason(const CrossRun& run, const CrossLog& log, const CrossQso& qso, bool utf8) {
+    const Settings& settings = run.settings;
     const auto say = [&](const ConsoleText& text) { return std::string(in_language(text, settings, utf8)); };
+    if (qso.verdict == VERDICT_NIL && qso.evidence_log >= 0 && qso.evidence_qso >= 0) {
+        // What the other log holds nearest: its band, and how far its time
+        // lies from this QSO's, both clocks' offsets taken out.
+        const CrossLog& other = run.logs[static_cast<std::size_t>(qso.evidence_log)];
+        const CrossQso& record = other.qsos[static_cast<std::size_t>(qso.evidence_qso)];
+        const int apart = (record.minutes - other.offset) - (qso.minutes - log.offset);
+        const std::string band = utf8 ? utf8_of(record.band_text) : std::string(record.band_text);
+        return say(texts::kCrossNilNearest) + band + ", " + signed_minutes(apart) + say(texts::kCrossMinutes);
+    }
     switch (qso.verdict) {
     case VERDICT_BAD_EXCHANGE: return say(qso.evidence_log >= 0 ? texts::kCrossBadExchange : texts::kCrossBadMajority);
     case VERDICT_BUSTED_CALL: return say(qso.evidence_log >= 0 ? texts::kCrossBusted : texts::kCrossBustedKnown);

@@ -172,7 +172,7 @@ void write_entrant_page(TextFile& file, const CrossResults& results, const Cross
             html.leaf("code", {{"class", "word"}}, verdict_name(qso.verdict));
             html.close();
             html.open("td");
-            html.text(verdict_reason(qso, settings, true));
+            html.text(verdict_reason(run, log, qso, true));
             if (qso.right >= 0)
                 html.leaf("span", {{"class", "first"}},
                           std::string(say(texts::kCrossRight)) + " " +

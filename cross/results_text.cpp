@@ -88,7 +88,7 @@ void write_check_report(TextFile& file, const CrossResults& results, const Cross
     for (const CrossQso& qso : log.qsos) {
         if (!listed_as_removed(qso, settings)) continue;
         std::string text = "line " + std::to_string(qso.line) + ": " + std::string(qso_text(log, qso)) + "\n";
-        text += "  " + std::string(verdict_name(qso.verdict)) + ": " + verdict_reason(qso, settings, false);
+        text += "  " + std::string(verdict_name(qso.verdict)) + ": " + verdict_reason(results.run, log, qso, false);
         if (qso.right >= 0) text += "  " + say(texts::kCrossRight) + " " + right_text(run, qso);
         text += "\n";
         if (qso.evidence_log >= 0 && qso.verdict != VERDICT_UNIQUE) {

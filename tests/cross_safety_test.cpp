@@ -315,3 +315,17 @@ TEST(PublishableResults, CheckLogIsEvidenceNotRanked) {
     const Json results = Json::parse(dir.read("contest-results/results.json"));
     EXPECT_EQ((*log_of(results, "JA1ABC.txt"))["qsos"][1]["verdict"], "ok");
 }
+
+// A nil tells what the other log holds nearest: 7K1TUV logged JA1ABC on 7
+// at 22:05 by its clock, five minutes ahead, that is 22:00, an hour before
+// JA1ABC's QSO on 21 at 23:00.
+TEST(WhoseMistake, NilNamesWhatThePartnerHoldsNearest) {
+    ScratchDir dir;
+    copy_example(dir);
+    ASSERT_EQ(run_talloga(dir, {"-CROSS", "contest", "-Y", "-!", "-EN"}).status, 0);
+    EXPECT_NE(dir.read("contest-results/JA1ABC.txt")
+                  .find(crlf("  nil: The other station's log does not hold this QSO; its nearest record of you: "
+                             "band 7, -60 minutes\n")),
+              std::string::npos)
+        << dir.read("contest-results/JA1ABC.txt");
+}
