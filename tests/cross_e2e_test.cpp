@@ -412,7 +412,7 @@ TEST(CrossCheck, ExistingResultsAreAskedAboutOnce) {
         dir.write("contest-results/JE4DFG.txt", "old");
         dir.write("contest-results/results.csv", "old");
         const RunResult run = run_talloga(dir, {"-CROSS", "contest", "-!", "-EN"}, std::string(c.key) + "nnn");
-        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.status, 0) << run.out;
         EXPECT_EQ(dir.read("contest-results/JE4DFG.txt") == "old", !c.replaced) << c.key;
         EXPECT_EQ(dir.read("contest-results/results.csv") == "old", !c.replaced) << c.key;
         const std::string je4dfg = c.replaced ? "Writing JE4DFG.txt file... Done.\n" : "";
