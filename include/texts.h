@@ -109,7 +109,7 @@ inline constexpr ConsoleText kCrossBusted{{"コールサインの受信ミスで
 // a check report's reason: the call, no evidence record
 inline constexpr ConsoleText kCrossBustedKnown{{"ほかの多くの局が交信した局と１字違いです。",
     "\x82\xd9\x82\xa9\x82\xcc\x91\xbd\x82\xad\x82\xcc\x8b\xc7\x82\xaa\x8c\xf0\x90\x4d\x82\xb5\x82\xbd\x8b\xc7\x82\xc6\x82\x50\x8e\x9a\x88\xe1\x82\xa2\x82\xc5\x82\xb7\x81\x42"},
-    "No one else worked this call; many worked a call one letter away."};
+    "Fewer than three other logs hold this call; three or more worked a call one letter away."};
 inline constexpr ConsoleText kCrossNil{{"相手局のログにこの交信がありません。",
     "\x91\x8a\x8e\xe8\x8b\xc7\x82\xcc\x83\x8d\x83\x4f\x82\xc9\x82\xb1\x82\xcc\x8c\xf0\x90\x4d\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x42"},
     "The other station's log does not hold this QSO."};

@@ -433,6 +433,19 @@ TEST(CrossCheck, ExistingResultsAreAskedAboutOnce) {
     }
 }
 
+// JA7XYA is logged by two logs, JF5WXY's and JE4DFG's, and JA7XYZ by
+// three: the reason says what the rule counted, not that no one else did.
+TEST(CrossCheck, BustedCallReasonCountsTheOtherLogs) {
+    ScratchDir dir;
+    write_contest(dir);
+    ASSERT_EQ(run_talloga(dir, {"-CROSS", "contest", "-Y", "-!", "-EN"}).status, 0);
+    EXPECT_NE(dir.read("contest-results/JF5WXY.txt")
+                  .find(crlf("  busted_call: Fewer than three other logs hold this call; three or more worked a call "
+                             "one letter away.  right: JA7XYZ\n")),
+              std::string::npos)
+        << dir.read("contest-results/JF5WXY.txt");
+}
+
 TEST(OneEditApart, EachKindOfEdit) {
     struct Case {
         const char* a;
