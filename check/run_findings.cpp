@@ -50,12 +50,6 @@ char* put_text(char* at, std::string_view text) {
     return at + text.size();
 }
 
-std::string_view trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 }  // namespace
 
 void RunFindings::add(std::uint8_t tag, std::uint32_t line, std::uint32_t first_line, std::string_view word,
@@ -105,7 +99,7 @@ void RunFindings::add_rejection(std::uint32_t line, std::string_view reason, std
 
 void RunFindings::add_warning(std::uint32_t line, MismatchKind kind, std::string_view call,
                               std::string_view text) {
-    add(static_cast<std::uint8_t>(1 + kind), line, 0, trimmed(call), text);
+    add(static_cast<std::uint8_t>(1 + kind), line, 0, trimmed(call, " "), text);
 }
 
 bool note_rejection(CheckContext& context, const char* reason, std::uint32_t first_line) {

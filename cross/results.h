@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console_text.h"
 #include "cross.h"
 
 class TextFile;
@@ -35,12 +36,9 @@ std::vector<RankedLog> rank_logs(const CrossRun& run);
 // ---- what the formats share (results_common.cpp)
 
 // A text in the console's language, as CP932 bytes or as UTF-8.
-std::string_view in_language(const ConsoleText& text, const Settings& settings, bool utf8);
-// CP932 text in UTF-8; ASCII, as nearly every field is, as it stands.
-std::string utf8_of(std::string_view text);
-// A file name as the system gave it: UTF-8 when it is, else CP932.
-std::string name_utf8(const std::string& name);
-std::string name_cp932(const std::string& name);
+inline std::string_view in_language(const ConsoleText& text, const Settings& settings, bool utf8) {
+    return text_form(text, utf8, settings.english);
+}
 // The single run's message for a file that is not a log.
 std::string not_a_log_message(const CrossLog& log, const Settings& settings, bool utf8);
 // The reason a check report or a page gives for a verdict of a QSO of the

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "contest.h"
 #include "platform.h"
 #include "read.h"
-#include "contest.h"
 #include "results.h"
 #include "texts.h"
 
@@ -33,23 +33,9 @@ std::vector<RankedLog> rank_logs(const CrossRun& run) {
     return ranking;
 }
 
-std::string_view in_language(const ConsoleText& text, const Settings& settings, bool utf8) {
-    if (settings.english) return text.en;
-    return utf8 ? text.utf8 : text.sjis;
-}
-
-std::string utf8_of(std::string_view text) {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80) return cp932_to_utf8(text);
-    return std::string(text);
-}
-
-std::string name_utf8(const std::string& name) { return is_valid_utf8(name) ? name : utf8_of(name); }
-std::string name_cp932(const std::string& name) { return is_valid_utf8(name) ? utf8_to_cp932(name) : name; }
-
 std::string not_a_log_message(const CrossLog& log, const Settings& settings, bool utf8) {
     std::string text;
-    if (log.message_after_name) text = utf8 ? name_utf8(log.file) : name_cp932(log.file);
+    if (log.message_after_name) text = utf8 ? file_name_utf8(log.file) : file_name_cp932(log.file);
     return text.append(in_language(*log.message, settings, utf8));
 }
 

@@ -93,7 +93,7 @@ void write_index_page(TextFile& file, const CrossResults& results) {
         for (const Verdict verdict : {VERDICT_NIL, VERDICT_BUSTED_CALL, VERDICT_BAD_EXCHANGE})
             html.leaf("td", std::to_string(count_of(log, verdict)));
         html.leaf("td", signed_minutes(log.offset));
-        html.leaf("td", name_utf8(log.file));
+        html.leaf("td", file_name_utf8(log.file));
         html.close();
     }
     if (!results.ranking.empty()) end_table();
@@ -102,10 +102,10 @@ void write_index_page(TextFile& file, const CrossResults& results) {
         html.open("ul");
         for (const CrossLog& log : run.logs) {
             if (log.status == LOG_USED) continue;
-            std::string line = name_utf8(log.file) + ": ";
+            std::string line = file_name_utf8(log.file) + ": ";
             if (log.status == LOG_REPLACED)
                 line += std::string(say(texts::kPageReplacedBy)) +
-                        name_utf8(run.logs[static_cast<std::size_t>(log.replaced_by)].file);
+                        file_name_utf8(run.logs[static_cast<std::size_t>(log.replaced_by)].file);
             else
                 line += not_a_log_message(log, settings, true);
             html.leaf("li", line);
@@ -137,7 +137,7 @@ void write_entrant_page(TextFile& file, const CrossResults& results, const Cross
         html.leaf("dd", value);
         html.close();
     };
-    fact(texts::kPageLog, name_utf8(log.file) + " (" + log_format_name(log.format) + ")");
+    fact(texts::kPageLog, file_name_utf8(log.file) + " (" + log_format_name(log.format) + ")");
     if (!log.category.empty()) fact(texts::kPageCategory, cp932_to_utf8(log.category));
     fact(texts::kPageClock, signed_minutes(log.offset));
     html.close();
@@ -179,7 +179,7 @@ void write_entrant_page(TextFile& file, const CrossResults& results, const Cross
                               cp932_to_utf8(run.rights[static_cast<std::size_t>(qso.right)]));
             if (qso.evidence_log >= 0 && qso.verdict != VERDICT_UNIQUE) {
                 const CrossLog& other = run.logs[static_cast<std::size_t>(qso.evidence_log)];
-                std::string evidence = std::string(say(texts::kCrossEvidence)) + " " + name_utf8(other.file);
+                std::string evidence = std::string(say(texts::kCrossEvidence)) + " " + file_name_utf8(other.file);
                 if (qso.evidence_qso >= 0) {
                     const CrossQso& record = other.qsos[static_cast<std::size_t>(qso.evidence_qso)];
                     evidence += " " + std::string(say(texts::kPageLine)) + " " + std::to_string(record.line) + ": ";

@@ -46,7 +46,7 @@ void qso_json(JsonWriter& json, const CrossRun& run, const CrossQso& qso) {
         const CrossLog& other = run.logs[static_cast<std::size_t>(qso.evidence_log)];
         json.begin_object();
         json.member("call", utf8_of(other.call));
-        json.member("file", name_utf8(other.file));
+        json.member("file", file_name_utf8(other.file));
         const CrossQso* record =
             qso.evidence_qso >= 0 ? &other.qsos[static_cast<std::size_t>(qso.evidence_qso)] : nullptr;
         json.key("line");
@@ -67,7 +67,7 @@ void log_json(JsonWriter& json, const CrossRun& run, const CrossLog& log) {
     const bool read = log.status != LOG_NOT_A_LOG;
     json.begin_object();
     json.member("call", utf8_of(log.call));
-    json.member("file", name_utf8(log.file));
+    json.member("file", file_name_utf8(log.file));
     json.key("format");
     if (read) json.value(log_format_name(log.format));
     else json.null_value();

@@ -49,7 +49,7 @@ void write_results_txt(TextFile& file, const CrossResults& results) {
         line += column(std::to_string(count_of(log, VERDICT_NIL)), 6);
         line += column(std::to_string(count_of(log, VERDICT_BUSTED_CALL)), 6);
         line += column(std::to_string(count_of(log, VERDICT_BAD_EXCHANGE)), 6);
-        line += column(signed_minutes(log.offset), 7) + "  " + name_cp932(log.file) + "\n";
+        line += column(signed_minutes(log.offset), 7) + "  " + file_name_cp932(log.file) + "\n";
         file.put(line);
     }
     bool any_check_log = false;
@@ -57,14 +57,14 @@ void write_results_txt(TextFile& file, const CrossResults& results) {
         if (log.status != LOG_USED || !log.check_log) continue;
         if (!any_check_log) file.put("\n" + std::string(in_language(texts::kCrossCheckLogs, settings, false)) + "\n");
         any_check_log = true;
-        file.put("     " + left(log.call, 12) + (log.call.size() >= 12 ? " " : "") + "  " + name_cp932(log.file) + "\n");
+        file.put("     " + left(log.call, 12) + (log.call.size() >= 12 ? " " : "") + "  " + file_name_cp932(log.file) + "\n");
     }
     if (run.totals.not_used > 0) file.put("\nfiles not used\n");
     for (const CrossLog& log : run.logs) {
         if (log.status == LOG_USED) continue;
-        std::string line = "  " + name_cp932(log.file) + "  ";
+        std::string line = "  " + file_name_cp932(log.file) + "  ";
         if (log.status == LOG_REPLACED)
-            line += "replaced by " + name_cp932(run.logs[static_cast<std::size_t>(log.replaced_by)].file);
+            line += "replaced by " + file_name_cp932(run.logs[static_cast<std::size_t>(log.replaced_by)].file);
         else
             line += "not a log: " + not_a_log_message(log, settings, false);
         file.put(line + "\n");
@@ -75,7 +75,7 @@ void write_check_report(TextFile& file, const CrossResults& results, const Cross
     const CrossRun& run = results.run;
     const Settings& settings = run.settings;
     const auto say = [&](const ConsoleText& text) { return std::string(in_language(text, settings, false)); };
-    std::string head = log.call + "  " + name_cp932(log.file) + " (" + log_format_name(log.format) + ")";
+    std::string head = log.call + "  " + file_name_cp932(log.file) + " (" + log_format_name(log.format) + ")";
     if (!log.category.empty()) head += "  category " + log.category;
     if (log.sent_area != kNone) head += "  sent " + std::string(code_text(log.sent_area));
     file.put(head + "\n");
@@ -93,7 +93,7 @@ void write_check_report(TextFile& file, const CrossResults& results, const Cross
         text += "\n";
         if (qso.evidence_log >= 0 && qso.verdict != VERDICT_UNIQUE) {
             const CrossLog& other = run.logs[static_cast<std::size_t>(qso.evidence_log)];
-            text += "  " + say(texts::kCrossEvidence) + " " + name_cp932(other.file);
+            text += "  " + say(texts::kCrossEvidence) + " " + file_name_cp932(other.file);
             if (qso.evidence_qso >= 0) {
                 const CrossQso& record = other.qsos[static_cast<std::size_t>(qso.evidence_qso)];
                 text += " line " + std::to_string(record.line) + ": " + std::string(qso_text(other, record));
@@ -106,7 +106,7 @@ void write_check_report(TextFile& file, const CrossResults& results, const Cross
     for (const auto& [other_log, other_qso] : log.miscopied) {
         const CrossLog& other = run.logs[static_cast<std::size_t>(other_log)];
         const CrossQso& qso = other.qsos[static_cast<std::size_t>(other_qso)];
-        file.put(other.call + "  " + name_cp932(other.file) + " line " + std::to_string(qso.line) + ": " +
+        file.put(other.call + "  " + file_name_cp932(other.file) + " line " + std::to_string(qso.line) + ": " +
                  std::string(qso_text(other, qso)) + "\n  " + verdict_name(qso.verdict) + "  " +
                  say(texts::kCrossRight) + " " + right_text(run, qso) + "\n");
     }

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text.h"
+
 struct ConsoleText;
 
 // ---- console output (standard output, written as bytes)
@@ -309,13 +311,6 @@ bool slash_argument_is_option(const char* arg);
 // Where the last component of a path begins: after its last separator, and
 // after a drive prefix where the system has drives.
 std::size_t name_component_start(std::string_view path);
-
-// ---- text conversion
-
-// CP932 bytes to UTF-8; an invalid sequence becomes U+FFFD.
-std::string cp932_to_utf8(std::string_view text);
-// UTF-8 to CP932; a character with no CP932 form becomes '?'.
-std::string utf8_to_cp932(std::string_view text);
 
 // ---- process
 

@@ -152,9 +152,6 @@ struct IfoCells {
 };
 IfoCells ifo_cells(const BandStats& stats, const Settings& settings);
 
-// A file name as the system gave it, for a UTF-8 result: as it is when it
-// is UTF-8, else read as CP932.
-std::string file_name_text(const std::string& name);
 
 struct ConsoleText;
 // What a reason word of a rejected line tells the entrant, or nullptr for

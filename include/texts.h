@@ -7,15 +7,7 @@
 #include <array>
 #include <string_view>
 
-struct JaText {
-    std::string_view utf8;
-    std::string_view sjis;
-};
-
-// A console text: the Japanese forms, and the English one that -EN shows.
-struct ConsoleText : JaText {
-    std::string_view en;
-};
+#include "console_text.h"
 
 namespace texts {
 

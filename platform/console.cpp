@@ -1,7 +1,7 @@
 // Console output and input on the standard streams, the same on every system.
+#include "console_text.h"
 #include "platform.h"
 #include "system.h"
-#include "texts.h"
 
 namespace {
 
@@ -86,15 +86,9 @@ void con_end_question() { g_mirror = false; }
 
 bool console_is_utf8() { return g_utf8; }
 
-namespace {
-std::string_view form_of(const ConsoleText& text, bool utf8, bool english) {
-    return english ? text.en : utf8 ? text.utf8 : text.sjis;
-}
-}  // namespace
-
 void con_text(const ConsoleText& text) {
-    write_out(form_of(text, g_utf8, g_english));
-    if (g_mirror) sys::write_question_terminal(form_of(text, g_mirror_utf8, g_mirror_english), g_mirror_utf8);
+    write_out(text_form(text, g_utf8, g_english));
+    if (g_mirror) sys::write_question_terminal(text_form(text, g_mirror_utf8, g_mirror_english), g_mirror_utf8);
 }
 
 bool locale_names_japanese(const char* lc_all, const char* lc_messages, const char* lang) {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "read.h"
+#include "readers.h"
 
 namespace {
 

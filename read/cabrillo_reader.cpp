@@ -1,6 +1,6 @@
 // Cabrillo 3.0: every "QSO:" line is a QSO; header tags, "X-QSO:" lines and
 // "END-OF-LOG:" are not.
-#include "read.h"
+#include "readers.h"
 
 namespace {
 

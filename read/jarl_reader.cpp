@@ -2,7 +2,7 @@
 // fixed-column table, zLog ALL rows or R2.x rows.
 #include <cstdlib>
 
-#include "read.h"
+#include "readers.h"
 
 namespace {
 

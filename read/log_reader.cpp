@@ -7,7 +7,7 @@
 #include <new>
 #include <string>
 
-#include "read.h"
+#include "readers.h"
 #include "platform.h"
 #include "text_format.h"
 
@@ -237,40 +237,6 @@ int detect_layout(LogFile& log, Settings& settings) {
     }
     if (log.failed()) return kLogReadFailed;
     return after_first_line(log) ? kLogFailed : kLogReadFailed;
-}
-
-std::size_t utf8_sequence_length(std::string_view text) {
-    const unsigned char c = static_cast<unsigned char>(text[0]);
-    if (c < 0x80) return 1;
-    std::size_t n = 0;
-    unsigned char low = 0x80, high = 0xbf;  // the second byte's range
-    if (c >= 0xc2 && c <= 0xdf) n = 2;
-    else if (c >= 0xe0 && c <= 0xef) {
-        n = 3;
-        if (c == 0xe0) low = 0xa0;
-        if (c == 0xed) high = 0x9f;
-    } else if (c >= 0xf0 && c <= 0xf4) {
-        n = 4;
-        if (c == 0xf0) low = 0x90;
-        if (c == 0xf4) high = 0x8f;
-    } else {
-        return 0;
-    }
-    if (n > text.size()) return 0;
-    for (std::size_t k = 1; k < n; ++k) {
-        const unsigned char b = static_cast<unsigned char>(text[k]);
-        if (b < (k == 1 ? low : 0x80) || b > (k == 1 ? high : 0xbf)) return 0;
-    }
-    return n;
-}
-
-bool is_valid_utf8(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t n = utf8_sequence_length(text.substr(i));
-        if (n == 0) return false;
-        i += n;
-    }
-    return true;
 }
 
 void count_line(CheckContext& context) {

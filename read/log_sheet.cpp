@@ -3,7 +3,7 @@
 // header's words begin, so that an empty column stays empty.
 #include <cstring>
 
-#include "read.h"
+#include "readers.h"
 
 namespace {
 

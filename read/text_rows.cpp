@@ -6,7 +6,7 @@
 #include <deque>
 #include <string>
 
-#include "read.h"
+#include "readers.h"
 #include "text_format.h"
 
 namespace {
@@ -38,12 +38,6 @@ bool starts_with_nocase(std::string_view text, std::string_view head) {
     for (std::size_t i = 0; i < head.size(); ++i)
         if (std::toupper(static_cast<unsigned char>(text[i])) != head[i]) return false;
     return true;
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-    return text;
 }
 
 bool tag_text(std::string_view line, std::string_view tag, std::string_view& text) {

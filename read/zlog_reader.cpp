@@ -1,6 +1,6 @@
 // zLog ALL text: a fixed-column row per QSO, after a "zLog for Windows"
 // first line; the same rows may also stand in a JARL e-log body.
-#include "read.h"
+#include "readers.h"
 
 namespace {
 

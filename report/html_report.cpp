@@ -8,7 +8,6 @@
 
 #include "check.h"
 #include "platform.h"
-#include "read.h"
 #include "report.h"
 #include "text_format.h"
 #include "texts.h"
@@ -106,15 +105,9 @@ struct Page {
 
 std::string number(long long value) { return std::to_string(value); }
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return text;
-}
-
 // The band as the page names it: "3.5MHz", "10GHz".
 std::string band_name(int band, const Settings& settings) {
-    return std::string(trimmed(titled_label(band, settings)));
+    return std::string(trimmed(titled_label(band, settings), " "));
 }
 
 // A step of 1, 2 or 5 times a power of ten that divides up to most into at
@@ -183,7 +176,7 @@ void write_header(const Page& p) {
     p.html.open("header");
     p.html.leaf("h1", contest.title);
     p.html.open("dl", {{"class", "facts"}});
-    if (p.t.findings) fact(p, texts::kPageLog, file_name_text(p.t.findings->log_path));
+    if (p.t.findings) fact(p, texts::kPageLog, file_name_utf8(p.t.findings->log_path));
     fact(p, texts::kPageFormat, format_name(p));
     fact(p, texts::kPagePeriod, period(p));
     if (p.t.entrant && !p.t.entrant->call.empty()) fact(p, texts::kPageCall, cp932_to_utf8(p.t.entrant->call));
@@ -233,7 +226,7 @@ void write_band_table(const Page& p) {
         } else {
             p.html.leaf("td", p.say(texts::kPageTotal));
         }
-        for (const std::string& cell : ifo_cells(stats, p.t.settings).cell) p.html.leaf("td", trimmed(cell));
+        for (const std::string& cell : ifo_cells(stats, p.t.settings).cell) p.html.leaf("td", trimmed(cell, " "));
         p.html.close();
     };
     p.html.open("tbody");
@@ -526,7 +519,7 @@ void write_multi_band(const Page& p) {
                                   " (" + number(in_group[group]) + std::string(p.say(texts::kPageStations)) + ")");
             p.html.open("ul", {{"class", "calls"}});
         }
-        p.html.leaf("li", cp932_to_utf8(trimmed(field_text(record->logged_call, sizeof record->logged_call))));
+        p.html.leaf("li", cp932_to_utf8(trimmed(field_text(record->logged_call, sizeof record->logged_call), " ")));
     }
     if (group < 0) {
         p.html.leaf("p", p.say(texts::kPageNoStation));
@@ -630,7 +623,7 @@ void write_html_report(TextFile& file, const ReportTables& t) {
     HtmlWriter html(file, en ? "en" : "ja");
     const Page p{html, t, en};
     const ContestRecord& contest = contest_record(contest_variant(t.settings));
-    write_page_head(html, (t.findings ? file_name_text(t.findings->log_path) + std::string(kEnDash) : std::string()) +
+    write_page_head(html, (t.findings ? file_name_utf8(t.findings->log_path) + std::string(kEnDash) : std::string()) +
                               contest.title);
     html.open("body");
     write_header(p);

@@ -2,7 +2,6 @@
 #include <string>
 #include <string_view>
 
-#include "read.h"
 #include "platform.h"
 #include "report.h"
 

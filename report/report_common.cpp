@@ -2,7 +2,6 @@
 // reason words.
 #include "check.h"
 #include "platform.h"
-#include "read.h"
 #include "report.h"
 #include "texts.h"
 
@@ -21,10 +20,6 @@ constexpr ReasonText kReasons[] = {
 };
 
 }  // namespace
-
-std::string file_name_text(const std::string& name) {
-    return is_valid_utf8(name) ? name : cp932_to_utf8(name);
-}
 
 const ConsoleText* reason_text(std::string_view reason) {
     for (const ReasonText& entry : kReasons)

@@ -8,7 +8,7 @@
 
 #include "check.h"
 #include "platform.h"
-#include "read.h"
+#include "../read/readers.h"
 #include "run.h"
 #include "test_support.h"
 
