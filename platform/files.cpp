@@ -44,6 +44,10 @@ bool FileIdSet::holds(const FileId& id) const {
 
 // ---- LogFile
 
+bool LogFile::open(const char* path) { return open_as(path, false); }
+
+bool LogFile::open_regular(const char* path) { return open_as(path, true); }
+
 void LogFile::start(std::FILE* file, const FileId& id, unsigned long long size, long long mtime) {
     file_ = file;
     id_ = id;

@@ -28,10 +28,6 @@ long long mtime_ns(const struct stat& info) {
 
 }  // namespace
 
-bool LogFile::open(const char* path) { return open_as(path, false); }
-
-bool LogFile::open_regular(const char* path) { return open_as(path, true); }
-
 bool LogFile::open_as(const char* path, bool regular_only) {
     close();
     id_ = FileId{};
