@@ -10,10 +10,7 @@
 namespace {
 
 int end_early(const std::string& name, const ConsoleText& text) {
-    con_write("\n  ");
-    con_write(name);
-    con_text(text);
-    con_write("\n");
+    con_early_end(name, text);
     return -1;
 }
 

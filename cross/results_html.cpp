@@ -25,6 +25,23 @@ void score_cells(HtmlWriter& html, const CrossScore& score) {
     html.leaf("td", std::to_string(score.score));
 }
 
+// A table of findings up to its body: in a scrolling box, with its heads.
+void open_findings(HtmlWriter& html, const char* id, std::initializer_list<std::string_view> heads) {
+    html.open("div", {{"class", "scroll"}});
+    html.open("table", {{"class", "findings"}, {"id", id}});
+    html.open("thead");
+    head_cells(html, heads);
+    html.close();
+    html.open("tbody");
+}
+
+// The body, the table and its box.
+void close_table(HtmlWriter& html) {
+    html.close();
+    html.close();
+    html.close();
+}
+
 // One QSO with the line as read: its number and text.
 void line_cell(HtmlWriter& html, const CrossLog& log, const CrossQso& qso) {
     html.leaf("td", {{"class", "num"}}, std::to_string(qso.line));
@@ -58,15 +75,10 @@ void write_index_page(TextFile& file, const CrossResults& results) {
     html.close();
     html.close();
     html.open("main");
-    const auto end_table = [&] {
-        html.close();
-        html.close();
-        html.close();
-    };
     for (const RankedLog& ranked : results.ranking) {
         const CrossLog& log = *ranked.log;
         if (ranked.starts_category) {
-            if (&ranked != &results.ranking.front()) end_table();
+            if (&ranked != &results.ranking.front()) close_table(html);
             html.leaf("h2", std::string(say(texts::kPageCategory)) + " " +
                                 (log.category.empty() ? std::string("-") : cp932_to_utf8(log.category)));
             html.open("div", {{"class", "scroll"}});
@@ -96,7 +108,7 @@ void write_index_page(TextFile& file, const CrossResults& results) {
         html.leaf("td", file_name_utf8(log.file));
         html.close();
     }
-    if (!results.ranking.empty()) end_table();
+    if (!results.ranking.empty()) close_table(html);
     if (run.totals.not_used > 0) {
         html.leaf("h2", say(texts::kPageNotUsed));
         html.open("ul");
@@ -158,12 +170,8 @@ void write_entrant_page(TextFile& file, const CrossResults& results, const Cross
                      [&](const CrossQso& qso) { return listed_as_removed(qso, settings); })) {
         html.leaf("p", say(texts::kPageNoneRemoved));
     } else {
-        html.open("div", {{"class", "scroll"}});
-        html.open("table", {{"class", "findings"}, {"id", "removed"}});
-        html.open("thead");
-        head_cells(html, {say(texts::kPageLine), say(texts::kPageAsRead), say(texts::kPageVerdict), say(texts::kPageWhy)});
-        html.close();
-        html.open("tbody");
+        open_findings(html, "removed",
+                      {say(texts::kPageLine), say(texts::kPageAsRead), say(texts::kPageVerdict), say(texts::kPageWhy)});
         for (const CrossQso& qso : log.qsos) {
             if (!listed_as_removed(qso, settings)) continue;
             html.open("tr", {{"id", "line-" + std::to_string(qso.line)}});
@@ -194,20 +202,14 @@ void write_entrant_page(TextFile& file, const CrossResults& results, const Cross
             html.close();
             html.close();
         }
-        html.close();
-        html.close();
-        html.close();
+        close_table(html);
     }
     html.leaf("h2", say(texts::kCrossMiscopied));
     if (log.miscopied.empty()) {
         html.leaf("p", say(texts::kPageNoMiscopied));
     } else {
-        html.open("div", {{"class", "scroll"}});
-        html.open("table", {{"class", "findings"}, {"id", "miscopied"}});
-        html.open("thead");
-        head_cells(html, {say(texts::kPageCall), say(texts::kPageLine), say(texts::kPageAsRead), say(texts::kPageVerdict)});
-        html.close();
-        html.open("tbody");
+        open_findings(html, "miscopied",
+                      {say(texts::kPageCall), say(texts::kPageLine), say(texts::kPageAsRead), say(texts::kPageVerdict)});
         for (const auto& [other_log, other_qso] : log.miscopied) {
             const CrossLog& other = run.logs[static_cast<std::size_t>(other_log)];
             const CrossQso& qso = other.qsos[static_cast<std::size_t>(other_qso)];
@@ -221,9 +223,7 @@ void write_entrant_page(TextFile& file, const CrossResults& results, const Cross
             html.close();
             html.close();
         }
-        html.close();
-        html.close();
-        html.close();
+        close_table(html);
     }
     html.close();
     write_page_footer(html);

@@ -47,6 +47,9 @@ void con_begin_question();
 void con_end_question();
 // A program text in the console's language and character set.
 void con_text(const ConsoleText& text);
+// The message of a run that ends early, on a fresh line: "  ", the name it
+// is about (where there is one), the text.
+void con_early_end(std::string_view name, const ConsoleText& text);
 // Text laid out in CP932 bytes, such as a line with log fields; converted
 // as a whole on a UTF-8 console.
 void con_cp932(std::string_view text);

@@ -91,6 +91,13 @@ void con_text(const ConsoleText& text) {
     if (g_mirror) sys::write_question_terminal(text_form(text, g_mirror_utf8, g_mirror_english), g_mirror_utf8);
 }
 
+void con_early_end(std::string_view name, const ConsoleText& text) {
+    con_write("\n  ");
+    if (!name.empty()) con_write(name);
+    con_text(text);
+    con_write("\n");
+}
+
 bool locale_names_japanese(const char* lc_all, const char* lc_messages, const char* lang) {
     for (const char* name : {lc_all, lc_messages, lang})
         if (name && *name) return name[0] == 'j' && name[1] == 'a';

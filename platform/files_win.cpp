@@ -28,6 +28,17 @@ long long write_ticks(const BY_HANDLE_FILE_INFORMATION& info) {
                                   info.ftLastWriteTime.dwLowDateTime);
 }
 
+// What the system tells of the file a path leads to, links followed; opened
+// with no access, so that a file in use is still told.
+bool followed_file_info(const char* path, BY_HANDLE_FILE_INFORMATION& info) {
+    const HANDLE handle = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    const bool got = GetFileInformationByHandle(handle, &info) != 0;
+    CloseHandle(handle);
+    return got;
+}
+
 }  // namespace
 
 bool LogFile::open_as(const char* path, bool regular_only) {
@@ -160,15 +171,8 @@ bool ResultFolder::remove(const char* name) const {
 }
 
 bool path_is_file(const char* path, const FileId& id) {
-    if (!id.known) return false;
-    // Opened with no access, so that a file in use is still told; links are followed.
-    const HANDLE handle = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return false;
     BY_HANDLE_FILE_INFORMATION info{};
-    const bool got = GetFileInformationByHandle(handle, &info) != 0;
-    CloseHandle(handle);
-    if (!got) return false;
+    if (!id.known || !followed_file_info(path, info)) return false;
     const FileId other = file_id(info);
     return other.device == id.device && other.inode == id.inode;
 }
@@ -234,13 +238,8 @@ long long unix_seconds(const FILETIME& time) {
 
 // What a link or junction leads to: a file, a folder or nothing.
 EntryKind link_target(const std::string& path, long long& mtime) {
-    const HANDLE handle = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return ENTRY_OTHER;
     BY_HANDLE_FILE_INFORMATION info{};
-    const bool got = GetFileInformationByHandle(handle, &info) != 0;
-    CloseHandle(handle);
-    if (!got) return ENTRY_OTHER;
+    if (!followed_file_info(path.c_str(), info)) return ENTRY_OTHER;
     mtime = unix_seconds(info.ftLastWriteTime);
     return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? ENTRY_FOLDER : ENTRY_FILE;
 }
@@ -294,13 +293,8 @@ std::string full_path(const char* path) {
 }
 
 FileId file_id_of(const char* path) {
-    const HANDLE handle = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return FileId{};
     BY_HANDLE_FILE_INFORMATION info{};
-    const bool got = GetFileInformationByHandle(handle, &info) != 0;
-    CloseHandle(handle);
-    return got ? file_id(info) : FileId{};
+    return followed_file_info(path, info) ? file_id(info) : FileId{};
 }
 
 long long clock_ms() { return static_cast<long long>(GetTickCount64()); }

@@ -23,18 +23,13 @@ constexpr const char* kAuthorNotice = "a contest log checker for Linux";
 
 // Prints an early-end message, which always begins on a fresh line.
 int end_early(const ConsoleText& text) {
-    con_write("\n  ");
-    con_text(text);
-    con_write("\n");
+    con_early_end({}, text);
     return -1;
 }
 
 // Prints an early-end message that follows the log's name.
 int end_early_with(const std::string& path, const ConsoleText& text) {
-    con_write("\n  ");
-    con_write(path);
-    con_text(text);
-    con_write("\n");
+    con_early_end(path, text);
     return -1;
 }
 
