@@ -27,5 +27,15 @@ std::string file_name_utf8(const std::string& name);
 std::string file_name_cp932(const std::string& name);
 
 // The text without the blanks around it; a text log's blanks are blanks
-// and tabs, a field's only blanks (" ").
-std::string_view trimmed(std::string_view text, std::string_view blanks = " \t");
+// and tabs, a field's only blanks (" "). Inline: the readers trim every
+// word of every row.
+inline std::string_view trimmed(std::string_view text, std::string_view blanks = " \t") {
+    const auto blank = [blanks](char c) {
+        for (char b : blanks)
+            if (c == b) return true;
+        return false;
+    };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
+}

@@ -67,9 +67,3 @@ std::string utf8_of(std::string_view text) {
 
 std::string file_name_utf8(const std::string& name) { return is_valid_utf8(name) ? name : utf8_of(name); }
 std::string file_name_cp932(const std::string& name) { return is_valid_utf8(name) ? utf8_to_cp932(name) : name; }
-
-std::string_view trimmed(std::string_view text, std::string_view blanks) {
-    const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
