@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "check.h"
+#include "contest.h"
 #include "platform.h"
 #include "text_format.h"
 
@@ -112,6 +113,45 @@ StationClass station_class(const char* base) {
         return DOMESTIC;
     }
     return FOREIGN;
+}
+
+StationClass rules_station_class(const char* base, const RulesInForce& rules) {
+    const StationClass fixed = station_class(base);
+    if (rules.fixed_stations) return fixed;
+    for (const std::string& prefix : rules.rules->special_prefixes)
+        if (std::strncmp(base, prefix.c_str(), prefix.size()) == 0) return CLUB;
+    if (fixed != CLUB) return fixed;
+    // A special station the rules let in is a Japanese one; so is a club
+    // station where they take club calls.
+    if (base[0] == '8') return DOMESTIC;
+    return rules.rules->club_calls_rejected ? CLUB : DOMESTIC;
+}
+
+int find_code(const char* code, const RulesInForce& rules, StationClass station) {
+    const int sender = station == FOREIGN ? 1 : 0;
+    switch (rules.sends[sender]) {
+    case EXCHANGE_DOMESTIC:
+    case EXCHANGE_CONTINENT: {
+        const int a = find_area_code(code);
+        return a != kNone && rules.area_sent[sender][a] ? a : kNone;
+    }
+    case EXCHANGE_ZONE: {
+        const int number = find_zone(code);
+        return number == kNone || rules.code_index[number] == kNone ? kNone : number;
+    }
+    case EXCHANGE_NUMBER: {
+        if (code[0] == '\0') return kNone;
+        for (const char* p = code; *p; ++p)
+            if (*p < '0' || *p > '9') return kNone;
+        return kNoMultiplier;
+    }
+    case EXCHANGE_NONE: return kNoMultiplier;
+    default: return kNone;
+    }
+}
+
+int rules_points(const RulesInForce& rules, StationClass entrant, StationClass station) {
+    return rules.points[entrant == FOREIGN ? 1 : 0][station == FOREIGN ? 1 : 0];
 }
 
 int clock_minutes(const char* time) {

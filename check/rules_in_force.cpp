@@ -44,8 +44,8 @@ int number_of(const ExchangeCode& code) {
     }
 }
 
-// The multiplier number of a zone: "03", or "3" where the log leaves out
-// the zero; kNone for another text.
+}  // namespace
+
 int find_zone(const char* code) {
     const std::size_t n = std::strlen(code);
     if (n < 1 || n > 2) return kNone;
@@ -56,6 +56,8 @@ int find_zone(const char* code) {
     }
     return zone >= 1 && zone <= kZoneCount ? kZoneNumberBase + zone - 1 : kNone;
 }
+
+namespace {
 
 bool same_words(const std::vector<std::string>& words, std::initializer_list<const char*> expected) {
     if (words.size() != expected.size()) return false;
@@ -82,6 +84,14 @@ RulesInForce make_rules_in_force(const ContestRules& rules) {
         zones = zones || number >= kZoneNumberBase;
     }
     r.mult_count = zones ? kMultNumbers : kAreaCount;
+    for (int c = 0; c < kClassCount; ++c) {
+        r.sends[c] = rules.sends[static_cast<std::size_t>(c)];
+        for (int e = 0; e < kClassCount; ++e)
+            r.points[e][c] = rules.points[static_cast<std::size_t>(e)][static_cast<std::size_t>(c)];
+        for (int a = 0; a < kAreaCount; ++a)
+            r.area_sent[c][a] = r.code_index[a] != kNone &&
+                                rules.codes[static_cast<std::size_t>(r.code_index[a])].kind == r.sends[c];
+    }
     for (int entrant = 0; entrant < kClassCount; ++entrant) {
         for (int n = 0; n < kMultNumbers; ++n) {
             MultCount count = MULT_NONE;
@@ -158,53 +168,12 @@ const char* code_text(int number) {
     return "";
 }
 
-StationClass rules_station_class(const char* base, const RulesInForce& rules) {
-    const StationClass fixed = station_class(base);
-    if (rules.fixed_stations) return fixed;
-    for (const std::string& prefix : rules.rules->special_prefixes)
-        if (std::strncmp(base, prefix.c_str(), prefix.size()) == 0) return CLUB;
-    if (fixed != CLUB) return fixed;
-    // A special station the rules let in is a Japanese one; so is a club
-    // station where they take club calls.
-    if (base[0] == '8') return DOMESTIC;
-    return rules.rules->club_calls_rejected ? CLUB : DOMESTIC;
-}
-
-int find_code(const char* code, const RulesInForce& rules, StationClass station) {
-    const ExchangeKind kind = rules.rules->sends[station == FOREIGN ? kClassForeign : kClassDomestic];
-    switch (kind) {
-    case EXCHANGE_DOMESTIC:
-    case EXCHANGE_CONTINENT: {
-        const int a = find_area_code(code);
-        if (a == kNone || rules.code_index[a] == kNone) return kNone;
-        return rules.rules->codes[static_cast<std::size_t>(rules.code_index[a])].kind == kind ? a : kNone;
-    }
-    case EXCHANGE_ZONE: {
-        const int number = find_zone(code);
-        return number == kNone || rules.code_index[number] == kNone ? kNone : number;
-    }
-    case EXCHANGE_NUMBER: {
-        if (code[0] == '\0') return kNone;
-        for (const char* p = code; *p; ++p)
-            if (*p < '0' || *p > '9') return kNone;
-        return kNoMultiplier;
-    }
-    case EXCHANGE_NONE: return kNoMultiplier;
-    default: return kNone;
-    }
-}
-
 int any_code(const char* code, const RulesInForce& rules) {
     const int area = find_area_code(code);
     if (area != kNone || rules.mult_count <= kZoneNumberBase) return area;
     // A zone, whoever sent it.
     const int number = find_zone(code);
     return number != kNone && rules.code_index[number] != kNone ? number : kNone;
-}
-
-int rules_points(const RulesInForce& rules, StationClass entrant, StationClass station) {
-    return rules.rules->points[entrant == FOREIGN ? kClassForeign : kClassDomestic]
-                              [station == FOREIGN ? kClassForeign : kClassDomestic];
 }
 
 StationClass entrant_class(const std::string& call) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "contest.h"
 #include "platform.h"
 #include "run.h"
 #include "tally.h"
@@ -453,6 +454,10 @@ struct RulesInForce {
     std::int16_t code_index[kMultNumbers];  // by multiplier number: its code in the rules, or kNone
     MultCount counts[2][kMultNumbers];      // by the entrant's class: how each number counts
     bool fixed_stations;  // club and special stations as station_class tells them
+    // Looked up for every line, so kept here and not in the rules' strings:
+    ExchangeKind sends[2];                  // by the station's class: what it sends
+    bool area_sent[2][kAreaCount];          // by the class: the area codes it may send
+    std::uint8_t points[2][2];              // by the entrant's class and the station's
 };
 
 // The rules of the three original contests, as the tables give them.
@@ -460,6 +465,9 @@ const ContestRules& original_rules(ContestVariant variant);
 // Whether the rules are an original contest's: its table-made record, or a
 // built-in definition of the original rules.
 bool is_original_rules(const ContestRules& rules);
+// The multiplier number of a zone: "03", or "3" where the log leaves out the
+// zero; kNone for another text.
+int find_zone(const char* code);
 // The rules in force for a rules record, made the first time it is asked for.
 const RulesInForce& rules_in_force(const ContestRules& rules);
 // The run follows the rules: its band fields come from them.
