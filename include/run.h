@@ -25,6 +25,7 @@ enum LogFormat : std::uint8_t {
     CABRILLO = 4,
     ZLOG_ALL = 5,
     ADIF = 6,
+    ADX = 7,  // ADIF as XML
 };
 
 // How the console is written: UTF-8 on a UTF-8 terminal (the default), or as

@@ -1,13 +1,20 @@
 // ADIF 3: a header of free text and fields up to <EOH>, then records of
 // fields, each ended by <EOR>. A field is <NAME:LENGTH[:TYPE]> followed by
 // LENGTH bytes of data, so the log is read as bytes, not as lines.
+#include <algorithm>
 #include <cctype>
 #include <deque>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "readers.h"
+#include "texts.h"
+
+#ifdef TALLOGA_HAVE_EXPAT
+#include <expat.h>
+#endif
 
 namespace {
 
@@ -89,8 +96,8 @@ std::string_view field_data(const Record& record, std::string_view name) {
 struct AdifLog {
     std::string_view text;
     bool utf8;                  // field data converted from UTF-8 to CP932
-    std::string station_call;   // the first STATION_CALLSIGN
-    std::string operator_call;  // the first OPERATOR
+    std::string station_call;  // the first STATION_CALLSIGN
+    std::string own_call;      // the first OWNCALL (OPERATOR is who operated, not the station)
     // Texts that the rows view and the log does not hold as they are: a
     // deque, so that what is kept stays where it is.
     std::deque<std::string> kept;
@@ -109,7 +116,7 @@ std::string value(const AdifLog& log, const Record& record, std::string_view nam
 
 void note_calls(AdifLog& log, const Record& record) {
     if (log.station_call.empty()) log.station_call = value(log, record, "STATION_CALLSIGN");
-    if (log.operator_call.empty()) log.operator_call = value(log, record, "OPERATOR");
+    if (log.own_call.empty()) log.own_call = value(log, record, "OWNCALL");
 }
 
 // The received exchange: the first word of SRX_STRING, else of SRX where it
@@ -165,6 +172,133 @@ bool is_utf8_with_non_ascii(std::string_view text) {
     return false;
 }
 
+
+// The entrant's call from the station's call, else from OWNCALL; then the
+// records are checked.
+int finish_log(const AdifLog& adif, const TextRows& rows, CheckContext& context) {
+    if (context.entrant && context.entrant->call.empty())
+        context.entrant->call = adif.station_call.empty() ? adif.own_call : adif.station_call;
+    return check_rows(rows, context);
+}
+
+#ifdef TALLOGA_HAVE_EXPAT
+
+// ADX, ADIF as XML: <ADX><HEADER>fields</HEADER><RECORDS><RECORD>fields
+// </RECORD>...</RECORDS></ADX>, each field an element named as the ADIF
+// field is (APP and USERDEF ones by their attributes). expat reads it; the
+// records then go the way ADIF's go.
+struct AdxWalk {
+    AdifLog& log;
+    XML_Parser parser;
+    std::vector<Record> records;
+    Record record;
+    enum { OUTSIDE, HEADER, RECORD } section = OUTSIDE;
+    int depth = 0;        // of the element open now
+    int field_depth = 0;  // of the field being read, 0 for none
+    std::string name, data;
+    bool out_of_memory = false;
+};
+
+std::string_view attribute(const XML_Char** attributes, std::string_view wanted) {
+    for (std::size_t i = 0; attributes[i] && attributes[i + 1]; i += 2)
+        if (equals_nocase(attributes[i], wanted)) return attributes[i + 1];
+    return {};
+}
+
+// A handler never lets an exception through expat's C frames.
+template <typename Step>
+void guarded(AdxWalk& walk, Step step) {
+    try {
+        step();
+    } catch (const std::bad_alloc&) {
+        walk.out_of_memory = true;
+        XML_StopParser(walk.parser, XML_FALSE);
+    }
+}
+
+void XMLCALL adx_start(void* user, const XML_Char* element, const XML_Char** attributes) {
+    AdxWalk& walk = *static_cast<AdxWalk*>(user);
+    guarded(walk, [&] {
+        ++walk.depth;
+        const std::string_view tag = element;
+        if (walk.section == AdxWalk::OUTSIDE && equals_nocase(tag, "HEADER")) {
+            walk.section = AdxWalk::HEADER;
+        } else if (walk.section == AdxWalk::OUTSIDE && equals_nocase(tag, "RECORD")) {
+            walk.section = AdxWalk::RECORD;
+            walk.record.open = true;
+            walk.record.begin = static_cast<std::size_t>(XML_GetCurrentByteIndex(walk.parser));
+            walk.record.line = static_cast<std::uint32_t>(XML_GetCurrentLineNumber(walk.parser));
+        } else if (walk.section != AdxWalk::OUTSIDE && walk.field_depth == 0) {
+            walk.field_depth = walk.depth;
+            // As ADIF names them: APP_PROGRAMID_FIELDNAME, and a user's own name.
+            const std::string_view named = attribute(attributes, "FIELDNAME");
+            if (equals_nocase(tag, "APP"))
+                walk.name = "APP_" + std::string(attribute(attributes, "PROGRAMID")) + "_" + std::string(named);
+            else
+                walk.name.assign(equals_nocase(tag, "USERDEF") && !named.empty() ? named : tag);
+            walk.data.clear();
+        }
+    });
+}
+
+void XMLCALL adx_text(void* user, const XML_Char* text, int length) {
+    AdxWalk& walk = *static_cast<AdxWalk*>(user);
+    if (walk.field_depth == 0) return;
+    guarded(walk, [&] { walk.data.append(text, static_cast<std::size_t>(length)); });
+}
+
+void XMLCALL adx_end(void* user, const XML_Char* element) {
+    AdxWalk& walk = *static_cast<AdxWalk*>(user);
+    guarded(walk, [&] {
+        const std::string_view tag = element;
+        if (walk.field_depth == walk.depth) {
+            walk.field_depth = 0;
+            walk.record.fields.push_back({keep(walk.log, walk.name), keep(walk.log, walk.data)});
+        } else if (walk.section == AdxWalk::HEADER && equals_nocase(tag, "HEADER")) {
+            walk.section = AdxWalk::OUTSIDE;
+            note_calls(walk.log, walk.record);
+            walk.record = Record();
+        } else if (walk.section == AdxWalk::RECORD && equals_nocase(tag, "RECORD")) {
+            walk.section = AdxWalk::OUTSIDE;
+            walk.record.end = static_cast<std::size_t>(XML_GetCurrentByteIndex(walk.parser)) +
+                              static_cast<std::size_t>(XML_GetCurrentByteCount(walk.parser));
+            walk.records.push_back(std::move(walk.record));
+            walk.record = Record();
+        }
+        --walk.depth;
+    });
+}
+
+// The records of an ADX log as rows: 0, or -1 when memory ran out. Where the
+// XML is not well-formed, reading ends there, and a record it breaks off is
+// one that cannot be read.
+int read_adx_records(AdifLog& adif, const Settings& settings, TextRows& rows) {
+    const XML_Parser parser = XML_ParserCreate(nullptr);
+    if (!parser) return -1;
+    AdxWalk walk{adif, parser, {}, {}, AdxWalk::OUTSIDE, 0, 0, {}, {}, false};
+    XML_SetUserData(parser, &walk);
+    XML_SetElementHandler(parser, adx_start, adx_end);
+    XML_SetCharacterDataHandler(parser, adx_text);
+    // expat takes an int's worth at a time.
+    constexpr std::size_t kChunk = std::size_t{1} << 20;
+    const std::string_view text = adif.text;
+    for (std::size_t at = 0;; at += kChunk) {
+        const std::size_t n = std::min(kChunk, text.size() - at);
+        const bool last = at + n == text.size();
+        if (XML_Parse(parser, text.data() + at, static_cast<int>(n), last) != XML_STATUS_OK || last) break;
+    }
+    XML_ParserFree(parser);
+    if (walk.out_of_memory) return -1;
+    if (walk.section == AdxWalk::RECORD) {
+        walk.record.bad = true;
+        walk.record.end = text.size();
+        walk.records.push_back(std::move(walk.record));
+    }
+    for (const Record& record : walk.records) take_record(adif, record, settings, rows.emplace_back());
+    return 0;
+}
+
+#endif
 }  // namespace
 
 bool begins_with_adif_field(std::string_view line) {
@@ -174,19 +308,28 @@ bool begins_with_adif_field(std::string_view line) {
     return tag.kind == TAG_FIELD || tag.overruns;
 }
 
-bool holds_adif_header_end(std::string_view text) {
-    for (std::size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1))
-        if (starts_with_nocase(text.substr(at), "<EOH>")) return true;
-    return false;
-}
+bool holds_adif_header_end(std::string_view text) { return holds_nocase(text, "<EOH>"); }
 
 int read_adif_log(LogFile& log, CheckContext& context) {
     std::string bytes;
     if (!log.rewind() || !log.read_rest(bytes)) return kLogReadFailed;
     std::string_view text = bytes;
     if (context.settings.log_bom) text.remove_prefix(3);
-    AdifLog adif{text, context.settings.log_bom || is_utf8_with_non_ascii(text), {}, {}, {}};
     TextRows rows;
+    if (context.settings.log_format == ADX) {
+#ifdef TALLOGA_HAVE_EXPAT
+        AdifLog adx{text, true, {}, {}, {}};  // XML is read as UTF-8
+        if (read_adx_records(adx, context.settings, rows) != 0) return -1;
+        return finish_log(adx, rows, context);
+#else
+        if (!context.sink) {
+            con_write("\n  ");
+            con_text(texts::kNoAdx);
+        }
+        return kWrongFormat;
+#endif
+    }
+    AdifLog adif{text, context.settings.log_bom || is_utf8_with_non_ascii(text), {}, {}, {}};
 
     bool in_header = holds_adif_header_end(text);
     Record record;
@@ -254,7 +397,5 @@ int read_adif_log(LogFile& log, CheckContext& context) {
     // A last record that the file ends before its <EOR>.
     if (record.open) finish(text.size());
 
-    if (context.entrant && context.entrant->call.empty())
-        context.entrant->call = adif.station_call.empty() ? adif.operator_call : adif.station_call;
-    return check_rows(rows, context);
+    return finish_log(adif, rows, context);
 }

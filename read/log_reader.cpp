@@ -109,6 +109,7 @@ const char* log_format_name(LogFormat format) {
     case CABRILLO: return "cabrillo";
     case ZLOG_ALL: return "zlog-all";
     case ADIF: return "adif";
+    case ADX: return "adx";
     }
     return "";
 }
@@ -221,6 +222,18 @@ int detect_layout(LogFile& log, Settings& settings) {
         settings.log_headless = true;
         return 0;
     }
+    // ADX: an XML declaration or the <ADX> element first, and <ADX> in the
+    // file.
+    if (starts_with_nocase(line, "<?XML") || starts_with_nocase(line, "<ADX")) {
+        bool adx = holds_nocase(line, "<ADX");
+        std::string_view rest;
+        while (!adx && log.next_line(rest)) adx = holds_nocase(rest, "<ADX");
+        if (log.failed() || !after_first_line(log)) return kLogReadFailed;
+        if (adx) {
+            settings.log_format = ADX;
+            return 0;
+        }
+    }
     // ADIF begins with a field, or holds <EOH> after a header of free text.
     if (begins_with_adif_field(line) || holds_adif_header_end(line)) {
         settings.log_format = ADIF;
@@ -317,7 +330,8 @@ int read_lines_in_memory(LogFile& log, CheckContext& context) {
     case JARL_R2: return read_jarl_log(lines, context);
     case CABRILLO: return read_cabrillo_log(lines, context);
     case ZLOG_ALL: return read_zlog_log(lines, context);
-    case ADIF: break;  // read by bytes, never by lines
+    case ADIF:
+    case ADX: break;  // read by bytes, never by lines
     }
     return 0;
 }
@@ -384,7 +398,7 @@ int read_log(LogFile& log, CheckContext& context) {
     int result = 0;
     if (settings.log_format <= FIXED_WIDE && !settings.log_bom && !settings.log_utf8) {
         result = read_fixed_lines(log, settings.wide_layout ? WIDE : NARROW, context);
-    } else if (settings.log_format == ADIF) {
+    } else if (settings.log_format == ADIF || settings.log_format == ADX) {
         try {
             result = read_adif_log(log, context);
         } catch (const std::bad_alloc&) {

@@ -49,6 +49,9 @@ private:
 // the whole row holds.
 std::size_t split_words(std::string_view row, std::string_view* words, std::size_t room);
 bool starts_with_nocase(std::string_view text, std::string_view head);  // head in upper case
+// Whether the text holds upper (in upper case, its first character no
+// letter) in any case.
+bool holds_nocase(std::string_view text, std::string_view upper);
 // A row that holds nothing but blanks and tabs, or begins with "#" or ";".
 bool is_comment_row(std::string_view row);
 // Every field blank-padded to its width: what a row that gives nothing shows.
@@ -182,6 +185,7 @@ int band_of_mhz(std::string_view text);
 bool begins_with_adif_field(std::string_view line);
 // Whether the text holds "<EOH>", in any case.
 bool holds_adif_header_end(std::string_view text);
-// Reads the whole log again as bytes, header and records: 0, -1 when memory
-// ran out, or kLogReadFailed.
+// Reads the whole log again as bytes, header and records, ADIF or ADX: 0,
+// -1 when memory ran out, kWrongFormat for ADX in a build without an XML
+// reader, or kLogReadFailed.
 int read_adif_log(LogFile& log, CheckContext& context);

@@ -40,6 +40,13 @@ bool starts_with_nocase(std::string_view text, std::string_view head) {
     return true;
 }
 
+bool holds_nocase(std::string_view text, std::string_view upper) {
+    for (std::size_t at = text.find(upper[0]); at != std::string_view::npos;
+         at = text.find(upper[0], at + 1))
+        if (starts_with_nocase(text.substr(at), upper)) return true;
+    return false;
+}
+
 bool tag_text(std::string_view line, std::string_view tag, std::string_view& text) {
     for (std::size_t at = 0; at + tag.size() <= line.size(); ++at) {
         if (!starts_with_nocase(line.substr(at), tag)) continue;
@@ -350,9 +357,9 @@ int check_rows(const TextRows& rows, CheckContext& context) {
         QsoFields fields = row.fields;
         if (entrant == FOREIGN) refer_points_to(fields, settings, entrant);
         if (minutes[i] == kNoDate) {
-            // ADIF's fields are taken by their names, so they are the record's
+            // ADIF's and ADX's fields are taken by their names, so they are the record's
             // own; a line's fields may have been taken from the wrong words.
-            if (!context.sink && settings.log_format == ADIF)
+            if (!context.sink && (settings.log_format == ADIF || settings.log_format == ADX))
                 print_reject_line("form??", fields, line_note(context));
             else if (!context.sink)
                 print_form_notice(row.text, line_note(context));

@@ -136,6 +136,7 @@ const ConsoleText& format_text(LogFormat format) {
     case CABRILLO: break;
     case ZLOG_ALL: break;
     case ADIF: break;
+    case ADX: break;
     }
     return texts::kPageFixedNarrow;
 }
@@ -145,6 +146,7 @@ std::string format_name(const Page& p) {
     if (format == CABRILLO) return "Cabrillo";
     if (format == ZLOG_ALL) return "zLog ALL";
     if (format == ADIF) return "ADIF";
+    if (format == ADX) return "ADX";
     return std::string(p.say(format_text(format)));
 }
 

@@ -18,7 +18,7 @@ namespace {
 
 class ReadAdif : public ::testing::Test {
 protected:
-    int read(const std::string& bytes, ContestVariant contest = KCJ) {
+    int read(const std::string& bytes, ContestVariant contest = KCJ, LogFormat format = ADIF) {
         rig_.forget_stations();
         rig_.counters = RunCounters{};
         rig_.console.clear();
@@ -29,7 +29,7 @@ protected:
         LogFile log;
         EXPECT_TRUE(log.open(dir_.file("log.adi").c_str()));
         EXPECT_EQ(detect_layout(log, rig_.settings), 0);
-        EXPECT_EQ(rig_.settings.log_format, ADIF);
+        EXPECT_EQ(rig_.settings.log_format, format);
         CheckContext context = rig_.context();
         findings_ = std::make_unique<RunFindings>();
         context.findings = findings_.get();
@@ -247,9 +247,10 @@ TEST_F(ReadAdif, EntrantFromTheRecordsAndTheHeader) {
     const std::string qso = "<CALL:6>JA1ABC<QSO_DATE:8>20241102<TIME_ON:4>1205<BAND:3>40m<SRX_STRING:2>TK";
     const std::vector<Case> cases = {
         {"station call and sent exchange", qso + "<STATION_CALLSIGN:6>JA1ZZZ<STX_STRING:2>KN<EOR>", "JA1ZZZ", "KN"},
-        {"the operator where no station call is given", qso + "<OPERATOR:6>JA1YYY<EOR>", "JA1YYY", ""},
-        {"the station call wins over an operator before it",
-         qso + "<OPERATOR:6>JA1YYY<EOR>\n" + qso + "<STATION_CALLSIGN:6>JA1ZZZ<EOR>", "JA1ZZZ", ""},
+        {"an operator alone states no station", qso + "<OPERATOR:6>JA1YYY<EOR>", "", ""},
+        {"OWNCALL where no station call is given", qso + "<OPERATOR:6>JA1YYY<OWNCALL:6>JA1XXX<EOR>", "JA1XXX", ""},
+        {"the station call wins over an own call before it",
+         qso + "<OWNCALL:6>JA1XXX<EOR>\n" + qso + "<STATION_CALLSIGN:6>JA1ZZZ<EOR>", "JA1ZZZ", ""},
         {"a station call in the header", "h <STATION_CALLSIGN:6>JA1ZZZ <EOH>\n" + qso + "<EOR>", "JA1ZZZ", ""},
         {"the first record that forms a QSO gives the sent exchange",
          "<CALL:6>JA1AAA<STX_STRING:2>OS<EOR>\n" + qso + "<STX_STRING:2>KN<EOR>\n" + qso + "<STX_STRING:2>TK<EOR>",
@@ -263,6 +264,65 @@ TEST_F(ReadAdif, EntrantFromTheRecordsAndTheHeader) {
         EXPECT_EQ(entrant_.category, "");
     }
 }
+
+// ---- ADX
+
+const std::string kAdxHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ADX>\n";
+
+std::string adx_record(const std::string& fields) { return "<RECORD>" + fields + "</RECORD>\n"; }
+
+#ifdef TALLOGA_HAVE_EXPAT
+// ADX records: fields as elements, entities and UTF-8 as XML has them, the
+// station's call from the header, a record without its time and one that
+// the file breaks off.
+TEST_F(ReadAdif, AdxRecordsReadAsAdifIs) {
+    const std::string log =
+        kAdxHead +                                                                           // 1, 2
+        "<HEADER><ADIF_VER>3.1.4</ADIF_VER><STATION_CALLSIGN>JA1ZZZ</STATION_CALLSIGN></HEADER>\n"  // 3
+        "<RECORDS>\n" +                                                                      // 4
+        adx_record("<CALL>JA1ABC</CALL><QSO_DATE>20201107</QSO_DATE><TIME_ON>120500</TIME_ON>"
+                   "<BAND>40m</BAND><APP PROGRAMID=\"X\" FIELDNAME=\"SRX_STRING\">OS</APP><SRX_STRING>TK</SRX_STRING>"
+                   "<STX_STRING>KN</STX_STRING><COMMENT>A &amp; B</COMMENT>") +  // 5
+        adx_record("\n  <CALL>jh1xyz</CALL>\n  <QSO_DATE>20201107</QSO_DATE>\n  <TIME_ON>1230</TIME_ON>\n"
+                   "  <FREQ>3.525</FREQ>\n  <STATE>kn</STATE>\n") +                            // 6-12
+        adx_record("<CALL>JA1BBB</CALL><QSO_DATE>20201107</QSO_DATE><BAND>40m</BAND><SRX_STRING>TK</SRX_STRING>") +  // 13
+        adx_record("<CALL>JA1CCC</CALL><QSO_DATE>20201107</QSO_DATE><TIME_ON>1240</TIME_ON><BAND>40m</BAND>"
+                   "<SRX_STRING>\xe3\x83\x88</SRX_STRING>") +                                  // 14: ト
+        "<RECORD><CALL>JA1DDD</CALL><QSO_DATE>20201107</QSO_";                              // 15
+    EXPECT_EQ(read(log, KCJ, ADX), 0);
+    EXPECT_EQ(rig_.counters.lines_read, 5);
+    EXPECT_EQ(rig_.counters.qsos_accepted, 2);
+    EXPECT_EQ(rig_.console,
+              "form?? ====>     ,JA1BBB    ,TK,   7,1\n"
+              "kcj ?? ====> 2140,JA1CCC    ,\x83\x67,   7, \n"
+              "form?? ====>     ,JA1DDD    ,  ,    , \n");
+    EXPECT_EQ(entrant_.call, "JA1ZZZ");
+    EXPECT_EQ(entrant_.sent, "KN");
+    const std::vector<std::pair<std::uint32_t, std::string>> expected = {
+        {13, "<RECORD><CALL>JA1BBB</CALL><QSO_DATE>20201107</QSO_DATE><BAND>40m</BAND><SRX_STRING>TK</SRX_STRING>"
+             "</RECORD>"},
+        {14, "<RECORD><CALL>JA1CCC</CALL><QSO_DATE>20201107</QSO_DATE><TIME_ON>1240</TIME_ON><BAND>40m</BAND>"
+             "<SRX_STRING>\x83\x67</SRX_STRING></RECORD>"},
+        {15, "<RECORD><CALL>JA1DDD</CALL><QSO_DATE>20201107</QSO_"},
+    };
+    EXPECT_EQ(rejected(), expected);
+    std::vector<std::string> calls;
+    for (const StationRecord* record : rig_.stations.order()) calls.push_back(record->base);
+    EXPECT_EQ(calls, (std::vector<std::string>{"JA1ABC", "JH1XYZ"}));
+}
+#else
+// A build without an XML reader says so for an ADX log.
+TEST_F(ReadAdif, AdxIsLeftOutWithoutAnXmlReader) {
+    const std::string log = kAdxHead + "<RECORDS>\n" +
+                            adx_record("<CALL>JA1ABC</CALL><QSO_DATE>20201107</QSO_DATE><TIME_ON>1205</TIME_ON>"
+                                       "<BAND>40m</BAND><SRX_STRING>TK</SRX_STRING>") +
+                            "</RECORDS></ADX>\n";
+    EXPECT_EQ(read(log, KCJ, ADX), kWrongFormat);
+    EXPECT_EQ(rig_.console, "\n  \x82\xb1\x82\xcc\x94\xc5\x82\xcd ADX \x83t\x83@\x83\x43\x83\x8b\x82\xf0\x93\xc7\x82"
+                            "\xdf\x82\xdc\x82\xb9\x82\xf1\x81iADIF \x82\xc5\x8f\x91\x82\xab\x8fo\x82\xb5\x82\xc4\x82"
+                            "\xad\x82\xbe\x82\xb3\x82\xa2\x81j\x81\x42");
+}
+#endif
 
 TEST(DetectAdif, TheContentTellsIt) {
     struct Case {
@@ -281,6 +341,9 @@ TEST(DetectAdif, TheContentTellsIt) {
         {"a length that is no number", "<CALL:six>JA1ABC\n", -1, FIXED_NARROW},
         {"markup", "<b>log</b>\n<EOR>\n", -1, FIXED_NARROW},
         {"no <EOH> anywhere", "QSO list\n<CALL:6>JA1ABC<EOR>\n", -1, FIXED_NARROW},
+        {"ADX after its XML declaration", kAdxHead + "<RECORDS></RECORDS></ADX>\n", 0, ADX},
+        {"ADX first, any case", "<adx><records></records></adx>\n", 0, ADX},
+        {"other XML", "<?xml version=\"1.0\"?>\n<html></html>\n", -1, FIXED_NARROW},
         {"a fixed-column length comes first", "<CALL:6>JA1ABC<EOR>" + std::string(57, ' ') + "\n<EOH>\n", 0,
          FIXED_NARROW},
     };
@@ -298,6 +361,7 @@ TEST(DetectAdif, TheContentTellsIt) {
         }
     }
     EXPECT_STREQ(log_format_name(ADIF), "adif");
+    EXPECT_STREQ(log_format_name(ADX), "adx");
 }
 
 }  // namespace

@@ -183,6 +183,27 @@ std::string adif() {
     return log;
 }
 
+#ifdef TALLOGA_HAVE_EXPAT
+// The ADIF log's twin in XML: each field an element.
+std::string adx() {
+    std::string log = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ADX>\r\n"
+                      "<HEADER><ADIF_VER>3.1.4</ADIF_VER></HEADER>\r\n<RECORDS>\r\n";
+    for (const Qso& q : kQsos) {
+        std::string date = utc_date(q);
+        date.erase(std::remove(date.begin(), date.end(), '-'), date.end());
+        std::string band = adif_band(q);  // "<BAND:3>40m" or "<FREQ:6>21.050"
+        const std::size_t colon = band.find(':'), close = band.find('>');
+        const std::string name = band.substr(1, colon - 1);
+        band = "<" + name + ">" + band.substr(close + 1) + "</" + name + ">";
+        log += "<RECORD>\r\n  <CALL>" + std::string(q.call) + "</CALL>\r\n  <QSO_DATE>" + date +
+               "</QSO_DATE>\r\n  <TIME_ON>" + q.utc + "00</TIME_ON>\r\n  " + band +
+               "<MODE>CW</MODE><RST_SENT>599</RST_SENT><STX_STRING>TK</STX_STRING><SRX_STRING>" + q.received +
+               "</SRX_STRING><STATION_CALLSIGN>JA1ZZZ</STATION_CALLSIGN>\r\n</RECORD>\r\n";
+    }
+    return log + "</RECORDS>\r\n</ADX>\r\n";
+}
+#endif
+
 struct Form {
     const char* name;
     std::string log;
@@ -229,6 +250,9 @@ TEST(EveryFormat, SameQsosGiveTheSameRun) {
         {"Cabrillo in UTC", cabrillo(false), {}},
         {"Cabrillo in JST with -JST", cabrillo(true), {"-JST"}},
         {"ADIF", adif(), {}},
+#ifdef TALLOGA_HAVE_EXPAT
+        {"ADX", adx(), {}},
+#endif
         {"TAB-separated log sheet", tab_sheet(), {}},
         {"CSV log sheet", csv_sheet(), {}},
         // Bodies without the header before them.

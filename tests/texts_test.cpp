@@ -18,7 +18,7 @@ void expect_cp932(const JaText& text) {
 
 // Every console text, the ones only the full help shows included.
 const ConsoleText* const kConsoleTexts[] = {
-    &texts::kNotFound, &texts::kReadFailed, &texts::kBadFormat, &texts::kNoMemory, &texts::kNoReport,
+    &texts::kNotFound, &texts::kReadFailed, &texts::kBadFormat, &texts::kNoAdx, &texts::kNoMemory, &texts::kNoReport,
     &texts::kNameTooLong, &texts::kNoName, &texts::kPromptName, &texts::kPromptNoExt,
     &texts::kExists, &texts::kChoice, &texts::kWriteFailed,
     &texts::kHelpVu, &texts::kHelpKcwa, &texts::kHelpOne, &texts::kHelpPercent,
