@@ -109,6 +109,10 @@ int parse_arguments(Settings& settings, int argc, const char* const* argv);
 void apply_option(Settings& settings, const char* arg);
 // Whether an argument is an option rather than a name.
 bool is_option(const char* arg);
+// Whether an option is one the program knows (a -DATE= only with a calendar
+// day), and, for one it does not, the nearest it knows, as help spells it.
+bool is_known_option(const char* arg);
+std::string nearest_option(const char* arg);
 void print_help();
 // Every option, the ones the short help leaves out included.
 void print_full_help();

@@ -27,6 +27,33 @@ inline constexpr ConsoleText kBadFormat{{"形式が違います！",
 inline constexpr ConsoleText kNoAdx{{"この版は ADX ファイルを読めません（ADIF で書き出してください）。",
     "\x82\xb1\x82\xcc\x94\xc5\x82\xcd ADX \x83t\x83@\x83\x43\x83\x8b\x82\xf0\x93\xc7\x82\xdf\x82\xdc\x82\xb9\x82\xf1\x81iADIF \x82\xc5\x8f\x91\x82\xab\x8fo\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2\x81j\x81\x42"},
     "This build does not read ADX files (export the log as ADIF)."};
+// what only a terminal shows: an option that is not known, and the nearest
+inline constexpr ConsoleText kUnknownOption{{" は知らないオプションです。近いのは ",
+    " \x82\xcd\x92m\x82\xe7\x82\xc8\x82\xa2\x83I\x83v\x83V\x83\x87\x83\x93\x82\xc5\x82\xb7\x81\x42\x8b\xdf\x82\xa2\x82\xcc\x82\xcd "},
+    " is no option; the nearest one is "};
+inline constexpr ConsoleText kUnknownOptionEnd{{"です。", "\x82\xc5\x82\xb7\x81\x42"}, "."};
+// a terminal: the log's header names another contest than the one chosen
+inline constexpr ConsoleText kOtherContest{{"ログのヘッダーのコンテストは「",
+    "\x83\x8d\x83O\x82\xcc\x83w\x83\x62\x83_\x81[\x82\xcc\x83R\x83\x93\x83\x65\x83X\x83g\x82\xcd\x81u"},
+    "The log's header names the contest \""};
+inline constexpr ConsoleText kOtherContestMiddle{{"」です。", "\x81v\x82\xc5\x82\xb7\x81\x42"}, "\"; it is checked as "};
+inline constexpr ConsoleText kOtherContestEnd{{" として調べます。",
+    " \x82\xc6\x82\xb5\x82\xc4\x92\xb2\x82\xd7\x82\xdc\x82\xb7\x81\x42"}, "."};
+// a terminal, after the not-found line: the name without ".txt" is a file
+inline constexpr ConsoleText kNameExists{{" はあります。読むには名前を ",
+    " \x82\xcd\x82\xa0\x82\xe8\x82\xdc\x82\xb7\x81\x42\x93\xc7\x82\xde\x82\xc9\x82\xcd\x96\xbc\x91O\x82\xf0 "},
+    " exists; to read it, rename it "};
+inline constexpr ConsoleText kNameExistsEnd{{" にしてください（「.」のない名前には .txt が付きます）。",
+    " \x82\xc9\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2\x81i\x81u.\x81v\x82\xcc\x82\xc8\x82\xa2\x96\xbc\x91O\x82\xc9\x82\xcd .txt \x82\xaa\x95t\x82\xab\x82\xdc\x82\xb7\x81j\x81\x42"},
+    " (a name without a dot gets .txt)."};
+// a terminal, under the short help
+inline constexpr ConsoleText kHelpPointer{{"すべてのオプションは --help で表示します。",
+    "\x82\xb7\x82\xd7\x82\xc4\x82\xcc\x83I\x83v\x83V\x83\x87\x83\x93\x82\xcd --help \x82\xc5\x95\x5c\x8e\xa6\x82\xb5\x82\xdc\x82\xb7\x81\x42"},
+    "--help lists every option."};
+// a terminal: a report kept at the existing-file question
+inline constexpr ConsoleText kKept{{"そのままにしました。",
+    "\x82\xbb\x82\xcc\x82\xdc\x82\xdc\x82\xc9\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x81\x42"},
+    "Kept as it was."};
 // memory is short
 inline constexpr ConsoleText kNoMemory{{"メモリ不足です。",
     "\x83\x81\x83\x82\x83\x8a\x95\x73\x91\xab\x82\xc5\x82\xb7\x81\x42"},

@@ -48,10 +48,11 @@ namespace {
 // The header tags that state the claimed score and the entrant, any case:
 // CLAIMED-SCORE:, the first CALLSIGN:, and every CATEGORY-* value joined by
 // blanks in the order of the lines.
-void note_header(std::string_view line, CheckContext& context) {
+void note_header(std::string_view line, CheckContext& context, std::string_view& contest) {
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) return;
     const std::string_view value = trimmed(line.substr(colon + 1));
+    if (colon == 7 && starts_with_nocase(line, "CONTEST") && contest.empty()) contest = value;
     if (colon == 13 && starts_with_nocase(line, "CLAIMED-SCORE")) {
         claim_score(stated_score(value), context.counters);
         return;
@@ -86,14 +87,16 @@ int read_cabrillo_log(const LogLines& lines, CheckContext& context, std::string_
     while (begin < lines.size() && !is_log_start(lines[begin]) && lines[begin].compare(0, 4, "QSO:") != 0)
         ++begin;
     begin = begin < lines.size() && is_log_start(lines[begin]) ? begin + 1 : 0;
+    std::string_view contest;  // the first CONTEST: line's
     for (std::size_t i = begin; i < lines.size(); ++i) {
         const std::string_view line = lines[i];
         if (line.compare(0, 4, "QSO:") != 0) {
-            note_header(line, context);
+            note_header(line, context, contest);
             continue;
         }
         take(line, i + 2);
     }
+    tell_other_contest(contest, context);
     return check_rows(rows, context);
 }
 

@@ -71,6 +71,13 @@ int read_jarl_log(const LogLines& lines, CheckContext& context) {
         claim_score(total_score(lines[sheet]), context.counters);
     }
     if (sheet == lines.size()) return kWrongFormat;
+    for (std::size_t i = 0; i < sheet; ++i) {
+        std::string_view contest;
+        if (tag_text(lines[i], "<CONTESTNAME>", contest)) {
+            tell_other_contest(contest, context);
+            break;
+        }
+    }
     const std::size_t begin = sheet + 1;
     std::size_t end = begin;
     while (end < lines.size() && !starts_with_nocase(lines[end], "</LOGSHEET")) ++end;

@@ -118,6 +118,9 @@ bool is_zlog_row(std::string_view row);
 // The words after "QSO:".
 bool take_cabrillo_row(std::string_view row, bool jst, const Settings& settings, QsoFields& fields,
                        RowWords* words = nullptr);
+// On a terminal, before the checks: a line when the contest a header names
+// (CONTEST:, <CONTESTNAME>) is another one than the run's.
+void tell_other_contest(std::string_view name, const CheckContext& context);
 // The first row's sent exchange that is not empty is the entrant's.
 void note_sent(const RowWords& words, CheckContext& context);
 // The text after the tag (any case) in the line up to the next "<", blanks

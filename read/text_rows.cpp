@@ -6,7 +6,9 @@
 #include <deque>
 #include <string>
 
+#include "contest.h"
 #include "readers.h"
+#include "texts.h"
 #include "text_format.h"
 
 namespace {
@@ -72,6 +74,27 @@ void claim_score(long score, RunCounters& counters) {
     if (score < 0) return;
     counters.claimed_score = static_cast<std::int32_t>(score);
     counters.score_claimed = true;
+}
+
+void tell_other_contest(std::string_view name, const CheckContext& context) {
+    name = trimmed(name);
+    if (!context.show_lines || context.sink || name.empty()) return;
+    const std::string_view chosen = contest_record(contest_variant(context.settings)).short_name;
+    bool other = false;
+    for (const ContestRules& rules : builtin_contest_rules())
+        for (const std::string& header : rules.header_names) {
+            if (name.size() != header.size() || !starts_with_nocase(name, upper_cased(header))) continue;
+            if (rules.name == chosen) return;  // it names the chosen one too
+            other = true;
+        }
+    if (!other) return;
+    con_write("  ");
+    con_text(texts::kOtherContest);
+    con_cp932(name);
+    con_text(texts::kOtherContestMiddle);
+    con_write(chosen);
+    con_text(texts::kOtherContestEnd);
+    con_write("\n");
 }
 
 void note_sent(const RowWords& words, CheckContext& context) {

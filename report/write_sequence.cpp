@@ -150,7 +150,14 @@ ReportResult handle_report(const ReportEntry& report, const ReportTables& tables
         // Like a failed write: what reached the file stays there.
         failed = true;
     }
-    con_write("Done.\n");
+    // A terminal is told that a kept file was not written; a pipe keeps its
+    // bytes.
+    if (result == REPORT_KEPT && stdout_is_terminal()) {
+        con_text(texts::kKept);
+        con_write("\n");
+    } else {
+        con_write("Done.\n");
+    }
     if (failed) {
         // Printed from its parts: storage may be short.
         con_write("\"");

@@ -1,6 +1,10 @@
 // The run's settings: defaults, command-line options and the help text.
+#include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "check.h"
 #include "platform.h"
@@ -264,4 +268,69 @@ void print_full_help() {
     con_write("  ");
     con_text(texts::kHelpSpelling);
     con_write("\n");
+}
+
+bool is_known_option(const char* arg) {
+    if (find_option(arg)) return true;
+    Settings probe;
+    set_defaults(probe);
+    return apply_date_option(probe, arg) && probe.first_day_given;
+}
+
+namespace {
+
+// Edits that turn one word into the other.
+std::size_t edit_distance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+std::string upper_word(std::string_view text) {
+    std::string word(text);
+    for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return word;
+}
+
+}  // namespace
+
+std::string nearest_option(const char* arg) {
+    std::string_view text(arg);
+    while (!text.empty() && (text.front() == '-' || text.front() == '/')) text.remove_prefix(1);
+    const std::string word = upper_word(text);
+    if (word.compare(0, 4, "DATE") == 0) return "-DATE=YYYY-MM-DD";
+    // "--contest=VU": the words on either side of "=" too.
+    std::vector<std::string> tries = {word};
+    const std::size_t equals = word.find('=');
+    if (equals != std::string::npos) {
+        tries.push_back(word.substr(0, equals));
+        tries.push_back(word.substr(equals + 1));
+    }
+    std::string best;
+    std::size_t best_distance = static_cast<std::size_t>(-1);
+    bool best_same_start = false;
+    const auto consider = [&](const std::string& candidate, const std::string& shown) {
+        for (const std::string& tried : tries) {
+            const std::size_t distance = edit_distance(tried, candidate);
+            const bool same_start = !tried.empty() && tried[0] == candidate[0];
+            // Of two as near, the one that begins as the word does.
+            if (distance < best_distance || (distance == best_distance && same_start && !best_same_start)) {
+                best = shown;
+                best_distance = distance;
+                best_same_start = same_start;
+            }
+        }
+    };
+    for (const OptionText& option : kLongOptions) consider(upper_word(option.text.substr(2)), std::string(option.text));
+    for (const OptionText& option : kOptions) consider(upper_word(option.text), "-" + upper_word(option.text));
+    return best;
 }

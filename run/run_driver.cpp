@@ -98,6 +98,35 @@ int start_server(int argc, const char* const* argv) {
     return end_early(texts::kServeNoServer);
 }
 
+// What a terminal is told of each option that is not known.
+void tell_unknown_options(int argc, const char* const* argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (!is_option(argv[i]) || is_known_option(argv[i])) continue;
+        con_write("  \"");
+        con_write(argv[i]);
+        con_write("\"");
+        con_text(texts::kUnknownOption);
+        con_write(nearest_option(argv[i]));
+        con_text(texts::kUnknownOptionEnd);
+        con_write("\n");
+    }
+}
+
+// After the not-found line on a terminal: the name as given, before ".txt"
+// was added, is a file that can be read.
+void tell_name_without_txt(const Settings& settings, const std::string& path) {
+    if (path == settings.log_name) return;
+    auto file = std::make_unique<LogFile>();
+    if (!file->open(settings.log_name)) return;
+    con_write("  \"");
+    con_write(settings.log_name);
+    con_write("\"");
+    con_text(texts::kNameExists);
+    con_write(path);
+    con_text(texts::kNameExistsEnd);
+    con_write("\n");
+}
+
 }  // namespace
 
 bool prompt_log_name(Settings& settings) {
@@ -182,6 +211,7 @@ int run(int argc, const char* const* argv) {
     con_write("   ");
     con_write(kAuthorNotice);
     con_write("\n");
+    if (on_terminal) tell_unknown_options(argc, argv);
 
     Tally tally;
     if (!make_tally(tally, settings.band_count, settings.rules->mult_count)) return end_early(texts::kNoMemory);
@@ -194,6 +224,11 @@ int run(int argc, const char* const* argv) {
     }
     if (settings.help_requested) {
         print_help();
+        if (on_terminal) {
+            con_write("  ");
+            con_text(texts::kHelpPointer);
+            con_write("\n");
+        }
         return 0;
     }
     if (name == NAME_TOO_LONG) return end_early(texts::kNameTooLong);
@@ -217,7 +252,11 @@ int run(int argc, const char* const* argv) {
 
     auto log = std::make_unique<LogFile>();
     const std::string path = log_path(settings);
-    if (!log->open(path.c_str())) return end_early_with(path, texts::kNotFound);
+    if (!log->open(path.c_str())) {
+        end_early_with(path, texts::kNotFound);
+        if (on_terminal) tell_name_without_txt(settings, path);
+        return -1;
+    }
 
     RunCounters counters{};
     const int layout = detect_layout(*log, settings);

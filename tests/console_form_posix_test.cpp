@@ -82,7 +82,9 @@ std::string console_of_log(const Form& form) {
            "check call=> JA1XYZ     BAND:  14MHz         ORG:JA1XYZ/" + kana + "  " + at("5") + "\n" + counter(4) +
            "kcj ?? ====> 2105," + test + "    ,TK,   7,1" + at("6") + "\n" + counter(5) + summary(5, 4, 2, 2) +
            (form.terminal ? score + "  KCJ" + text(texts::kRulesOriginal) + "\n" : "") +
-           "\n\"LOG.mbc\"" + text(texts::kExists) + "\n" + text(texts::kChoice) + "n\nDone.\n" +
+           "\n\"LOG.mbc\"" + text(texts::kExists) + "\n" + text(texts::kChoice) + "n\n" +
+           // A terminal is told that the file was kept.
+           (form.terminal ? text(texts::kKept) : std::string("Done.")) + "\n" +
            reports_written({".mbl", ".ifo", ".tch", ".mls", ".mmp"});
 }
 
@@ -199,7 +201,9 @@ TEST_F(ConsoleForm, NonAsciiKeyIsReadAndEchoedWhole) {
     // the second prompt as its key.
     const RunResult run = run_on_terminal(dir, {"LOG", "-!"}, "C.UTF-8", {"\xc3\xa9", "u"});
     const std::string choice(texts::kChoice.en);
-    EXPECT_NE(run.out.find(choice + "\xc3\xa9\r\nDone.\r\n\r\n\"LOG.mbl\""), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(choice + "\xc3\xa9\r\n" + std::string(texts::kKept.en) + "\r\n\r\n\"LOG.mbl\""),
+              std::string::npos)
+        << run.out;
     EXPECT_NE(run.out.find(choice + "u\r\nWriting .mbl file... Done.\r\n"), std::string::npos) << run.out;
     EXPECT_EQ(dir.read("LOG.mbc"), "OLD");
     EXPECT_NE(dir.read("LOG.mbl"), "OLD");

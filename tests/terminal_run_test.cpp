@@ -270,7 +270,8 @@ TEST_P(TerminalNoAnswer, KeepsTheFileAndEchoesOnlyTheLineEnd) {
     answer("LOG.ifo", GetParam().keys);
     answer("LOG.tch", "u");
     EXPECT_EQ(next_event(), 0);
-    EXPECT_NE(output_.find(prompt_for("LOG.ifo") + "\r\nDone.\r\n\r\n" + prompt_for("LOG.tch") +
+    EXPECT_NE(output_.find(prompt_for("LOG.ifo") + "\r\n" + std::string(texts::kKept.sjis) + "\r\n\r\n" +
+                           prompt_for("LOG.tch") +
                            "u\r\nWriting .tch file... Done.\r\n"),
               std::string::npos)
         << output_;
@@ -332,5 +333,81 @@ TEST_F(TerminalRun, TheQuestionShowsOnTheTerminalWhileOutputGoesToAPipe) {
     EXPECT_EQ(dir.read("LOG.ifo").rfind("Band information\r\n", 0), 0u);
     EXPECT_EQ(dir.read("LOG.tch"), kOld);
 }
+
+// ---- what only a terminal is told
+
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+struct HintCase {
+    const char* name;
+    Files files;
+    std::vector<std::string> args;
+    std::string hint;  // the line as the terminal shows it, Shift-JIS
+    // A run without the cause of the hint: through a pipe both give the
+    // same bytes.
+    Files twin_files;
+    std::vector<std::string> twin_args;
+    bool twin_quiet = true;  // the twin on a terminal shows no such line
+};
+
+std::string sjis(const ConsoleText& text) { return std::string(text.sjis); }
+
+std::string unknown(const std::string& option, const std::string& nearest) {
+    return "  \"" + option + "\"" + sjis(texts::kUnknownOption) + nearest + sjis(texts::kUnknownOptionEnd) + "\r\n";
+}
+
+// A KCWA QSO: 01:05 UTC is 10:05 JST.
+std::string cabrillo_naming(const std::string& contest) {
+    return "START-OF-LOG: 3.0\nCONTEST: " + contest + "\nCALLSIGN: JA1ZZZ\n"
+           "QSO:  7012 CW 2020-01-12 0105 JA1ZZZ 599 TK JA1ABC 599 KN\nEND-OF-LOG:\n";
+}
+
+class TerminalHint : public ::testing::TestWithParam<HintCase> {};
+
+TEST_P(TerminalHint, ShownOnATerminalAndNeverInAPipe) {
+    const HintCase& c = GetParam();
+    std::string piped_hint = c.hint;
+    piped_hint.replace(piped_hint.size() - 2, 2, "\n");
+    ScratchDir on_terminal, piped, twin;
+    for (const auto& [name, bytes] : c.files) {
+        on_terminal.write(name, bytes);
+        piped.write(name, bytes);
+    }
+    for (const auto& [name, bytes] : c.twin_files) twin.write(name, bytes);
+    const RunResult shown = run_on_terminal(on_terminal, c.args, "ja_JP.SJIS");
+    EXPECT_NE(shown.out.find(c.hint), std::string::npos) << shown.out;
+    const RunResult pipe = run_talloga_in_locale(piped, c.args, "", "ja_JP.SJIS");
+    const RunResult without = run_talloga_in_locale(twin, c.twin_args, "", "ja_JP.SJIS");
+    EXPECT_EQ(pipe.out, without.out);
+    EXPECT_EQ(pipe.status, without.status);
+    EXPECT_EQ(pipe.out.find(piped_hint), std::string::npos);
+    if (c.twin_quiet) {
+        ScratchDir quiet;
+        for (const auto& [name, bytes] : c.twin_files) quiet.write(name, bytes);
+        EXPECT_EQ(run_on_terminal(quiet, c.twin_args, "ja_JP.SJIS").out.find(c.hint), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hints, TerminalHint,
+    ::testing::Values(
+        HintCase{"MistypedContest", {{"LOG.txt", two_band_log()}}, {"LOG", "-VHF"}, unknown("-VHF", "-VU"),
+                 {{"LOG.txt", two_band_log()}}, {"LOG"}},
+        HintCase{"LongFormWithItsValue", {{"LOG.txt", two_band_log()}}, {"--contest=VU", "LOG"},
+                 unknown("--contest=VU", "-VU"), {{"LOG.txt", two_band_log()}}, {"LOG"}},
+        HintCase{"MixedCase", {{"LOG.txt", two_band_log()}}, {"-Vu", "LOG"}, unknown("-Vu", "-VU"),
+                 {{"LOG.txt", two_band_log()}}, {"LOG"}},
+        HintCase{"DateOfAnotherForm", {{"LOG.txt", two_band_log()}}, {"LOG", "-DATE=16/08/2026"},
+                 unknown("-DATE=16/08/2026", "-DATE=YYYY-MM-DD"), {{"LOG.txt", two_band_log()}}, {"LOG"}},
+        HintCase{"HeaderOfAnotherContest", {{"LOG.txt", cabrillo_naming("KCJ")}}, {"-KCWA", "LOG"},
+                 "  " + sjis(texts::kOtherContest) + "KCJ" + sjis(texts::kOtherContestMiddle) + "KCWA" +
+                     sjis(texts::kOtherContestEnd) + "\r\n",
+                 {{"LOG.txt", cabrillo_naming("kcwa contest")}}, {"-KCWA", "LOG"}},
+        HintCase{"NameWithoutItsTxt", {{"mylog", two_band_log()}}, {"mylog"},
+                 "  \"mylog\"" + sjis(texts::kNameExists) + "mylog.txt" + sjis(texts::kNameExistsEnd) + "\r\n",
+                 {}, {"mylog"}},
+        HintCase{"ShortHelp", {}, {"-h"}, "  " + sjis(texts::kHelpPointer) + "\r\n", {}, {"-?"},
+                 false}),
+    [](const ::testing::TestParamInfo<HintCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -18,7 +18,9 @@ void expect_cp932(const JaText& text) {
 
 // Every console text, the ones only the full help shows included.
 const ConsoleText* const kConsoleTexts[] = {
-    &texts::kNotFound, &texts::kReadFailed, &texts::kBadFormat, &texts::kNoAdx, &texts::kNoMemory, &texts::kNoReport,
+    &texts::kNotFound, &texts::kReadFailed, &texts::kBadFormat, &texts::kNoAdx, &texts::kUnknownOption, &texts::kUnknownOptionEnd,
+    &texts::kOtherContest, &texts::kOtherContestMiddle, &texts::kOtherContestEnd, &texts::kNameExists,
+    &texts::kNameExistsEnd, &texts::kHelpPointer, &texts::kKept, &texts::kNoMemory, &texts::kNoReport,
     &texts::kNameTooLong, &texts::kNoName, &texts::kPromptName, &texts::kPromptNoExt,
     &texts::kExists, &texts::kChoice, &texts::kWriteFailed,
     &texts::kHelpVu, &texts::kHelpKcwa, &texts::kHelpOne, &texts::kHelpPercent,
