@@ -274,6 +274,7 @@ bool is_known_option(const char* arg) {
     if (find_option(arg)) return true;
     Settings probe;
     set_defaults(probe);
+    if (apply_rules_option(probe, arg)) return true;
     return apply_date_option(probe, arg) && probe.first_day_given;
 }
 
@@ -308,6 +309,7 @@ std::string nearest_option(const char* arg) {
     while (!text.empty() && (text.front() == '-' || text.front() == '/')) text.remove_prefix(1);
     const std::string word = upper_word(text);
     if (word.compare(0, 4, "DATE") == 0) return "-DATE=YYYY-MM-DD";
+    if (word.compare(0, 5, "RULES") == 0) return "-RULES=FILE";
     // "--contest=VU": the words on either side of "=" too.
     std::vector<std::string> tries = {word};
     const std::size_t equals = word.find('=');

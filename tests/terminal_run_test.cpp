@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "run.h"
 #include "test_support.h"
 #include "texts.h"
 
@@ -335,6 +336,19 @@ TEST_F(TerminalRun, TheQuestionShowsOnTheTerminalWhileOutputGoesToAPipe) {
 }
 
 // ---- what only a terminal is told
+
+TEST(NearestOption, KnownOnesAndTheNearestOfOthers) {
+    for (const char* known : {"-VU", "-kcwa", "--help", "-?", "-DATE=2026-08-16", "-RULES=my.toml", "-SERVE"})
+        EXPECT_TRUE(is_known_option(known)) << known;
+    const std::vector<std::pair<const char*, const char*>> unknown = {
+        {"-VHF", "-VU"},   {"-Vu", "-VU"},      {"--contest=VU", "-VU"}, {"-DATE=16/08/2026", "-DATE=YYYY-MM-DD"},
+        {"-RULES", "-RULES=FILE"}, {"-HELP", "--help"}, {"--Version", "--version"},
+    };
+    for (const auto& [option, nearest] : unknown) {
+        EXPECT_FALSE(is_known_option(option)) << option;
+        EXPECT_EQ(nearest_option(option), nearest) << option;
+    }
+}
 
 using Files = std::vector<std::pair<std::string, std::string>>;
 
