@@ -589,6 +589,8 @@ bool load_contest_rules(const char* path, ContestRules& rules, RulesError& error
         error = RulesError{path, 0, "", "cannot be opened: no such file, or not readable"};
         return false;
     }
+    // TOML holds no Ctrl-Z: one is a fault at its line, never the file's end.
+    file.keep_ctrl_z();
     if (!file.read_rest(text)) {
         error = RulesError{path, 0, "", "cannot be read"};
         return false;

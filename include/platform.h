@@ -134,6 +134,9 @@ public:
     // What is left of the log as it is stored: no carriage return dropped,
     // only a Ctrl-Z still ends it. Its lines are counted as read.
     bool read_rest(std::string& bytes);
+    // From now on a Ctrl-Z is a byte like any other: a file that is not a
+    // DOS log (a contest definition) is read whole.
+    void keep_ctrl_z() { keep_ctrl_z_ = true; }
     bool failed() const { return failed_; }
     // From now on the first line is read no further than kLongestFirstLine
     // + 1 bytes as stored: a longer one ends there, and first_line_too_long()
@@ -159,6 +162,7 @@ private:
     unsigned long long size_ = 0;
     long long mtime_ = 0;  // the modification time when it was opened, in the system's units
     bool ended_ = false;
+    bool keep_ctrl_z_ = false;
     bool failed_ = false;
     bool limit_first_ = false;
     bool first_too_long_ = false;

@@ -77,7 +77,7 @@ bool LogFile::fill(std::size_t most) {
         ended_ = true;
         return false;
     }
-    if (const void* z = std::memchr(buffer_, kCtrlZ, fill_)) {
+    if (const void* z = keep_ctrl_z_ ? nullptr : std::memchr(buffer_, kCtrlZ, fill_)) {
         fill_ = static_cast<std::size_t>(static_cast<const unsigned char*>(z) - buffer_);
         ended_ = true;
     }

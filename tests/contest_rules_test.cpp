@@ -1,6 +1,7 @@
 // The contest rules records: what the three original contests are made of.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -413,6 +414,22 @@ TEST(ContestDefinition, TheDocumentedExample) {
     const std::string readme = read_file(std::string(TALLOGA_EXAMPLES) + "/../README.md");
     const std::string example = read_file(path);
     EXPECT_NE(readme.find("```toml\n" + example + "```\n"), std::string::npos);
+}
+
+// A Ctrl-Z ends a DOS log, but TOML forbids it: a definition that holds one
+// is refused at its line, not read as far as the Ctrl-Z and taken as valid.
+TEST(ContestDefinition, ACtrlZIsAFaultNotTheEndOfTheFile) {
+    const std::string example = read_file(std::string(TALLOGA_EXAMPLES) + "/sample-contest.toml");
+    ASSERT_EQ(example.back(), '\n');
+    const std::size_t lines = static_cast<std::size_t>(std::count(example.begin(), example.end(), '\n'));
+    ScratchDir dir;
+    dir.write("rules.toml", example + "\x1a\n");
+    const std::string path = dir.file("rules.toml");
+    ContestRules rules;
+    RulesError error{};
+    ASSERT_FALSE(load_contest_rules(path.c_str(), rules, error));
+    const std::string expected = path + ":" + std::to_string(lines + 1) + ": is no TOML line: ";
+    EXPECT_EQ(rules_error_text(error).substr(0, expected.size()), expected);
 }
 
 std::int32_t day_of(const char* date) {
