@@ -234,7 +234,7 @@ namespace {
 CheckResult reject(const char* reason, const QsoFields& fields, CheckContext& context) {
     if (!context.sink) print_reject_line(reason, fields, line_note(context));
     const bool kept = note_rejection(context, reason) && pass_to_sink(context, {fields, reason, nullptr});
-    return kept ? REJECTED : OUT_OF_MEMORY;
+    return kept ? CheckResult::REJECTED : CheckResult::OUT_OF_MEMORY;
 }
 }  // namespace
 

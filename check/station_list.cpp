@@ -398,8 +398,8 @@ CheckResult record_qso(const CheckedQso& qso, const QsoFields& fields, CheckCont
     const Settings& settings = context.settings;
     bool added = false;
     std::size_t number = 0;
-    StationRecord* record = context.stations.find_or_add(qso, settings.ahr_order, added, number);
-    if (!record) return OUT_OF_MEMORY;
+    StationRecord* record = context.stations.find_or_add(qso, settings.reports.ahr_order, added, number);
+    if (!record) return CheckResult::OUT_OF_MEMORY;
     if (added) ++context.counters.stations_confirmed;
     bool kept = true;
     std::uint32_t* first_lines = context.stations.first_lines(number);
@@ -417,5 +417,5 @@ CheckResult record_qso(const CheckedQso& qso, const QsoFields& fields, CheckCont
     }
     if (record->bands >= settings.min_bands) record->hit = true;
     if (kept) kept = pass_to_sink(context, {fields, reason, &qso});
-    return kept ? DONE : OUT_OF_MEMORY;
+    return kept ? CheckResult::DONE : CheckResult::OUT_OF_MEMORY;
 }

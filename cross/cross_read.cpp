@@ -128,8 +128,8 @@ ReadOutcome refuse(CrossLog& log, const ConsoleText& message, bool after_name) {
 // when the file was written to meanwhile, what was read then thrown away.
 ReadOutcome read_once(const CrossRun& run, CrossLog& log, Settings& settings, LogEntrant& entrant) {
     settings = run.settings;
-    settings.show_counter = false;
-    settings.write_json = false;
+    settings.console.show_counter = false;
+    settings.reports.write_json = false;
     log.qsos.clear();
     log.texts.clear();
     const std::string path = run.dir + "/" + log.file;
@@ -185,7 +185,7 @@ void read_one(const CrossRun& run, CrossLog& log) {
     if (outcome != READ_DONE) return;
 
     log.status = LOG_USED;
-    log.format = settings.log_format;
+    log.format = settings.log.format;
     log.call = entrant.call.empty() ? call_of_name(log.file) : upper_case(entrant.call);
     if (!is_station_call(log.call)) return not_a_log(log, texts::kCrossNotACall, false);
     char base[11];

@@ -49,13 +49,13 @@ Written put_result(const Writer& w, const std::string& name, ResultKind kind, co
         TextFile::Mode mode = TextFile::MODE_NEW;
         if (w.folder.holds(at)) {
             // Appending makes no sense for a result: it is replaced.
-            if (!w.replace && !settings.overwrite_all) return KEPT;
+            if (!w.replace && !settings.reports.overwrite_all) return KEPT;
             // By a new file: emptying the old one and writing it again costs
             // some file systems a flush to disk for each.
             mode = w.folder.remove(at) ? TextFile::MODE_NEW : TextFile::MODE_REPLACE_NOT_LINK;
         }
         TextFile file;
-        const bool utf8 = settings.console_charset == CHARSET_UTF8 && (kind == RESULTS_TXT || kind == CHECK_REPORT);
+        const bool utf8 = settings.console.charset == CHARSET_UTF8 && (kind == RESULTS_TXT || kind == CHECK_REPORT);
         if (!file.open_in(w.folder, at, mode, utf8, never)) return NOT_OPENED;
         opened = true;
         switch (kind) {
@@ -108,11 +108,11 @@ void write_log_results(Writer& w, ResultKind kind, std::string (*name_of)(const 
 // Whether any of the files the run writes is in the folder already.
 bool any_result_there(const Writer& w) {
     std::vector<std::string> names = {"results.txt", "results.csv", "results.json"};
-    if (w.run.settings.write_html) names.push_back("index.html");
+    if (w.run.settings.reports.write_html) names.push_back("index.html");
     for (const CrossLog& log : w.run.logs) {
         if (log.status != LOG_USED) continue;
         names.push_back(report_name(log.call));
-        if (w.run.settings.write_html) names.push_back(page_name(log.call));
+        if (w.run.settings.reports.write_html) names.push_back(page_name(log.call));
     }
     for (const std::string& name : names)
         if (w.folder.holds(name.c_str())) return true;
@@ -129,7 +129,7 @@ bool write_cross_results(CrossRun& run, const ResultFolder& folder) {
     }
     con_write("\n");
     // One question for all result files that are there, not one a file.
-    if (!run.settings.overwrite_all && any_result_there(w)) {
+    if (!run.settings.reports.overwrite_all && any_result_there(w)) {
         try {
             w.replace = ask_existing_file(run.results_dir, true) != KEEP;
         } catch (const std::bad_alloc&) {
@@ -140,7 +140,7 @@ bool write_cross_results(CrossRun& run, const ResultFolder& folder) {
     write_log_results(w, CHECK_REPORT, report_name);
     write_result(w, "results.csv", RESULTS_CSV, nullptr);
     write_result(w, "results.json", RESULTS_JSON, nullptr);
-    if (run.settings.write_html) {
+    if (run.settings.reports.write_html) {
         write_result(w, "index.html", INDEX_PAGE, nullptr);
         write_log_results(w, ENTRANT_PAGE, page_name);
     }

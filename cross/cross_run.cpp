@@ -94,7 +94,7 @@ std::string results_folder(const std::string& dir) {
 }  // namespace
 
 int run_cross_check(Settings& settings) {
-    CrossRun run{settings, folder_name(settings.log_name), {}, {}, {}, {}};
+    CrossRun run{settings, folder_name(settings.log_name.c_str()), {}, {}, {}, {}};
     run.results_dir = results_folder(run.dir);
     if (!list_cross_logs(run)) return end_early(run.dir, texts::kNotFound);
     // A results path that cannot be a folder ends the run before any log is
@@ -102,7 +102,7 @@ int run_cross_check(Settings& settings) {
     const char* results = run.results_dir.c_str();
     if (path_is_link(results) || (path_exists(results) && make_folder(results) != FOLDER_READY))
         return end_early(run.results_dir, texts::kCrossNotFolder);
-    const bool progress = settings.show_counter && stdout_is_terminal();
+    const bool progress = settings.console.show_counter && stdout_is_terminal();
     g_progress = Progress{};
     read_cross_logs(run, progress ? show_progress : nullptr);
     if (progress) show_matching(run);

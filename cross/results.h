@@ -37,7 +37,7 @@ std::vector<RankedLog> rank_logs(const CrossRun& run);
 
 // A text in the console's language, as CP932 bytes or as UTF-8.
 inline std::string_view in_language(const ConsoleText& text, const Settings& settings, bool utf8) {
-    return text_form(text, utf8, settings.english);
+    return text_form(text, utf8, settings.console.english);
 }
 // The single run's message for a file that is not a log.
 std::string not_a_log_message(const CrossLog& log, const Settings& settings, bool utf8);

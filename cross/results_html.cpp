@@ -56,7 +56,7 @@ void write_index_page(TextFile& file, const CrossResults& results) {
     const CrossRun& run = results.run;
     const Settings& settings = run.settings;
     const auto say = [&](const ConsoleText& text) { return in_language(text, settings, true); };
-    HtmlWriter html(file, settings.english ? "en" : "ja");
+    HtmlWriter html(file, settings.console.english ? "en" : "ja");
     const std::string title = std::string(contest_record(contest_variant(settings)).title) + " \xe2\x80\x93 " +
                               std::string(say(texts::kPageCrossTitle));
     write_page_head(html, title);
@@ -133,7 +133,7 @@ void write_entrant_page(TextFile& file, const CrossResults& results, const Cross
     const CrossRun& run = results.run;
     const Settings& settings = run.settings;
     const auto say = [&](const ConsoleText& text) { return in_language(text, settings, true); };
-    HtmlWriter html(file, settings.english ? "en" : "ja");
+    HtmlWriter html(file, settings.console.english ? "en" : "ja");
     const std::string call = cp932_to_utf8(log.call);
     write_page_head(html, call + " \xe2\x80\x93 " + std::string(say(texts::kPageCrossTitle)));
     html.open("body");

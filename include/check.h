@@ -11,7 +11,7 @@
 
 #include "contest.h"
 #include "platform.h"
-#include "run.h"
+#include "settings.h"
 #include "tally.h"
 
 // ---- contest reference tables
@@ -102,7 +102,7 @@ struct QsoFields {
 
 struct CheckContext;
 
-enum CheckResult : std::int16_t { DONE = 0, REJECTED = -1, OUT_OF_MEMORY = -2 };
+enum class CheckResult : std::uint8_t { DONE, REJECTED, OUT_OF_MEMORY };
 enum StationClass : std::uint8_t { DOMESTIC, FOREIGN, CLUB };
 
 struct CheckedQso {

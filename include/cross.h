@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "check.h"
-#include "run.h"
+#include "settings.h"
 
 struct ConsoleText;
 class ResultFolder;

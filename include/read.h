@@ -8,7 +8,7 @@
 
 #include "check.h"
 #include "platform.h"
-#include "run.h"
+#include "settings.h"
 
 // ---- the log reader
 

@@ -12,7 +12,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "check.h"
-#include "run.h"
+#include "settings.h"
 #include "tally.h"
 
 class TextFile;

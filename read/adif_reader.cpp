@@ -314,9 +314,9 @@ int read_adif_log(LogFile& log, CheckContext& context) {
     std::string bytes;
     if (!log.rewind() || !log.read_rest(bytes)) return kLogReadFailed;
     std::string_view text = bytes;
-    if (context.settings.log_bom) text.remove_prefix(3);
+    if (context.settings.log.bom) text.remove_prefix(3);
     TextRows rows;
-    if (context.settings.log_format == ADX) {
+    if (context.settings.log.format == ADX) {
 #ifdef TALLOGA_HAVE_EXPAT
         AdifLog adx{text, true, {}, {}, {}};  // XML is read as UTF-8
         if (read_adx_records(adx, context.settings, rows) != 0) return -1;
@@ -329,7 +329,7 @@ int read_adif_log(LogFile& log, CheckContext& context) {
         return kWrongFormat;
 #endif
     }
-    AdifLog adif{text, context.settings.log_bom || is_utf8_with_non_ascii(text), {}, {}, {}};
+    AdifLog adif{text, context.settings.log.bom || is_utf8_with_non_ascii(text), {}, {}, {}};
 
     bool in_header = holds_adif_header_end(text);
     Record record;

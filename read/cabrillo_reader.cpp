@@ -77,7 +77,7 @@ int read_cabrillo_log(const LogLines& lines, CheckContext& context, std::string_
         TextRow& row = rows.emplace_back();
         row.line_number = static_cast<std::uint32_t>(number);
         row.text = line;
-        row.taken = take_cabrillo_row(line.substr(4), context.settings.cabrillo_jst, context.settings,
+        row.taken = take_cabrillo_row(line.substr(4), context.settings.log.cabrillo_jst, context.settings,
                                       row.fields, &row.words);
     };
     if (!first.empty()) take(first, 1);

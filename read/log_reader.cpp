@@ -121,8 +121,8 @@ bool is_non_ascii(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 bool has_non_ascii(std::string_view text) { return std::any_of(text.begin(), text.end(), is_non_ascii); }
 
 void set_fixed_layout(Settings& settings, int layout) {
-    settings.wide_layout = layout == WIDE;
-    settings.log_format = layout == WIDE ? FIXED_WIDE : FIXED_NARROW;
+    settings.log.wide_layout = layout == WIDE;
+    settings.log.format = layout == WIDE ? FIXED_WIDE : FIXED_NARROW;
 }
 
 // "R1.0" in the VERSION attribute of <SUMMARYSHEET ...>; every other
@@ -163,9 +163,9 @@ int detect_layout(LogFile& log, Settings& settings) {
     // A first line longer than this is no fixed-column header even after its
     // UTF-8 has been turned into CP932, and no signature needs more.
     constexpr std::size_t kKeepFirstLine = 1024;
-    settings.log_bom = false;
-    settings.log_headless = false;
-    settings.log_utf8 = false;
+    settings.log.bom = false;
+    settings.log.headless = false;
+    settings.log.utf8 = false;
     log.limit_first_line();
     if (!log.read_line(line, kKeepFirstLine, length)) return log.failed() ? kLogReadFailed : kLogFailed;
     if (log.first_line_too_long()) return kLogFailed;
@@ -175,7 +175,7 @@ int detect_layout(LogFile& log, Settings& settings) {
         return 0;
     }
     if (line.compare(0, 3, "\xef\xbb\xbf") == 0) {
-        settings.log_bom = true;
+        settings.log.bom = true;
         line = utf8_to_cp932(std::string_view(line).substr(3));
         layout = length > kKeepFirstLine ? kNone : fixed_layout(line.size());
         if (layout != kNone) {
@@ -186,21 +186,21 @@ int detect_layout(LogFile& log, Settings& settings) {
         // A header saved as UTF-8 without the mark has its length in CP932.
         layout = fixed_layout(utf8_to_cp932(line).size());
         if (layout != kNone) {
-            settings.log_utf8 = true;
+            settings.log.utf8 = true;
             set_fixed_layout(settings, layout);
             return 0;
         }
     }
     if (starts_with_nocase(line, "<SUMMARYSHEET")) {
-        settings.log_format = jarl_version(line);
+        settings.log.format = jarl_version(line);
         return 0;
     }
     if (is_log_start(line)) {
-        settings.log_format = CABRILLO;
+        settings.log.format = CABRILLO;
         return 0;
     }
     if (line.compare(0, 16, "zLog for Windows") == 0) {
-        settings.log_format = ZLOG_ALL;
+        settings.log.format = ZLOG_ALL;
         return 0;
     }
     // Bodies without their header: a JARL log sheet's rows, Cabrillo's QSO
@@ -212,14 +212,14 @@ int detect_layout(LogFile& log, Settings& settings) {
         if (log.failed()) return kLogReadFailed;
         if (!after_first_line(log)) return kLogReadFailed;
         if (rows) {
-            settings.log_format = body;
-            settings.log_headless = true;
+            settings.log.format = body;
+            settings.log.headless = true;
             return 0;
         }
     }
     if (line.compare(0, 4, "QSO:") == 0) {
-        settings.log_format = CABRILLO;
-        settings.log_headless = true;
+        settings.log.format = CABRILLO;
+        settings.log.headless = true;
         return 0;
     }
     // ADX: an XML declaration or the <ADX> element first, and <ADX> in the
@@ -230,13 +230,13 @@ int detect_layout(LogFile& log, Settings& settings) {
         while (!adx && log.next_line(rest)) adx = holds_nocase(rest, "<ADX");
         if (log.failed() || !after_first_line(log)) return kLogReadFailed;
         if (adx) {
-            settings.log_format = ADX;
+            settings.log.format = ADX;
             return 0;
         }
     }
     // ADIF begins with a field, or holds <EOH> after a header of free text.
     if (begins_with_adif_field(line) || holds_adif_header_end(line)) {
-        settings.log_format = ADIF;
+        settings.log.format = ADIF;
         return 0;
     }
     // A log after blank lines or other text: Cabrillo from its
@@ -244,7 +244,7 @@ int detect_layout(LogFile& log, Settings& settings) {
     std::string_view rest;
     while (log.next_line(rest)) {
         if (is_log_start(rest) || holds_adif_header_end(rest)) {
-            settings.log_format = is_log_start(rest) ? CABRILLO : ADIF;
+            settings.log.format = is_log_start(rest) ? CABRILLO : ADIF;
             return after_first_line(log) ? 0 : kLogReadFailed;
         }
     }
@@ -255,7 +255,7 @@ int detect_layout(LogFile& log, Settings& settings) {
 void count_line(CheckContext& context) {
     RunCounters& counters = context.counters;
     ++counters.lines_read;
-    if (context.settings.show_counter) {
+    if (context.settings.console.show_counter) {
         con_write("  ");
         con_write(right(counters.lines_read, 4));
         con_write(" Data read\r");
@@ -272,7 +272,7 @@ int read_fixed_line(std::string_view line, LogLayout layout, CheckContext& conte
     if (!is_comment_line(line)) {
         QsoFields fields{};
         take_fields(line, layout, fields);
-        if (check_line(fields, context) == OUT_OF_MEMORY) return -1;
+        if (check_line(fields, context) == CheckResult::OUT_OF_MEMORY) return -1;
     }
     count_line(context);
     return 0;
@@ -293,7 +293,7 @@ bool is_utf8_with_non_ascii(const LogLines& lines, std::string_view first) {
 // A body without its header: its first line, read again, is a row header
 // or a QSO line of its own.
 int read_headless(const LogLines& lines, std::string_view first, CheckContext& context) {
-    if (context.settings.log_format == CABRILLO) return read_cabrillo_log(lines, context, first);
+    if (context.settings.log.format == CABRILLO) return read_cabrillo_log(lines, context, first);
     return read_rows(lines, 0, lines.size(), false, context, first);
 }
 
@@ -303,22 +303,22 @@ int read_lines_in_memory(LogFile& log, CheckContext& context) {
     std::string line;
     std::size_t length = 0;
     std::string first;  // kept only where it is a row
-    if (settings.log_headless) {
+    if (settings.log.headless) {
         if (!log.rewind() || !log.read_line(first, std::string::npos, length)) return kLogReadFailed;
-        if (settings.log_bom) first.erase(0, 3);
+        if (settings.log.bom) first.erase(0, 3);
     }
     while (log.read_line(line, std::string::npos, length)) lines.push_back(line);
     if (log.failed()) return kLogReadFailed;
-    if (settings.log_bom || settings.log_utf8 || is_utf8_with_non_ascii(lines, first)) {
+    if (settings.log.bom || settings.log.utf8 || is_utf8_with_non_ascii(lines, first)) {
         first = utf8_to_cp932(first);
         for (std::string& each : lines) each = utf8_to_cp932(each);
     }
-    if (settings.log_headless) return read_headless(lines, first, context);
+    if (settings.log.headless) return read_headless(lines, first, context);
 
-    switch (settings.log_format) {
+    switch (settings.log.format) {
     case FIXED_NARROW:
     case FIXED_WIDE: {
-        const LogLayout layout = settings.wide_layout ? WIDE : NARROW;
+        const LogLayout layout = settings.log.wide_layout ? WIDE : NARROW;
         for (std::size_t i = 0; i < lines.size(); ++i) {
             context.line_number = static_cast<std::uint32_t>(i + 2);
             context.line_text = lines[i];
@@ -349,7 +349,7 @@ struct PendingLine {
 int act_on_pending(const PendingLine& line, bool keep_text, CheckContext& context) {
     context.line_number = line.number;
     context.line_text = keep_text ? std::string_view(line.text) : std::string_view();
-    if (!line.comment && act_on_line(line.reason, line.qso, line.fields, context) == OUT_OF_MEMORY)
+    if (!line.comment && act_on_line(line.reason, line.qso, line.fields, context) == CheckResult::OUT_OF_MEMORY)
         return -1;
     count_line(context);
     return 0;
@@ -396,9 +396,9 @@ int read_fixed_lines(LogFile& log, LogLayout layout, CheckContext& context) {
 int read_log(LogFile& log, CheckContext& context) {
     const Settings& settings = context.settings;
     int result = 0;
-    if (settings.log_format <= FIXED_WIDE && !settings.log_bom && !settings.log_utf8) {
-        result = read_fixed_lines(log, settings.wide_layout ? WIDE : NARROW, context);
-    } else if (settings.log_format == ADIF || settings.log_format == ADX) {
+    if (settings.log.format <= FIXED_WIDE && !settings.log.bom && !settings.log.utf8) {
+        result = read_fixed_lines(log, settings.log.wide_layout ? WIDE : NARROW, context);
+    } else if (settings.log.format == ADIF || settings.log.format == ADX) {
         try {
             result = read_adif_log(log, context);
         } catch (const std::bad_alloc&) {

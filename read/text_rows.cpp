@@ -382,7 +382,7 @@ int check_rows(const TextRows& rows, CheckContext& context) {
         if (minutes[i] == kNoDate) {
             // ADIF's and ADX's fields are taken by their names, so they are the record's
             // own; a line's fields may have been taken from the wrong words.
-            if (!context.sink && (settings.log_format == ADIF || settings.log_format == ADX))
+            if (!context.sink && (settings.log.format == ADIF || settings.log.format == ADX))
                 print_reject_line("form??", fields, line_note(context));
             else if (!context.sink)
                 print_form_notice(row.text, line_note(context));
@@ -394,7 +394,7 @@ int check_rows(const TextRows& rows, CheckContext& context) {
             // The clock time may be inside the window on another day.
             if (!failed_before_window(reason) && window_day(minutes[i], variant) != first_day)
                 reason = "T.OVER";
-            if (act_on_line(reason, qso, fields, context) == OUT_OF_MEMORY) return -1;
+            if (act_on_line(reason, qso, fields, context) == CheckResult::OUT_OF_MEMORY) return -1;
         }
         count_line(context);
     }

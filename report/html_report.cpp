@@ -142,7 +142,7 @@ const ConsoleText& format_text(LogFormat format) {
 }
 
 std::string format_name(const Page& p) {
-    const LogFormat format = p.t.settings.log_format;
+    const LogFormat format = p.t.settings.log.format;
     if (format == CABRILLO) return "Cabrillo";
     if (format == ZLOG_ALL) return "zLog ALL";
     if (format == ADIF) return "ADIF";
@@ -621,7 +621,7 @@ void write_page_footer(HtmlWriter& html) {
 }
 
 void write_html_report(TextFile& file, const ReportTables& t) {
-    const bool en = t.settings.english;
+    const bool en = t.settings.console.english;
     HtmlWriter html(file, en ? "en" : "ja");
     const Page p{html, t, en};
     const ContestRecord& contest = contest_record(contest_variant(t.settings));

@@ -22,7 +22,7 @@ std::string m_per_q_cell(float x) {
 
 std::string ratio_cell(float r, int qsos, const Settings& settings) {
     if (qsos == 0) return "   -  ";
-    if (settings.show_percent) {
+    if (settings.reports.show_percent) {
         if (r == 1.0f) return "  100%";
         return " " + fixed(static_cast<double>(r) * 100.0, 1, 4) + "%";
     }

@@ -120,7 +120,7 @@ void write_outcomes(JsonWriter& json, const ReportOutcome* outcomes, const Setti
     json.begin_array();
     for (int i = 0; i < kTextReportCount; ++i) {
         json.begin_object();
-        json.member("file", file_name_utf8(report_file_name(settings.log_name, outcomes[i].extension)));
+        json.member("file", file_name_utf8(report_file_name(settings.log_name.c_str(), outcomes[i].extension)));
         json.member("result", result_name(outcomes[i].result));
         json.end_object();
     }
@@ -150,7 +150,7 @@ void write_json_report(TextFile& file, const ReportTables& t, const ReportOutcom
     json.key("log");
     json.begin_object();
     json.member("path", file_name_utf8(findings.log_path));
-    json.member("format", log_format_name(t.settings.log_format));
+    json.member("format", log_format_name(t.settings.log.format));
     json.member("lines", findings.log_lines);
     json.end_object();
     json.key("entrant");

@@ -12,7 +12,7 @@ namespace {
 constexpr std::size_t kCellRoom = 2 + 20;
 
 char* copy_count_cell(char* out, int count, const Settings& settings) {
-    if (count == 0 && !settings.show_zero) return copy_text(out, "   -- ");
+    if (count == 0 && !settings.reports.show_zero) return copy_text(out, "   -- ");
     return copy_right(copy_text(out, "  "), count, 4);
 }
 

@@ -75,8 +75,8 @@ void write_mmp_report(TextFile& file, const Tally& tally, const Settings& settin
         file.put(line + "\n");
     }
     file.put("\n");
-    if (settings.mmp_band_list) write_band_groups(file, tally, settings);
-    if (settings.mmp_mode == MMP_HOUR_MAPS)
+    if (settings.reports.mmp_band_list) write_band_groups(file, tally, settings);
+    if (settings.reports.mmp_mode == MMP_HOUR_MAPS)
         for (int b = 0; b < settings.band_count; ++b)
             if (tally.band_stats[b].qsos != 0) write_hour_map(file, tally, b, settings, header);
 }

@@ -26,14 +26,14 @@ static_assert(JSON == kTextReportCount);
 
 bool switched_on(ReportId id, const Settings& settings) {
     switch (id) {
-    case MBC: return settings.write_mbc;
-    case MBL: return settings.write_mbl;
-    case IFO: return settings.write_ifo;
-    case TCH: return settings.write_tch;
-    case MLS: return settings.write_mls;
-    case MMP: return settings.mmp_mode != MMP_NONE;
-    case JSON: return settings.write_json;
-    case HTML: return settings.write_html;
+    case MBC: return settings.reports.write_mbc;
+    case MBL: return settings.reports.write_mbl;
+    case IFO: return settings.reports.write_ifo;
+    case TCH: return settings.reports.write_tch;
+    case MLS: return settings.reports.write_mls;
+    case MMP: return settings.reports.mmp_mode != MMP_NONE;
+    case JSON: return settings.reports.write_json;
+    case HTML: return settings.reports.write_html;
     }
     return false;
 }
@@ -66,7 +66,7 @@ OpenOutcome open_report_file(TextFile& file, const std::string& name, bool first
     // is never followed.
     TextFile::Mode mode = TextFile::MODE_NEW;
     if (path_exists(name.c_str())) {
-        if (settings.overwrite_all) {
+        if (settings.reports.overwrite_all) {
             mode = TextFile::MODE_REPLACE_NOT_LINK;
         } else {
             switch (ask_existing_file(name, first)) {
@@ -76,7 +76,7 @@ OpenOutcome open_report_file(TextFile& file, const std::string& name, bool first
             }
         }
     }
-    const bool utf8 = settings.console_charset == CHARSET_UTF8;
+    const bool utf8 = settings.console.charset == CHARSET_UTF8;
     // Also told from the opened file, for a link that appeared since.
     if (!file.open(name.c_str(), mode, utf8, log_file)) return OPEN_FAILED;
     return mode == TextFile::MODE_APPEND ? OPENED_TO_APPEND : OPENED;
@@ -131,7 +131,7 @@ ReportResult handle_report(const ReportEntry& report, const ReportTables& tables
     bool failed = false;
     ReportResult result = REPORT_WRITTEN;
     try {
-        const std::string name = report_file_name(tables.settings.log_name, report.extension);
+        const std::string name = report_file_name(tables.settings.log_name.c_str(), report.extension);
         TextFile file;
         const OpenOutcome outcome =
             open_report_file(file, name, first, tables.log_file, tables.settings,
@@ -161,7 +161,7 @@ ReportResult handle_report(const ReportEntry& report, const ReportTables& tables
     if (failed) {
         // Printed from its parts: storage may be short.
         con_write("\"");
-        con_write(report_stem(tables.settings.log_name));
+        con_write(report_stem(tables.settings.log_name.c_str()));
         con_write(report.extension);
         con_write("\"");
         con_text(texts::kWriteFailed);

@@ -16,14 +16,14 @@ void set_defaults(Settings& settings) {
     settings = Settings{};
     set_contest(settings, KCJ);
     settings.min_bands = 2;
-    settings.show_percent = true;
-    settings.write_mbc = true;
-    settings.write_mbl = true;
-    settings.write_ifo = true;
-    settings.write_tch = true;
-    settings.write_mls = true;
-    settings.mmp_mode = MMP_MAP;
-    settings.show_counter = true;
+    settings.reports.show_percent = true;
+    settings.reports.write_mbc = true;
+    settings.reports.write_mbl = true;
+    settings.reports.write_ifo = true;
+    settings.reports.write_tch = true;
+    settings.reports.write_mls = true;
+    settings.reports.mmp_mode = MMP_MAP;
+    settings.console.show_counter = true;
 }
 
 namespace {
@@ -120,36 +120,36 @@ void apply_option(Settings& settings, const char* arg) {
     const OptionText* option = find_option(arg);
     if (!option) return;
     switch (option->effect) {
-    case HELP: settings.help_requested = true; break;
+    case HELP: settings.mode.help_requested = true; break;
     case CONTEST_VU: set_contest(settings, VU); break;
     case CONTEST_KCWA: set_contest(settings, KCWA); break;
     case CONTEST_KCJ: set_contest(settings, KCJ); break;
     case ONE_BAND: settings.min_bands = 1; break;
-    case NO_MBC: settings.write_mbc = false; break;
-    case NO_MBL: settings.write_mbl = false; break;
-    case NO_IFO: settings.write_ifo = false; break;
-    case NO_TCH: settings.write_tch = false; break;
-    case NO_MLS: settings.write_mls = false; break;
-    case NO_MMP: settings.mmp_mode = MMP_NONE; break;
-    case HOUR_MAPS: settings.mmp_mode = MMP_HOUR_MAPS; break;
-    case BAND_LIST: settings.mmp_band_list = true; break;
-    case NO_PERCENT: settings.show_percent = false; break;
-    case AHR: settings.ahr_order = true; break;
-    case NO_COUNTER: settings.show_counter = false; break;
-    case SHOW_ZERO: settings.show_zero = true; break;
-    case CABRILLO_JST: settings.cabrillo_jst = true; break;
-    case UTF8: settings.console_charset = CHARSET_UTF8; break;
-    case SJIS: settings.console_charset = CHARSET_SJIS; break;
+    case NO_MBC: settings.reports.write_mbc = false; break;
+    case NO_MBL: settings.reports.write_mbl = false; break;
+    case NO_IFO: settings.reports.write_ifo = false; break;
+    case NO_TCH: settings.reports.write_tch = false; break;
+    case NO_MLS: settings.reports.write_mls = false; break;
+    case NO_MMP: settings.reports.mmp_mode = MMP_NONE; break;
+    case HOUR_MAPS: settings.reports.mmp_mode = MMP_HOUR_MAPS; break;
+    case BAND_LIST: settings.reports.mmp_band_list = true; break;
+    case NO_PERCENT: settings.reports.show_percent = false; break;
+    case AHR: settings.reports.ahr_order = true; break;
+    case NO_COUNTER: settings.console.show_counter = false; break;
+    case SHOW_ZERO: settings.reports.show_zero = true; break;
+    case CABRILLO_JST: settings.log.cabrillo_jst = true; break;
+    case UTF8: settings.console.charset = CHARSET_UTF8; break;
+    case SJIS: settings.console.charset = CHARSET_SJIS; break;
     // Of -EN and -JA, the one applied last (nearest the start) wins.
-    case ENGLISH: settings.english = true; settings.japanese = false; break;
-    case JAPANESE: settings.japanese = true; settings.english = false; break;
-    case OVERWRITE_ALL: settings.overwrite_all = true; break;
-    case FULL_HELP: settings.full_help_requested = true; break;
-    case VERSION: settings.version_requested = true; break;
-    case WRITE_JSON: settings.write_json = true; break;
-    case CROSS_CHECK: settings.cross_check = true; break;
-    case WRITE_HTML: settings.write_html = true; break;
-    case SERVE: settings.serve = true; break;
+    case ENGLISH: settings.console.english = true; settings.console.japanese = false; break;
+    case JAPANESE: settings.console.japanese = true; settings.console.english = false; break;
+    case OVERWRITE_ALL: settings.reports.overwrite_all = true; break;
+    case FULL_HELP: settings.mode.full_help_requested = true; break;
+    case VERSION: settings.mode.version_requested = true; break;
+    case WRITE_JSON: settings.reports.write_json = true; break;
+    case CROSS_CHECK: settings.mode.cross_check = true; break;
+    case WRITE_HTML: settings.reports.write_html = true; break;
+    case SERVE: settings.mode.serve = true; break;
     }
 }
 
@@ -158,21 +158,20 @@ bool is_option(const char* arg) {
     return arg[0] == '/' && slash_argument_is_option(arg);
 }
 
-int parse_arguments(Settings& settings, int argc, const char* const* argv) {
-    int result = NAME_NONE;
+NameResult parse_arguments(Settings& settings, int argc, const char* const* argv) {
+    NameResult result = NameResult::NONE;
     // From the last argument to the first: the option nearest the start is
     // applied last and wins, and the name is the last non-option argument.
     for (int i = argc - 1; i >= 1; --i) {
         const char* arg = argv[i];
         if (is_option(arg)) {
             apply_option(settings, arg);
-        } else if (result == NAME_NONE) {
-            const std::size_t len = std::strlen(arg);
-            if (len > kLogNameMax) {
-                result = NAME_TOO_LONG;
+        } else if (result == NameResult::NONE) {
+            if (std::strlen(arg) > kLogNameMax) {
+                result = NameResult::TOO_LONG;
             } else {
-                std::memcpy(settings.log_name, arg, len + 1);
-                result = NAME_TAKEN;
+                settings.log_name = arg;
+                result = NameResult::TAKEN;
             }
         }
     }

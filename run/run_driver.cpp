@@ -42,7 +42,7 @@ bool name_has_extension(const char* name) {
 // The name the log is opened under: ".txt" is added to a name without one.
 std::string log_path(const Settings& settings) {
     std::string path = settings.log_name;
-    if (!name_has_extension(settings.log_name)) path += ".txt";
+    if (!name_has_extension(path.c_str())) path += ".txt";
     return path;
 }
 
@@ -73,11 +73,11 @@ void explain_format(const std::string& path) {
 // A fixed-column header is never checked; a terminal is told when it reads
 // as a QSO, which is then missing from the score.
 void warn_header_like_qso(const std::string& path, const Settings& settings) {
-    if (settings.log_format > FIXED_WIDE || settings.log_bom) return;
+    if (settings.log.format > FIXED_WIDE || settings.log.bom) return;
     std::string line;
     std::size_t length = 0;
     if (!read_first_line(path, line, length)) return;
-    if (!header_looks_like_qso(line, settings.wide_layout ? WIDE : NARROW, settings)) return;
+    if (!header_looks_like_qso(line, settings.log.wide_layout ? WIDE : NARROW, settings)) return;
     con_text(texts::kHeaderLikeQso);
     con_write("\n");
 }
@@ -117,7 +117,7 @@ void tell_unknown_options(int argc, const char* const* argv) {
 void tell_name_without_txt(const Settings& settings, const std::string& path) {
     if (path == settings.log_name) return;
     auto file = std::make_unique<LogFile>();
-    if (!file->open(settings.log_name)) return;
+    if (!file->open(settings.log_name.c_str())) return;
     con_write("  \"");
     con_write(settings.log_name);
     con_write("\"");
@@ -135,21 +135,24 @@ bool prompt_log_name(Settings& settings) {
     con_write("\n");
     con_text(texts::kPromptNoExt);
     con_write("\n");
-    return stdin_read_word(settings.log_name, kTypedNameMax);
+    char word[kTypedNameMax + 1];
+    if (!stdin_read_word(word, kTypedNameMax)) return false;
+    settings.log_name = word;
+    return true;
 }
 
 void count_hits(const StationList& stations, RunCounters& counters, Settings& settings) {
     for (std::size_t n = 0; n < stations.size(); ++n)
         if (stations.at(n)->hit) ++counters.stations_hit;
     if (counters.stations_hit == 0) {
-        settings.write_mbc = false;
-        settings.write_mbl = false;
+        settings.reports.write_mbc = false;
+        settings.reports.write_mbl = false;
     }
     if (counters.stations_confirmed == 0) {
-        settings.write_ifo = false;
-        settings.write_tch = false;
-        settings.write_mls = false;
-        settings.mmp_mode = MMP_NONE;
+        settings.reports.write_ifo = false;
+        settings.reports.write_tch = false;
+        settings.reports.write_mls = false;
+        settings.reports.mmp_mode = MMP_NONE;
     }
 }
 
@@ -189,19 +192,19 @@ int run(int argc, const char* const* argv) {
     // they choose the console's form, and --version prints no banner.
     Settings settings;
     set_defaults(settings);
-    const int name = parse_arguments(settings, argc, argv);
-    const bool utf8 = settings.console_charset == CHARSET_UTF8 ||
-                      (settings.console_charset == CHARSET_AUTO && terminal_is_utf8());
+    const NameResult name = parse_arguments(settings, argc, argv);
+    const bool utf8 = settings.console.charset == CHARSET_UTF8 ||
+                      (settings.console.charset == CHARSET_AUTO && terminal_is_utf8());
     // What only a terminal shows is for the person before it, in their
     // language; a pipe keeps its bytes, Japanese unless -EN.
     const bool on_terminal = stdout_is_terminal();
-    const bool english_user = !settings.japanese && !locale_is_japanese();
-    con_set_form(utf8, settings.english || (on_terminal && english_user));
+    const bool english_user = !settings.console.japanese && !locale_is_japanese();
+    con_set_form(utf8, settings.console.english || (on_terminal && english_user));
     // The question's copy on the terminal, when the output goes to a pipe.
-    con_set_question_form(settings.console_charset == CHARSET_UTF8 ||
-                              (settings.console_charset == CHARSET_AUTO && locale_is_utf8()),
-                          settings.english || english_user);
-    if (settings.version_requested) {
+    con_set_question_form(settings.console.charset == CHARSET_UTF8 ||
+                              (settings.console.charset == CHARSET_AUTO && locale_is_utf8()),
+                          settings.console.english || english_user);
+    if (settings.mode.version_requested) {
         con_write(kVersionLine);
         return 0;
     }
@@ -218,11 +221,11 @@ int run(int argc, const char* const* argv) {
 
     StationList stations;
 
-    if (settings.full_help_requested) {
+    if (settings.mode.full_help_requested) {
         print_full_help();
         return 0;
     }
-    if (settings.help_requested) {
+    if (settings.mode.help_requested) {
         print_help();
         if (on_terminal) {
             con_write("  ");
@@ -231,7 +234,7 @@ int run(int argc, const char* const* argv) {
         }
         return 0;
     }
-    if (name == NAME_TOO_LONG) return end_early(texts::kNameTooLong);
+    if (name == NameResult::TOO_LONG) return end_early(texts::kNameTooLong);
     // A committee's definition is read before any log: one that is not
     // valid ends the run with where and what its fault is.
     ContestRules own_rules;
@@ -243,12 +246,12 @@ int run(int argc, const char* const* argv) {
         }
         settings.own_rules = &own_rules;
     }
-    if (settings.serve) return start_server(argc, argv);
-    if (settings.cross_check) {
-        if (name == NAME_NONE) return end_early(texts::kNoName);
+    if (settings.mode.serve) return start_server(argc, argv);
+    if (settings.mode.cross_check) {
+        if (name == NameResult::NONE) return end_early(texts::kNoName);
         return run_cross_check(settings);
     }
-    if (name == NAME_NONE && !prompt_log_name(settings)) return end_early(texts::kNoName);
+    if (name == NameResult::NONE && !prompt_log_name(settings)) return end_early(texts::kNoName);
 
     auto log = std::make_unique<LogFile>();
     const std::string path = log_path(settings);
@@ -269,7 +272,7 @@ int run(int argc, const char* const* argv) {
     }
     if (on_terminal) warn_header_like_qso(path, settings);
     std::unique_ptr<RunFindings> findings;
-    if (settings.write_json || settings.write_html) {
+    if (settings.reports.write_json || settings.reports.write_html) {
         findings.reset(new (std::nothrow) RunFindings);
         if (!findings) return end_early(texts::kNoMemory);
         findings->log_path = path;

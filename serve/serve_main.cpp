@@ -14,9 +14,9 @@ int main(int argc, char** argv) {
     std::string word;
     const OptionProblem problem = parse_serve_options(argc, argv, options, word);
     const Settings& settings = options.settings;
-    const bool utf8 = settings.console_charset == CHARSET_UTF8 ||
-                      (settings.console_charset == CHARSET_AUTO && terminal_is_utf8());
-    con_set_form(utf8, settings.english || (!settings.japanese && !locale_is_japanese()));
+    const bool utf8 = settings.console.charset == CHARSET_UTF8 ||
+                      (settings.console.charset == CHARSET_AUTO && terminal_is_utf8());
+    con_set_form(utf8, settings.console.english || (!settings.console.japanese && !locale_is_japanese()));
     if (problem != OptionProblem::NONE) {
         con_text(problem == OptionProblem::NO_DIR ? texts::kNoName : texts::kServeBadOption);
         con_write(word + "\n");

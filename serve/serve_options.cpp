@@ -72,9 +72,9 @@ OptionProblem parse_serve_options(int argc, const char* const* argv, ServeOption
     std::vector<const char*> run_argv{argv[0]};
     for (int i = 2; i < argc; ++i) run_argv.push_back(argv[i]);
     set_defaults(options.settings);
-    const int name = parse_arguments(options.settings, static_cast<int>(run_argv.size()), run_argv.data());
-    if (name != NAME_TAKEN) return OptionProblem::NO_DIR;
-    options.dir = std::string(options.settings.log_name);
+    const NameResult name = parse_arguments(options.settings, static_cast<int>(run_argv.size()), run_argv.data());
+    if (name != NameResult::TAKEN) return OptionProblem::NO_DIR;
+    options.dir = options.settings.log_name;
     while (options.dir.size() > 1 && options.dir.back() == '/') options.dir.pop_back();
 
     for (int i = 2; i < argc; ++i) {

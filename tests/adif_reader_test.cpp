@@ -24,12 +24,12 @@ protected:
         rig_.console.clear();
         set_defaults(rig_.settings);
         set_contest(rig_.settings, contest);
-        rig_.settings.show_counter = false;
+        rig_.settings.console.show_counter = false;
         dir_.write("log.adi", bytes);
         LogFile log;
         EXPECT_TRUE(log.open(dir_.file("log.adi").c_str()));
         EXPECT_EQ(detect_layout(log, rig_.settings), 0);
-        EXPECT_EQ(rig_.settings.log_format, format);
+        EXPECT_EQ(rig_.settings.log.format, format);
         CheckContext context = rig_.context();
         findings_ = std::make_unique<RunFindings>();
         context.findings = findings_.get();
@@ -357,7 +357,7 @@ TEST(DetectAdif, TheContentTellsIt) {
         set_defaults(settings);
         EXPECT_EQ(detect_layout(log, settings), c.result);
         if (c.result == 0) {
-            EXPECT_EQ(settings.log_format, c.format);
+            EXPECT_EQ(settings.log.format, c.format);
         }
     }
     EXPECT_STREQ(log_format_name(ADIF), "adif");

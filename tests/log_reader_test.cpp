@@ -167,7 +167,7 @@ TEST(DetectLayout, FirstLineLengthChoosesTheLayout) {
         Settings settings;
         set_defaults(settings);
         EXPECT_EQ(detect_layout(log, settings), c.result);
-        EXPECT_EQ(settings.wide_layout, c.wide);
+        EXPECT_EQ(settings.log.wide_layout, c.wide);
         // The first line is gone, its line feed too.
         std::string line;
         std::size_t length = 0;
@@ -325,7 +325,7 @@ const std::string kC = narrow("2110", "JA1CCC", "OS", "14", '1');
 
 class ReadLog : public ::testing::Test {
 protected:
-    ReadLog() { rig_.settings.show_counter = false; }
+    ReadLog() { rig_.settings.console.show_counter = false; }
 
     // Forgets the stations and counts of an earlier read.
     void start_over() {
@@ -407,7 +407,7 @@ TEST_F(ReadLog, WideLayoutTakesTheWideColumns) {
                              wide("2103", "JA1XYZ", "TK", "7", '1').substr(0, 70) + "\n" +
                              wide("2105", "JA1BBB", "KN", "10G", '1') + "\n";
     EXPECT_EQ(read(kWideHead + body), 0);
-    EXPECT_EQ(rig_.settings.wide_layout, 1);
+    EXPECT_EQ(rig_.settings.log.wide_layout, 1);
     EXPECT_EQ(rig_.counters.lines_read, 3);
     EXPECT_EQ(rig_.counters.qsos_accepted, 1);
     EXPECT_EQ(rig_.console,
@@ -417,7 +417,7 @@ TEST_F(ReadLog, WideLayoutTakesTheWideColumns) {
 
 TEST_F(ReadLog, CounterIsRewrittenAfterEachLine) {
     const std::string log = kNarrowHead + kA + "\n\n;\n";
-    rig_.settings.show_counter = 1;
+    rig_.settings.console.show_counter = 1;
     EXPECT_EQ(read(log), 0);
     EXPECT_EQ(rig_.console,
               "     1 Data read\r"
@@ -427,14 +427,14 @@ TEST_F(ReadLog, CounterIsRewrittenAfterEachLine) {
 
     // -! silences the counter but not the rejected lines.
     start_over();
-    rig_.settings.show_counter = 0;
+    rig_.settings.console.show_counter = 0;
     EXPECT_EQ(read(log), 0);
     EXPECT_EQ(rig_.counters.lines_read, 3);
     EXPECT_EQ(rig_.console, "time?? ====>     ,          ,  ,    , \n");
 }
 
 TEST_F(ReadLog, CounterGrowsPastFourDigits) {
-    rig_.settings.show_counter = 1;
+    rig_.settings.console.show_counter = 1;
     std::string body;
     for (int i = 0; i < 10000; ++i) body += ";\n";
     EXPECT_EQ(read(kNarrowHead + body), 0);

@@ -27,7 +27,7 @@ protected:
     // QSOs come an hour apart so that none is a duplicate by time.
     void work(const std::string& call, const std::vector<int>& bands, int area = 22) {
         for (int band : bands)
-            ASSERT_EQ(rig_.record(checked_qso(call, band, area, 60 * band, 1)), DONE);
+            ASSERT_EQ(rig_.record(checked_qso(call, band, area, 60 * band, 1)), CheckResult::DONE);
     }
 
     // Works count stations JA1AAA, JA1AAB, ... (one sort key, so they are

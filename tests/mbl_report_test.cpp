@@ -37,7 +37,7 @@ protected:
     // record_qso as the log does.
     void work(const std::string& call, int area, const std::vector<Qso>& qsos) {
         for (const Qso& q : qsos)
-            ASSERT_EQ(rig_.record(checked_qso(call, q.band, area, q.minutes, 1)), DONE);
+            ASSERT_EQ(rig_.record(checked_qso(call, q.band, area, q.minutes, 1)), CheckResult::DONE);
     }
 
     std::string report() {

@@ -147,7 +147,7 @@ TEST_F(MlsReport, KcjSampleWithDashes) {
 
 TEST_F(MlsReport, KcjSampleWithZeros) {
     fill_kcj_sample();
-    settings.show_zero = 1;
+    settings.reports.show_zero = 1;
     Expected e{KCJ, true, kKcjHead, 60, {
         {"SY", "  SY  " + name("SY") + "           0     2     2     3     4     0      11"},
         {"RM", "  RM  " + name("RM") + "           0     1     1     4     1     0       7"},
@@ -188,7 +188,7 @@ TEST_F(MlsReport, VuTable) {
 
 TEST_F(MlsReport, KcwaTableWithZeros) {
     contest(KCWA);
-    settings.show_zero = 1;
+    settings.reports.show_zero = 1;
     work(0, "MT", 1);
     work(1, "OG", 2);
     work(0, "KG", 1);

@@ -150,8 +150,8 @@ TEST_F(MmpReport, KcwaSampleWithEachSection) {
     work_hour_map(1, kKcwaHours7);
     for (const Case& c : cases) {
         SCOPED_TRACE("-MC " + std::to_string(c.band_list) + ", mode " + std::to_string(c.mode));
-        settings.mmp_band_list = c.band_list;
-        settings.mmp_mode = c.mode;
+        settings.reports.mmp_band_list = c.band_list;
+        settings.reports.mmp_mode = c.mode;
         EXPECT_EQ(write(), crlf(c.expected));
     }
 }
@@ -187,7 +187,7 @@ TEST_F(MmpReport, BandGroupOfTwentyThreeAndTwentyFourAreas) {
          "      : OC\n"
          "\n"},
     };
-    settings.mmp_band_list = 1;
+    settings.reports.mmp_band_list = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.worked);
         ASSERT_TRUE(make_tally(tally, kBandSlots, kAreaCount));
@@ -200,7 +200,7 @@ TEST_F(MmpReport, BandGroupOfTwentyThreeAndTwentyFourAreas) {
 // An area on every band heads the groups; empty groups are left out.
 TEST_F(MmpReport, GroupsSkipCountsWithoutAreas) {
     contest(KCJ);
-    settings.mmp_band_list = 1;
+    settings.reports.mmp_band_list = 1;
     for (int band = 0; band < 6; ++band) work(band, 70, 5);  // OC everywhere
     work(2, 0, 1);                                          // SY on 7 MHz only
     std::string expected = "Multi map\n\n" + kKcjHeader;
@@ -225,7 +225,7 @@ TEST_F(MmpReport, GroupsSkipCountsWithoutAreas) {
 // keep their dotted map row but get no hour map.
 TEST_F(MmpReport, KcjHourMapWrapsAtMidnight) {
     contest(KCJ);
-    settings.mmp_mode = MMP_HOUR_MAPS;
+    settings.reports.mmp_mode = MMP_HOUR_MAPS;
     work(0, 0, 3);    // SY at 00 o'clock
     work(0, 70, 23);  // OC at 20 o'clock
     std::string expected = "Multi map\n\n" + kKcjHeader + " 1.9 " + stars(71, {0, 70}) + "\n";
@@ -247,7 +247,7 @@ TEST_F(MmpReport, KcjHourMapWrapsAtMidnight) {
 // VU: 1200 MHz fills its title, 10 GHz is written with "Hz" and two blanks.
 TEST_F(MmpReport, VuHourMapTitles) {
     contest(VU);
-    settings.mmp_mode = MMP_HOUR_MAPS;
+    settings.reports.mmp_mode = MMP_HOUR_MAPS;
     work(3, 22, 0);   // TK on 1200 MHz at 21 o'clock
     work(6, 64, 17);  // ON on 10 GHz at 14 o'clock
     std::string expected = "Multi map\n\n" + kVuHeader;

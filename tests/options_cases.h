@@ -16,23 +16,28 @@
 inline std::string describe(const Settings& s) {
     std::ostringstream out;
     out << "band_offset=" << int(s.band_offset) << " flag_column=" << int(s.flag_column)
-        << " log_name=\"" << std::string(s.log_name, strnlen(s.log_name, sizeof s.log_name))
-        << "\" help=" << int(s.help_requested) << " wide=" << int(s.wide_layout)
-        << " min_bands=" << int(s.min_bands) << " band_count=" << int(s.band_count)
-        << " percent=" << int(s.show_percent) << " zero=" << int(s.show_zero)
-        << " band_list=" << int(s.mmp_band_list) << " mbc=" << int(s.write_mbc)
-        << " mbl=" << int(s.write_mbl) << " ifo=" << int(s.write_ifo)
-        << " tch=" << int(s.write_tch) << " mls=" << int(s.write_mls)
-        << " mmp=" << int(s.mmp_mode) << " ahr=" << int(s.ahr_order)
-        << " counter=" << int(s.show_counter) << " format=" << int(s.log_format)
-        << " bom=" << int(s.log_bom) << " jst=" << int(s.cabrillo_jst)
-        << " charset=" << int(s.console_charset) << " english=" << int(s.english)
-        << " japanese=" << int(s.japanese)
-        << " overwrite_all=" << int(s.overwrite_all) << " full_help=" << int(s.full_help_requested)
-        << " version=" << int(s.version_requested) << " json=" << int(s.write_json)
+        << " band_count=" << int(s.band_count) << " min_bands=" << int(s.min_bands)
         << " first_day_given=" << int(s.first_day_given) << " first_day=" << s.first_day
-        << " html=" << int(s.write_html) << " serve=" << int(s.serve)
-        << " rules_file=\"" << std::string(s.rules_file, strnlen(s.rules_file, sizeof s.rules_file)) << "\"";
+        << " log_name=\"" << s.log_name << "\""
+        << " rules_file=\"" << std::string(s.rules_file, strnlen(s.rules_file, sizeof s.rules_file)) << "\""
+        << " own_rules=" << (s.own_rules != nullptr) << " rules=" << (s.rules != nullptr);
+    const ReportChoice& r = s.reports;
+    out << " reports: mbc=" << int(r.write_mbc) << " mbl=" << int(r.write_mbl)
+        << " ifo=" << int(r.write_ifo) << " tch=" << int(r.write_tch) << " mls=" << int(r.write_mls)
+        << " mmp=" << int(r.mmp_mode) << " json=" << int(r.write_json) << " html=" << int(r.write_html)
+        << " percent=" << int(r.show_percent) << " zero=" << int(r.show_zero)
+        << " band_list=" << int(r.mmp_band_list) << " ahr=" << int(r.ahr_order)
+        << " overwrite_all=" << int(r.overwrite_all);
+    const ConsoleChoice& c = s.console;
+    out << " console: charset=" << int(c.charset) << " english=" << int(c.english)
+        << " japanese=" << int(c.japanese) << " counter=" << int(c.show_counter);
+    const LogFacts& l = s.log;
+    out << " log: format=" << int(l.format) << " wide=" << int(l.wide_layout) << " bom=" << int(l.bom)
+        << " utf8=" << int(l.utf8) << " jst=" << int(l.cabrillo_jst) << " headless=" << int(l.headless);
+    const RunMode& m = s.mode;
+    out << " mode: help=" << int(m.help_requested) << " full_help=" << int(m.full_help_requested)
+        << " version=" << int(m.version_requested) << " cross=" << int(m.cross_check)
+        << " serve=" << int(m.serve);
     return out.str();
 }
 
@@ -55,7 +60,7 @@ inline void kcwa(Settings& s) {
 
 struct ParseCase {
     std::vector<const char*> args;  // after the program's name
-    int result;
+    NameResult result;
     const char* log_name;
     std::function<void(Settings&)> change;
 };
@@ -70,7 +75,7 @@ inline void expect_parses(const std::vector<ParseCase>& cases) {
         SCOPED_TRACE(trace);
         Settings expected = defaults();
         c.change(expected);
-        std::strcpy(expected.log_name, c.log_name);
+        expected.log_name = c.log_name;
         Settings s = defaults();
         EXPECT_EQ(parse_arguments(s, static_cast<int>(argv.size()), argv.data()), c.result);
         EXPECT_EQ(describe(s), describe(expected));
@@ -84,14 +89,14 @@ inline void rules_file(Settings& s, const std::string& path) { std::strcpy(s.rul
 inline const std::string kLongRulesPath(kLogNameMax + 1, 'r');
 inline const std::string kLongRulesArg = "-RULES=" + kLongRulesPath;
 inline const std::vector<ParseCase> kRulesOptionCases = {
-    {{"-RULES=my.toml", "LOG"}, NAME_TAKEN, "LOG", [](Settings& s) { rules_file(s, "my.toml"); }},
-    {{"/rules=c:x.toml"}, NAME_NONE, "", [](Settings& s) { rules_file(s, "c:x.toml"); }},
-    {{"-RULES=a b/r.toml"}, NAME_NONE, "", [](Settings& s) { rules_file(s, "a b/r.toml"); }},
-    {{"-RULES=a.toml", "-RULES=b.toml"}, NAME_NONE, "", [](Settings& s) { rules_file(s, "a.toml"); }},
-    {{"-RULES=", "LOG"}, NAME_TAKEN, "LOG", [](Settings&) {}},
-    {{"-Rules=a.toml"}, NAME_NONE, "", [](Settings&) {}},
-    {{"--RULES=a.toml"}, NAME_NONE, "", [](Settings&) {}},
-    {{"-RULES"}, NAME_NONE, "", [](Settings&) {}},
-    {{kLongRulesArg.c_str()}, NAME_NONE, "",
+    {{"-RULES=my.toml", "LOG"}, NameResult::TAKEN, "LOG", [](Settings& s) { rules_file(s, "my.toml"); }},
+    {{"/rules=c:x.toml"}, NameResult::NONE, "", [](Settings& s) { rules_file(s, "c:x.toml"); }},
+    {{"-RULES=a b/r.toml"}, NameResult::NONE, "", [](Settings& s) { rules_file(s, "a b/r.toml"); }},
+    {{"-RULES=a.toml", "-RULES=b.toml"}, NameResult::NONE, "", [](Settings& s) { rules_file(s, "a.toml"); }},
+    {{"-RULES=", "LOG"}, NameResult::TAKEN, "LOG", [](Settings&) {}},
+    {{"-Rules=a.toml"}, NameResult::NONE, "", [](Settings&) {}},
+    {{"--RULES=a.toml"}, NameResult::NONE, "", [](Settings&) {}},
+    {{"-RULES"}, NameResult::NONE, "", [](Settings&) {}},
+    {{kLongRulesArg.c_str()}, NameResult::NONE, "",
      [](Settings& s) { rules_file(s, kLongRulesPath.substr(0, kLogNameMax)); }},
 };

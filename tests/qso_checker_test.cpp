@@ -216,85 +216,85 @@ struct LineCase {
 TEST(CheckLine, FirstFailingCheckNamesTheRejection) {
     const std::vector<LineCase> cases = {
         {"club station with every other field wrong", KCJ,
-         make_fields("2460", "JA1YAA    ", "tk", "50  ", "9"), REJECTED,
+         make_fields("2460", "JA1YAA    ", "tk", "50  ", "9"), CheckResult::REJECTED,
          "CLUB?? ====> 2460,JA1YAA    ,tk,50  ,9\n"},
-        {"special station", KCJ, make_fields("2101", "8J1ITU/1  ", "TK", "7   ", "1"), REJECTED,
+        {"special station", KCJ, make_fields("2101", "8J1ITU/1  ", "TK", "7   ", "1"), CheckResult::REJECTED,
          "CLUB?? ====> 2101,8J1ITU/1  ,TK,7   ,1\n"},
         {"bad time before bad area", KCJ, make_fields("2460", "JA1ABC    ", "tk", "7   ", "1"),
-         REJECTED, "time?? ====> 2460,JA1ABC    ,tk,7   ,1\n"},
-        {"short fields right-aligned", KCJ, make_fields("21", "JA1ABC", "T", "7", "1"), REJECTED,
+         CheckResult::REJECTED, "time?? ====> 2460,JA1ABC    ,tk,7   ,1\n"},
+        {"short fields right-aligned", KCJ, make_fields("21", "JA1ABC", "T", "7", "1"), CheckResult::REJECTED,
          "time?? ====>   21,    JA1ABC, T,   7,1\n"},
         {"outside the window before bad area", VU,
-         make_fields("1500", "JA1ABC    ", "tk", "7   ", "1"), REJECTED,
+         make_fields("1500", "JA1ABC    ", "tk", "7   ", "1"), CheckResult::REJECTED,
          "T.OVER ====> 1500,JA1ABC    ,tk,7   ,1\n"},
-        {"KCWA window", KCWA, make_fields("0959", "JA1ABC    ", "TK", "3.5 ", "1"), REJECTED,
+        {"KCWA window", KCWA, make_fields("0959", "JA1ABC    ", "TK", "3.5 ", "1"), CheckResult::REJECTED,
          "T.OVER ====> 0959,JA1ABC    ,TK,3.5 ,1\n"},
         {"continent from a Japanese station before bad band", KCJ,
-         make_fields("2101", "JA1ABC    ", "AS", "50  ", "1"), REJECTED,
+         make_fields("2101", "JA1ABC    ", "AS", "50  ", "1"), CheckResult::REJECTED,
          "kcj ?? ====> 2101,JA1ABC    ,AS,50  ,1\n"},
         {"domestic area from a foreign station", KCJ,
-         make_fields("2101", "K1ABC     ", "TK", "14  ", "5"), REJECTED,
+         make_fields("2101", "K1ABC     ", "TK", "14  ", "5"), CheckResult::REJECTED,
          "kcj ?? ====> 2101,K1ABC     ,TK,14  ,5\n"},
-        {"MT outside KCWA", KCJ, make_fields("2101", "JD1ABC    ", "MT", "7   ", "1"), REJECTED,
+        {"MT outside KCWA", KCJ, make_fields("2101", "JD1ABC    ", "MT", "7   ", "1"), CheckResult::REJECTED,
          "kcj ?? ====> 2101,JD1ABC    ,MT,7   ,1\n"},
         {"bad band before bad points", KCJ, make_fields("2101", "JA1ABC    ", "TK", "50  ", "0"),
-         REJECTED, "band?? ====> 2101,JA1ABC    ,TK,50  ,0\n"},
+         CheckResult::REJECTED, "band?? ====> 2101,JA1ABC    ,TK,50  ,0\n"},
         {"KCWA has no 14 MHz", KCWA, make_fields("1000", "JA1ABC    ", "TK", "14  ", "1"),
-         REJECTED, "band?? ====> 1000,JA1ABC    ,TK,14  ,1\n"},
+         CheckResult::REJECTED, "band?? ====> 1000,JA1ABC    ,TK,14  ,1\n"},
         {"one point from a foreign station", KCJ,
-         make_fields("2101", "K1ABC     ", "NA", "14  ", "1"), REJECTED,
+         make_fields("2101", "K1ABC     ", "NA", "14  ", "1"), CheckResult::REJECTED,
          "pts ?? ====> 2101,K1ABC     ,NA,14  ,1\n"},
         {"five points from a Japanese station", KCJ,
-         make_fields("2101", "JA1ABC    ", "TK", "14  ", "5"), REJECTED,
+         make_fields("2101", "JA1ABC    ", "TK", "14  ", "5"), CheckResult::REJECTED,
          "pts ?? ====> 2101,JA1ABC    ,TK,14  ,5\n"},
-        {"blank points", KCJ, make_fields("2101", "JA1ABC    ", "TK", "7   ", " "), REJECTED,
+        {"blank points", KCJ, make_fields("2101", "JA1ABC    ", "TK", "7   ", " "), CheckResult::REJECTED,
          "pts ?? ====> 2101,JA1ABC    ,TK,7   , \n"},
         {"no points character", KCJ, make_fields("2101", "JA1ABC    ", "TK", "7   ", ""),
-         REJECTED, "pts ?? ====> 2101,JA1ABC    ,TK,7   , \n"},
-        {"zero points", KCJ, make_fields("2101", "JA1ABC    ", "TK", "7   ", "0"), REJECTED,
+         CheckResult::REJECTED, "pts ?? ====> 2101,JA1ABC    ,TK,7   , \n"},
+        {"zero points", KCJ, make_fields("2101", "JA1ABC    ", "TK", "7   ", "0"), CheckResult::REJECTED,
          "0pts   ====> 2101,JA1ABC    ,TK,7   ,0\n"},
         {"zero points from a foreign station", KCJ,
-         make_fields("2101", "K1ABC     ", "NA", "7   ", "0"), REJECTED,
+         make_fields("2101", "K1ABC     ", "NA", "7   ", "0"), CheckResult::REJECTED,
          "0pts   ====> 2101,K1ABC     ,NA,7   ,0\n"},
-        {"blank call in KCJ", KCJ, make_fields("2101", "          ", "AS", "14  ", "5"), REJECTED,
+        {"blank call in KCJ", KCJ, make_fields("2101", "          ", "AS", "14  ", "5"), CheckResult::REJECTED,
          "call?? ====> 2101,          ,AS,14  ,5\n"},
         {"one slash for a call", KCJ, make_fields("2101", "    /     ", "NA", "7   ", "5"),
-         REJECTED, "call?? ====> 2101,    /     ,NA,7   ,5\n"},
-        {"slashes only", KCJ, make_fields("2101", "//////////", "OC", "14  ", "5"), REJECTED,
+         CheckResult::REJECTED, "call?? ====> 2101,    /     ,NA,7   ,5\n"},
+        {"slashes only", KCJ, make_fields("2101", "//////////", "OC", "14  ", "5"), CheckResult::REJECTED,
          "call?? ====> 2101,//////////,OC,14  ,5\n"},
         {"blank call with bad points keeps its earlier word", KCJ,
-         make_fields("2101", "          ", "AS", "14  ", "1"), REJECTED,
+         make_fields("2101", "          ", "AS", "14  ", "1"), CheckResult::REJECTED,
          "pts ?? ====> 2101,          ,AS,14  ,1\n"},
         {"blank call with zero points", KCJ, make_fields("2101", "          ", "AS", "14  ", "0"),
-         REJECTED, "0pts   ====> 2101,          ,AS,14  ,0\n"},
-        {"blank call in VU", VU, make_fields("2101", "          ", "TK", "50  ", "5"), REJECTED,
+         CheckResult::REJECTED, "0pts   ====> 2101,          ,AS,14  ,0\n"},
+        {"blank call in VU", VU, make_fields("2101", "          ", "TK", "50  ", "5"), CheckResult::REJECTED,
          "kcj ?? ====> 2101,          ,TK,50  ,5\n"},
         {"an exchange longer than a code", KCJ,
-         too_long(make_fields("2101", "JA1ABC    ", "TK", "7   ", "1"), false, true), REJECTED,
+         too_long(make_fields("2101", "JA1ABC    ", "TK", "7   ", "1"), false, true), CheckResult::REJECTED,
          "kcj ?? ====> 2101,JA1ABC    ,TK,7   ,1\n"},
         {"a call longer than the field", KCJ,
-         too_long(make_fields("2101", "JA1ABC/123", "TK", "7   ", "1"), true, false), REJECTED,
+         too_long(make_fields("2101", "JA1ABC/123", "TK", "7   ", "1"), true, false), CheckResult::REJECTED,
          "call?? ====> 2101,JA1ABC/123,TK,7   ,1\n"},
         {"a call too long, the exchange first", KCJ,
-         too_long(make_fields("2101", "JA1ABC/123", "TK", "7   ", "1"), true, true), REJECTED,
+         too_long(make_fields("2101", "JA1ABC/123", "TK", "7   ", "1"), true, true), CheckResult::REJECTED,
          "kcj ?? ====> 2101,JA1ABC/123,TK,7   ,1\n"},
-        {"Japanese station", KCJ, make_fields("2101", "JA1ABC    ", "TK", "7   ", "1"), DONE, ""},
-        {"foreign station", KCJ, make_fields("0000", "K1ABC     ", "NA", "28  ", "5"), DONE, ""},
-        {"MT in KCWA", KCWA, make_fields("1959", "JD1ABC    ", "MT", "7   ", "1"), DONE, ""},
-        {"10 GHz in VU", VU, make_fields("1459", "JA1ABC    ", "TK", "10 G", "1"), DONE, ""},
+        {"Japanese station", KCJ, make_fields("2101", "JA1ABC    ", "TK", "7   ", "1"), CheckResult::DONE, ""},
+        {"foreign station", KCJ, make_fields("0000", "K1ABC     ", "NA", "28  ", "5"), CheckResult::DONE, ""},
+        {"MT in KCWA", KCWA, make_fields("1959", "JD1ABC    ", "MT", "7   ", "1"), CheckResult::DONE, ""},
+        {"10 GHz in VU", VU, make_fields("1459", "JA1ABC    ", "TK", "10 G", "1"), CheckResult::DONE, ""},
     };
     for (const LineCase& c : cases) {
         SCOPED_TRACE(c.name);
         auto run = std::make_unique<RunRig>(c.variant);
         EXPECT_EQ(run->check(c.fields), c.result);
         EXPECT_EQ(run->console, c.console);
-        const std::size_t stations = c.result == DONE ? 1 : 0;
+        const std::size_t stations = c.result == CheckResult::DONE ? 1 : 0;
         EXPECT_EQ(run->stations.order().size(), stations);
         EXPECT_EQ(run->counters.qsos_accepted, static_cast<std::int16_t>(stations));
         EXPECT_EQ(run->counters.lines_read, 0);
         int tallied = 0;
         for (const BandStats& stats : run->tally.band_stats) tallied += stats.qsos + stats.points;
-        EXPECT_EQ(tallied, c.result == DONE ? 1 + (c.fields.points[0] - '0') : 0);
+        EXPECT_EQ(tallied, c.result == CheckResult::DONE ? 1 + (c.fields.points[0] - '0') : 0);
     }
 }
 
@@ -313,7 +313,7 @@ TEST(CheckLine, AcceptedLineReachesTheStationAndTallies) {
     for (const Accepted& c : cases) {
         SCOPED_TRACE(c.base);
         auto run = std::make_unique<RunRig>(KCJ);
-        ASSERT_EQ(run->check(c.fields), DONE);
+        ASSERT_EQ(run->check(c.fields), CheckResult::DONE);
         ASSERT_EQ(run->stations.order().size(), 1u);
         const StationRecord& record = **run->stations.order().begin();
         EXPECT_STREQ(record.logged_call, c.fields.call);
@@ -335,7 +335,7 @@ TEST(CheckLine, NoMemoryForTheStationIsPassedOn) {
         HeapLimit no_memory(0);
         return run->check(make_fields("2101", "JA1ABC    ", "TK", "7   ", "1"));
     }();
-    EXPECT_EQ(result, OUT_OF_MEMORY);
+    EXPECT_EQ(result, CheckResult::OUT_OF_MEMORY);
     EXPECT_EQ(run->console, "");
     EXPECT_TRUE(run->stations.order().empty());
     EXPECT_EQ(run->counters.qsos_accepted, 0);

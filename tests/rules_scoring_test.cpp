@@ -302,8 +302,8 @@ TEST(RulesCrossCheck, OnlyConfirmedQsosCount) {
     set_defaults(settings);
     apply_option(settings, "-Y");
     apply_option(settings, "-!");
-    settings.cross_check = true;
-    std::strcpy(settings.log_name, dir.file("contest").c_str());
+    settings.mode.cross_check = true;
+    settings.log_name = dir.file("contest");
     set_rules(settings, kcj_2021());
     std::string console;
     {

@@ -108,8 +108,8 @@ protected:
             call += static_cast<char>('A' + i / 10 % 26);
             call += static_cast<char>('A' + i / 260 % 26);
             const int area = i % 7 ? kTK : kNA;
-            if (work(call, i % 6, area) != DONE) return "not taken: " + call;
-            if (i % 3 == 0 && work(call, (i + 1) % 6, area) != DONE) return "not taken again: " + call;
+            if (work(call, i % 6, area) != CheckResult::DONE) return "not taken: " + call;
+            if (i % 3 == 0 && work(call, (i + 1) % 6, area) != CheckResult::DONE) return "not taken again: " + call;
         }
         return order();
     }
@@ -149,19 +149,19 @@ TEST_F(Stations, ListIsSortedAfterEveryQso) {
         SCOPED_TRACE(o.ahr);
         rig_.forget_stations();
         rig_.counters = RunCounters{};
-        rig_.settings.ahr_order = o.ahr;
+        rig_.settings.reports.ahr_order = o.ahr;
 
-        for (const char* call : {"K1ABC", "W1AW", "DL1AA"}) ASSERT_EQ(work(call, 0, kNA), DONE);
+        for (const char* call : {"K1ABC", "W1AW", "DL1AA"}) ASSERT_EQ(work(call, 0, kNA), CheckResult::DONE);
         for (const char* call : {"JA0AA", "JA1ABD", "JA1ABC", "JR1AAA", "JA2AA", "JH1AAA",
                                  "7K3ABC", "JG1AAA", "7J1AAA", "JA1AB", "JA9AAA"})
-            ASSERT_EQ(work(call, 0, kTK), DONE);
+            ASSERT_EQ(work(call, 0, kTK), CheckResult::DONE);
         // A second band takes JA9AAA ahead of everyone; a third band for
         // a foreign station takes it ahead of JA9AAA.
-        ASSERT_EQ(work("JA9AAA", 1, kTK, 60), DONE);
+        ASSERT_EQ(work("JA9AAA", 1, kTK, 60), CheckResult::DONE);
         EXPECT_EQ(order(), std::string("JA9AAA:2 ") + o.one_band);
-        ASSERT_EQ(work("W1AW", 1, kNA, 60), DONE);
-        ASSERT_EQ(work("W1AW", 2, kNA, 120), DONE);
-        ASSERT_EQ(work("JA2AA", 3, kTK, 180), DONE);
+        ASSERT_EQ(work("W1AW", 1, kNA, 60), CheckResult::DONE);
+        ASSERT_EQ(work("W1AW", 2, kNA, 120), CheckResult::DONE);
+        ASSERT_EQ(work("JA2AA", 3, kTK, 180), CheckResult::DONE);
         std::string one_band = o.one_band;
         one_band.erase(one_band.find("JA2AA:1 "), 8);
         one_band.erase(one_band.find("W1AW:1 "), 7);
@@ -175,11 +175,11 @@ TEST_F(Stations, ListIsSortedAfterEveryQso) {
 // The .mbc and .mbl read only the stations with enough bands: the head of
 // the whole order, made again when the threshold or a station changes.
 TEST_F(Stations, HeadOfTheOrderHoldsTheStationsWithEnoughBands) {
-    ASSERT_EQ(work("JA1ABC", 0, kTK), DONE);
-    for (int band : {0, 1, 2}) ASSERT_EQ(work("W1AW", band, kNA, 60 * band), DONE);
-    for (int band : {0, 3}) ASSERT_EQ(work("JA9AAA", band, kTK, 60 * band), DONE);
-    ASSERT_EQ(work("JA1AB", 4, kTK), DONE);
-    for (int band : {2, 1}) ASSERT_EQ(work("JA2AA", band, kTK, 60 * band), DONE);
+    ASSERT_EQ(work("JA1ABC", 0, kTK), CheckResult::DONE);
+    for (int band : {0, 1, 2}) ASSERT_EQ(work("W1AW", band, kNA, 60 * band), CheckResult::DONE);
+    for (int band : {0, 3}) ASSERT_EQ(work("JA9AAA", band, kTK, 60 * band), CheckResult::DONE);
+    ASSERT_EQ(work("JA1AB", 4, kTK), CheckResult::DONE);
+    for (int band : {2, 1}) ASSERT_EQ(work("JA2AA", band, kTK, 60 * band), CheckResult::DONE);
 
     const std::vector<std::pair<int, std::string>> heads = {
         {2, "W1AW:3 JA2AA:2 JA9AAA:2 "},
@@ -195,7 +195,7 @@ TEST_F(Stations, HeadOfTheOrderHoldsTheStationsWithEnoughBands) {
         EXPECT_EQ(rig_.stations.order(min_bands).size(), static_cast<std::size_t>(std::count(head.begin(), head.end(), ' ')));
     }
     // A second band for JA1ABC puts it into the head, first by its key.
-    ASSERT_EQ(work("JA1ABC", 5, kTK, 300), DONE);
+    ASSERT_EQ(work("JA1ABC", 5, kTK, 300), CheckResult::DONE);
     EXPECT_EQ(order(2), "W1AW:3 JA1ABC:2 JA2AA:2 JA9AAA:2 ");
     EXPECT_EQ(order(), "W1AW:3 JA1ABC:2 JA2AA:2 JA9AAA:2 JA1AB:1 ");
     // Records by number are in the order they were made.
@@ -204,7 +204,7 @@ TEST_F(Stations, HeadOfTheOrderHoldsTheStationsWithEnoughBands) {
     EXPECT_EQ(made, "JA1ABC W1AW JA9AAA JA1AB JA2AA ");
 }
 TEST_F(Stations, DuplicatePrintsOnlyItsNoticeAndChangesNothing) {
-    ASSERT_EQ(work("JA1ABC    ", 2, kTK, 10), DONE);
+    ASSERT_EQ(work("JA1ABC    ", 2, kTK, 10), CheckResult::DONE);
     const RunCounters counters = rig_.counters;
     const BandStats stats = rig_.tally.band_stats[2];
     const TimeChart chart = rig_.tally.band_charts[2];
@@ -219,7 +219,7 @@ TEST_F(Stations, DuplicatePrintsOnlyItsNoticeAndChangesNothing) {
     std::memcpy(fields.band, "7   ", 5);
     std::memcpy(fields.points, "1", 2);
     // Another call text and another area: still only the duplicate notice.
-    EXPECT_EQ(work("JA1ABC/1  ", 2, kKN, 100, fields), DONE);
+    EXPECT_EQ(work("JA1ABC/1  ", 2, kKN, 100, fields), CheckResult::DONE);
     EXPECT_EQ(rig_.console, "DUPE!! ====> 2241,JA1ABC/1  ,KN,7   ,1\n");
 
     EXPECT_EQ(rig_.counters.qsos_accepted, counters.qsos_accepted);
@@ -237,7 +237,7 @@ TEST_F(Stations, DuplicatePrintsOnlyItsNoticeAndChangesNothing) {
 
     // Another band with the same station is no duplicate.
     rig_.console.clear();
-    EXPECT_EQ(work("JA1ABC    ", 3, kTK, 20), DONE);
+    EXPECT_EQ(work("JA1ABC    ", 3, kTK, 20), CheckResult::DONE);
     EXPECT_EQ(rig_.console, "");
     EXPECT_EQ(rig_.counters.qsos_accepted, 2);
     EXPECT_EQ(station("JA1ABC").bands, 2);
@@ -263,8 +263,8 @@ TEST_F(Stations, ADupeGivesTheLineOfTheQsoItRepeats) {
         for (int k = 0; k < 4; ++k, i /= 26) call += static_cast<char>('A' + i % 26);
         return call;
     };
-    for (int i = 0; i < kMany; ++i) ASSERT_EQ(work_on(10 + i, call_of(i), i % 6), DONE);
-    ASSERT_EQ(work_on(50001, "JA9XYZ", 3), DONE);
+    for (int i = 0; i < kMany; ++i) ASSERT_EQ(work_on(10 + i, call_of(i), i % 6), CheckResult::DONE);
+    ASSERT_EQ(work_on(50001, "JA9XYZ", 3), CheckResult::DONE);
     ASSERT_EQ(rejections(findings).size(), 0u);
 
     struct Dupe {
@@ -281,7 +281,7 @@ TEST_F(Stations, ADupeGivesTheLineOfTheQsoItRepeats) {
         {50006, call_of(32768), 32768 % 6, 10 + 32768},
         {50007, "JA9XYZ", 3, 50001},  // a second dupe of the same QSO
     };
-    for (const Dupe& d : dupes) ASSERT_EQ(work_on(d.line, d.call, d.band), DONE) << d.call;
+    for (const Dupe& d : dupes) ASSERT_EQ(work_on(d.line, d.call, d.band), CheckResult::DONE) << d.call;
     const std::vector<RunFindings::Finding> kept = rejections(findings);
     ASSERT_EQ(kept.size(), dupes.size());
     for (std::size_t i = 0; i < dupes.size(); ++i) {
@@ -306,7 +306,7 @@ TEST_F(Stations, WithoutFirstLinesADupeGivesNone) {
     CaptureConsole out(rig_.console);
     for (std::uint32_t line : {4u, 9u}) {
         context.line_number = line;
-        ASSERT_EQ(record_qso(checked_qso("JA1ABC", 2, kTK, 0, 1), QsoFields{}, context), DONE);
+        ASSERT_EQ(record_qso(checked_qso("JA1ABC", 2, kTK, 0, 1), QsoFields{}, context), CheckResult::DONE);
     }
     EXPECT_EQ(rig_.stations.first_lines(0), nullptr);
     const std::vector<RunFindings::Finding> kept = rejections(findings);
@@ -357,9 +357,9 @@ TEST_F(Stations, MismatchWarningsAndTheFirstQsoIsKept) {
         ASSERT_TRUE(make_tally(rig_.tally, kBandSlots, kAreaCount));
         set_contest(rig_.settings, c.contest);
 
-        ASSERT_EQ(work(c.first.call, c.first.band, c.first.area), DONE);
+        ASSERT_EQ(work(c.first.call, c.first.band, c.first.area), CheckResult::DONE);
         EXPECT_EQ(rig_.console, "");
-        ASSERT_EQ(work(c.second.call, c.second.band, c.second.area, 60), DONE);
+        ASSERT_EQ(work(c.second.call, c.second.band, c.second.area, 60), CheckResult::DONE);
         EXPECT_EQ(rig_.console, c.console);
         rig_.console.clear();
 
@@ -394,17 +394,17 @@ TEST_F(Stations, HitOnceEnoughBandsAreWorked) {
         rig_.forget_stations();
         rig_.settings.min_bands = static_cast<std::uint8_t>(c.min_bands);
         for (std::size_t i = 0; i < c.bands.size(); ++i) {
-            ASSERT_EQ(work("JA1ABC    ", c.bands[i], kTK, static_cast<int>(10 * i)), DONE);
+            ASSERT_EQ(work("JA1ABC    ", c.bands[i], kTK, static_cast<int>(10 * i)), CheckResult::DONE);
             EXPECT_EQ(station("JA1ABC").hit, c.hit_after[i]) << "after QSO " << i;
         }
     }
 }
 
 TEST_F(Stations, NoMemoryForANewRecordLeavesEverythingAsItWas) {
-    ASSERT_EQ(work("JA1ABC    ", 0, kTK), DONE);
+    ASSERT_EQ(work("JA1ABC    ", 0, kTK), CheckResult::DONE);
     {
         HeapLimit no_memory(0);
-        EXPECT_EQ(work("JA1XYZ    ", 0, kTK, 10), OUT_OF_MEMORY);
+        EXPECT_EQ(work("JA1XYZ    ", 0, kTK, 10), CheckResult::OUT_OF_MEMORY);
         EXPECT_EQ(rig_.console, "");
         EXPECT_EQ(order(), "JA1ABC:1 ");
         EXPECT_EQ(rig_.counters.stations_confirmed, 1);
@@ -412,11 +412,11 @@ TEST_F(Stations, NoMemoryForANewRecordLeavesEverythingAsItWas) {
         EXPECT_EQ(rig_.tally.band_stats[0].qsos, 1);
         EXPECT_EQ(qsos_with(rig_.tally, 0, kTK), 1);
         // A known station needs no memory, not even for its duplicate.
-        EXPECT_EQ(work("JA1ABC    ", 1, kTK, 20), DONE);
-        EXPECT_EQ(work("JA1ABC    ", 1, kTK, 30), DONE);
+        EXPECT_EQ(work("JA1ABC    ", 1, kTK, 20), CheckResult::DONE);
+        EXPECT_EQ(work("JA1ABC    ", 1, kTK, 30), CheckResult::DONE);
     }
     EXPECT_EQ(order(), "JA1ABC:2 ");
-    EXPECT_EQ(work("JA1XYZ    ", 0, kTK, 10), DONE);
+    EXPECT_EQ(work("JA1XYZ    ", 0, kTK, 10), CheckResult::DONE);
     EXPECT_EQ(order(), "JA1ABC:2 JA1XYZ:1 ");
 }
 
@@ -437,15 +437,15 @@ TEST_F(Stations, ManyStationsAreFoundAndOrderedAsTheRuleSays) {
     // Bytes above 127 sort after every letter, as unsigned bytes do.
     calls.push_back("JA1AB\x82\xa0");
     calls.push_back("JA1ABZ");
-    rig_.settings.ahr_order = true;
+    rig_.settings.reports.ahr_order = true;
     // Worked in a scrambled order (7919 is a prime that does not divide the
     // number of calls).
     for (std::size_t n = 0; n < calls.size(); ++n) {
         const std::size_t i = n * 7919 % calls.size();
-        ASSERT_EQ(work(calls[i], static_cast<int>(i % 6), kTK), DONE) << calls[i];
+        ASSERT_EQ(work(calls[i], static_cast<int>(i % 6), kTK), CheckResult::DONE) << calls[i];
         // Some stations on more bands, so that bands lead the order.
         for (int more = 1; more <= static_cast<int>(i % 4 == 0 ? i % 3 : 0); ++more)
-            ASSERT_EQ(work(calls[i], static_cast<int>((i + more) % 6), kTK), DONE);
+            ASSERT_EQ(work(calls[i], static_cast<int>((i + more) % 6), kTK), CheckResult::DONE);
         // The order read now and then while the list grows: the index grows
         // after the sort has borrowed its slots and used the order's room.
         if (n % 1000 == 999) {
@@ -493,9 +493,9 @@ TEST_F(Stations, LongRunsOfASharedHeadKeepThePlainOrder) {
     std::sort(calls.begin(), calls.end());
     calls.erase(std::unique(calls.begin(), calls.end()), calls.end());
     for (std::size_t n = calls.size(); n-- > 0;) {
-        ASSERT_EQ(work(calls[n], 0, kTK), DONE) << calls[n];
+        ASSERT_EQ(work(calls[n], 0, kTK), CheckResult::DONE) << calls[n];
         if (n % 3 == 0) {
-            ASSERT_EQ(work(calls[n], 1, kTK), DONE) << calls[n];
+            ASSERT_EQ(work(calls[n], 1, kTK), CheckResult::DONE) << calls[n];
         }
     }
 
@@ -547,15 +547,15 @@ TEST_F(Stations, AClearedListTakesTheNextLogAsANewOneDoes) {
 }
 
 TEST_F(Stations, AMovedListLeavesAnEmptyOne) {
-    ASSERT_EQ(work("JA1ABC", 0, kTK), DONE);
-    ASSERT_EQ(work("JA2ABC", 0, kTK), DONE);
+    ASSERT_EQ(work("JA1ABC", 0, kTK), CheckResult::DONE);
+    ASSERT_EQ(work("JA2ABC", 0, kTK), CheckResult::DONE);
     StationList moved = std::move(rig_.stations);
     EXPECT_EQ(order(), "");
     EXPECT_EQ(rig_.stations.find("JA1ABC"), nullptr);
     ASSERT_NE(moved.find("JA2ABC"), nullptr);
     EXPECT_EQ(moved.order().size(), 2u);
     // The emptied list takes new stations as a fresh one does.
-    ASSERT_EQ(work("JA3ABC", 1, kTK), DONE);
+    ASSERT_EQ(work("JA3ABC", 1, kTK), CheckResult::DONE);
     EXPECT_EQ(order(), "JA3ABC:1 ");
 }
 

@@ -539,11 +539,11 @@ TEST(DetectFormat, FirstLineChoosesTheReader) {
         Settings settings;
         EXPECT_EQ(detect_in(dir, c.first_line + "\r\nrest\n", log, settings), c.result);
         if (c.result == 0) {
-            EXPECT_EQ(settings.log_format, c.format);
+            EXPECT_EQ(settings.log.format, c.format);
         }
-        EXPECT_EQ(settings.wide_layout, c.wide);
-        EXPECT_EQ(settings.log_bom, c.bom);
-        EXPECT_EQ(settings.log_utf8, c.utf8);
+        EXPECT_EQ(settings.log.wide_layout, c.wide);
+        EXPECT_EQ(settings.log.bom, c.bom);
+        EXPECT_EQ(settings.log.utf8, c.utf8);
     }
 }
 
@@ -560,7 +560,7 @@ TEST(LogFormatName, TheNamesReportsUse) {
 
 class ReadTextLog : public ::testing::Test {
 protected:
-    ReadTextLog() { rig_.settings.show_counter = false; }
+    ReadTextLog() { rig_.settings.console.show_counter = false; }
 
     // The log read with the defaults, the contest and the options given.
     int read(const std::string& bytes, ContestVariant contest = KCJ,
@@ -573,7 +573,7 @@ protected:
         std::vector<const char*> argv = {"talloga"};
         argv.insert(argv.end(), options.begin(), options.end());
         parse_arguments(rig_.settings, static_cast<int>(argv.size()), argv.data());
-        rig_.settings.show_counter = false;
+        rig_.settings.console.show_counter = false;
         dir_.write("log.txt", bytes);
         LogFile log;
         EXPECT_TRUE(log.open(dir_.file("log.txt").c_str()));
@@ -657,7 +657,7 @@ TEST_F(ReadTextLog, JarlSheetWithAFixedColumnBody) {
                             "\n" +
                             "\n</LOGSHEET>\n";
     EXPECT_EQ(read(log), 0);
-    EXPECT_EQ(rig_.settings.log_format, JARL_R1);
+    EXPECT_EQ(rig_.settings.log.format, JARL_R1);
     // The comment counts, as in a fixed-column log, and so does the empty line.
     EXPECT_EQ(rig_.counters.lines_read, 4);
     EXPECT_EQ(rig_.counters.qsos_accepted, 1);
@@ -735,7 +735,7 @@ TEST_F(ReadTextLog, CabrilloAfterMailTextWithItsHeaderLast) {
                             "CLAIMED-SCORE: 4\r\n"
                             "END-OF-LOG:\r\n";
     EXPECT_EQ(read(log), 0);
-    EXPECT_EQ(rig_.settings.log_format, CABRILLO);
+    EXPECT_EQ(rig_.settings.log.format, CABRILLO);
     EXPECT_EQ(rig_.counters.lines_read, 2);
     EXPECT_EQ(rig_.counters.qsos_accepted, 2);
     EXPECT_EQ(rig_.console, "");
@@ -1185,8 +1185,8 @@ TEST(DetectFormat, BodiesWithoutTheirHeader) {
         Settings settings;
         EXPECT_EQ(detect_in(dir, c.first_line + "\r\n" + c.rest, log, settings), c.result);
         if (c.result == 0) {
-            EXPECT_EQ(settings.log_format, c.format);
-            EXPECT_EQ(settings.log_headless, c.format == JARL_R2 || c.format == ZLOG_ALL || c.format == CABRILLO);
+            EXPECT_EQ(settings.log.format, c.format);
+            EXPECT_EQ(settings.log.headless, c.format == JARL_R2 || c.format == ZLOG_ALL || c.format == CABRILLO);
         }
         // Whatever the format, the log is left after its first line.
         EXPECT_EQ(log.line_number(), 1u);
@@ -1203,7 +1203,7 @@ TEST_F(ReadTextLog, JarlRowsWithoutTheSheets) {
                             "2024-08-17 21:15 21 CW JA1CCC 599 KN 599 OS\r\n" +
                             zlog_row("2024/08/17 21:20", "JA1DDD", "KN", "AC", "28", "1") + "\r\n";
     EXPECT_EQ(read(log), 0);
-    EXPECT_EQ(rig_.settings.log_format, JARL_R2);
+    EXPECT_EQ(rig_.settings.log.format, JARL_R2);
     EXPECT_EQ(rig_.counters.lines_read, 4);
     EXPECT_EQ(rig_.counters.qsos_accepted, 3);
     EXPECT_EQ(rig_.counters.score_claimed, 0);
@@ -1226,7 +1226,7 @@ TEST_F(ReadTextLog, CabrilloQsoLinesWithoutTheirHeader) {
                             "QSO:  7012 CW 2024-08-17 1206 JA1ZZZ 599 TK JA1ABC 599 KN\n"
                             "QSO: 14012 CW 2024-08-17 1207 JA1ZZZ 599 TK JA1BBB 599\n";
     EXPECT_EQ(read(log), 0);
-    EXPECT_EQ(rig_.settings.log_format, CABRILLO);
+    EXPECT_EQ(rig_.settings.log.format, CABRILLO);
     EXPECT_EQ(rig_.counters.lines_read, 3);
     EXPECT_EQ(rig_.counters.qsos_accepted, 1);
     EXPECT_EQ(rig_.console,
