@@ -7,7 +7,9 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <vector>
 
+#include "contest.h"
 #include "cross.h"
 #include "platform.h"
 #include "read.h"
@@ -170,6 +172,7 @@ ReadOutcome read_once(const CrossRun& run, CrossLog& log, Settings& settings, Lo
     if (read == kWrongFormat) return refuse(log, texts::kBadFormat, false);
     if (read != 0) return refuse(log, texts::kNoMemory, false);
     log.stated_score = counters.score_claimed ? counters.claimed_score : -1;
+    log.year = counters.dated ? year_of_day(counters.start_day) : 0;
     return READ_DONE;
 }
 
@@ -307,6 +310,13 @@ void read_cross_logs(CrossRun& run, void (*show_progress)(const CrossRun& run, s
         }
     });
     if (show_progress) show_progress(run, run.logs.size());
+}
+
+int cross_rules_year(const CrossRun& run) {
+    std::vector<int> years;
+    for (const CrossLog& log : run.logs)
+        if (log.status == LOG_USED) years.push_back(log.year);
+    return sponsor_rules_year(run.settings, years);
 }
 
 void choose_cross_logs(CrossRun& run) {

@@ -2,6 +2,8 @@
 // summary and the result files.
 #include <string>
 
+#include "check.h"
+#include "contest.h"
 #include "cross.h"
 #include "platform.h"
 #include "text_format.h"
@@ -91,6 +93,11 @@ std::string results_folder(const std::string& dir) {
     return full.empty() ? dir + "-results" : full + "-results";
 }
 
+// The original rules stay the tables' own record, made before the run.
+void follow_rules(Settings& settings, const ContestRules& rules) {
+    if (settings.own_rules || rules.first_year != 0) set_rules(settings, rules);
+}
+
 }  // namespace
 
 int run_cross_check(Settings& settings) {
@@ -104,7 +111,20 @@ int run_cross_check(Settings& settings) {
         return end_early(run.results_dir, texts::kCrossNotFolder);
     const bool progress = settings.console.show_counter && stdout_is_terminal();
     g_progress = Progress{};
+    // One era for the whole run. A committee's file, or -DATE='s year, says
+    // it before any log is read; else the logs are read under the original
+    // rules, and again under the era most dated logs fall in where that is
+    // another.
+    const bool era_given = settings.own_rules || settings.first_day_given;
+    if (era_given) follow_rules(settings, applied_rules(settings, settings.first_day_given ? year_of_day(settings.first_day) : 0));
     read_cross_logs(run, progress ? show_progress : nullptr);
+    if (!era_given) {
+        const ContestRules& era = applied_rules(settings, cross_rules_year(run));
+        if (era.first_year != 0) {
+            follow_rules(settings, era);
+            read_cross_logs(run, progress ? show_progress : nullptr);
+        }
+    }
     if (progress) show_matching(run);
     choose_cross_logs(run);
     match_cross_logs(run);

@@ -98,6 +98,7 @@ struct CrossLog {
     int sent_area = kNone;  // own sent exchange, stated or from what others received
     bool sent_stated = false;
     int offset = 0;  // minutes its clock runs ahead
+    int year = 0;    // of the contest day its own dates give (or -DATE='s); 0 for a log without dates
     int replaced_by = -1;
     std::vector<CrossQso> qsos;
     std::string texts;  // every QSO line as read
@@ -165,6 +166,9 @@ bool list_cross_logs(CrossRun& run);
 // Reads every log listed as a single run would read and check it, without a
 // word on the console; show_progress is called after each file.
 void read_cross_logs(CrossRun& run, void (*show_progress)(const CrossRun& run, std::size_t done));
+// The year that chooses the era of the whole run, from the years of the
+// logs read: sponsor_rules_year's.
+int cross_rules_year(const CrossRun& run);
 // Of two or more files for one station, the later (modification time, then
 // more QSOs, then the later name) is used and the others are replaced.
 void choose_cross_logs(CrossRun& run);

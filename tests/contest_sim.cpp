@@ -1,11 +1,14 @@
 // A whole contest with known truth, for measuring the cross-check.
 //
 //   contest_sim write DIR TRUTH [--seed N] [--stations N] [--lines N]
-//                     [--calls usual|close]
+//                     [--calls usual|close] [--rules original|2021]
 //       writes every log that the entrants send into DIR, and what really
 //       happened into the JSON file TRUTH (keep it outside DIR); --lines
 //       sets the QSO lines of a log on average (100); --calls close gives
 //       every station about 45 others whose calls are one edit from its own;
+//       --rules 2021 holds the contest in 2026 under the rules from 2021
+//       (foreign stations send their CQ zone, also to each other, and only
+//       confirmed QSOs count), else in 2020 under the original ones;
 //   contest_sim score TRUTH RESULTS [--check]
 //       compares a cross-check's results.json with the truth and prints the
 //       figures; --check makes a figure below its goal fail the run.
@@ -13,7 +16,7 @@
 // The contest is the KCJ contest. Stations, their areas, calls, clocks and
 // mistakes all come from the seed, so a seed always gives the same contest.
 // The areas, bands and the contest's window come from the program's own
-// tables.
+// tables; the zones and points of the rules from 2021 are the simulator's.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -90,6 +93,29 @@ struct Record {
 
 const ContestRecord& kcj() { return contest_record(KCJ); }
 
+// The rules the contest is held under, as the simulator plays them.
+struct ContestEra {
+    const char* name;     // as --rules gives it
+    int year;             // the contest begins on 15 August of it
+    bool zones;           // foreign stations send their CQ zone ("05"), and work each other
+    bool confirmed_only;  // a final score counts only QSOs that the other's log holds
+    long mtime;           // the logs' file times begin here, after the contest
+};
+const ContestEra kEras[] = {
+    {"original", 2020, false, false, 1597700000},
+    {"2021", 2026, true, true, 1786800000},
+};
+const ContestEra* g_era = &kEras[0];
+
+// The zones of the rules from 2021: "01" to "40".
+std::vector<std::string> zone_codes() {
+    std::vector<std::string> codes;
+    for (int zone = 1; zone <= 40; ++zone) codes.push_back((zone < 10 ? "0" : "") + std::to_string(zone));
+    return codes;
+}
+
+bool is_zone(const std::string& code) { return !code.empty() && code[0] >= '0' && code[0] <= '9'; }
+
 // The truth is the simulator's own: a station is its call without the
 // portable designator (every call it writes is CALL or CALL/N), and the
 // club calls of the rules are 8J to 8N, and of JA-JS or 7J-7N the five
@@ -150,12 +176,12 @@ std::string clock_text(int contest_minute, bool utc, bool colon) {
     return text;
 }
 
-// The calendar day of a contest minute: the contest starts on 2026-08-15.
+// The calendar day of a contest minute: the contest starts on 15 August.
 std::string date_text(int contest_minute, bool utc, char separator) {
     const int from_midnight = contest_minute + 60 * kcj().first_hour + (utc ? -9 * 60 : 0);
     const int day = 15 + (from_midnight >= kMinutesPerDay ? 1 : 0) - (from_midnight < 0 ? 1 : 0);
     char text[12];
-    std::snprintf(text, sizeof text, "2026%c08%c%02d", separator, separator, day);
+    std::snprintf(text, sizeof text, "%04d%c08%c%02d", g_era->year % 10000, separator, separator, day);
     return text;
 }
 
@@ -169,8 +195,15 @@ std::string right_aligned(const std::string& text, std::size_t width) {
 
 const char* band_name(int band) { return kBandTable[kcj().band_offset + band].log_name; }
 long band_khz(int band) { return kBandTable[kcj().band_offset + band].low_khz + 25; }
-const char* points_of(const std::string& area) {
-    return kAreaTable[find_area_code(area.c_str())].flags[KCJ] == AREA_CONTINENT ? "5" : "1";
+// The points of a QSO: from 2021 1 with a station of the entrant's own
+// class (Japanese or foreign) and 2 with one of the other; before, 5 with a
+// foreign station and 1 with a Japanese one.
+int points_of(const Station& entrant, const std::string& area) {
+    if (g_era->zones) return entrant.foreign == is_zone(area) ? 1 : 2;
+    return kAreaTable[find_area_code(area.c_str())].flags[KCJ] == AREA_CONTINENT ? 5 : 1;
+}
+std::string points_text(const Station& entrant, const std::string& area) {
+    return std::to_string(points_of(entrant, area));
 }
 
 // A log's text, and the line on which each record stands.
@@ -195,7 +228,7 @@ LogText write_log(const Station& s, const std::vector<Record>& records) {
         for (const Record& r : records) {
             put(" " + date_text(r.minute, false, '/').substr(5) + "  " + clock_text(r.minute, false, false) + " " +
                 pad(r.call, 10) + pad(" 599 " + s.area, 17 + wider) + pad(r.area, 2) + std::string(16 + wider, ' ') +
-                right_aligned(band_name(r.band), 4) + "  CW  " + points_of(r.area));
+                right_aligned(band_name(r.band), 4) + "  CW  " + points_text(s, r.area));
             out.lines.push_back(line);
         }
         break;
@@ -212,7 +245,7 @@ LogText write_log(const Station& s, const std::vector<Record>& records) {
         put(std::string("DATE ") + (utc ? "(UTC)" : "(JST)") + " TIME BAND MODE CALLSIGN SENTRST SENTNo RCVRST RCVNo MULTI PTS");
         for (const Record& r : records) {
             put(date_text(r.minute, utc, '-') + " " + clock_text(r.minute, utc, true) + " " + band_name(r.band) +
-                " CW " + r.call + " 599 " + s.area + " 599 " + r.area + " " + r.area + " " + points_of(r.area));
+                " CW " + r.call + " 599 " + s.area + " 599 " + r.area + " " + r.area + " " + points_text(s, r.area));
             out.lines.push_back(line);
         }
         put("</LOGSHEET>");
@@ -224,7 +257,7 @@ LogText write_log(const Station& s, const std::vector<Record>& records) {
         for (const Record& r : records) {
             put(date_text(r.minute, false, '/') + " " + clock_text(r.minute, false, true) + " " + pad(r.call, 12) +
                 " 599 " + pad(s.area, 7) + " 599 " + pad(r.area, 7) + " " + pad(r.area, 6) + pad("", 6) +
-                pad(band_name(r.band), 5) + "CW   " + pad(points_of(r.area), 3));
+                pad(band_name(r.band), 5) + "CW   " + pad(points_text(s, r.area), 3));
             out.lines.push_back(line);
         }
         break;
@@ -262,18 +295,40 @@ void write_file(const std::string& path, const std::string& text) {
     file << text;
 }
 
+// Under the rules from 2021 a foreign station's log states its times' zone
+// (a JARL sheet's header, Cabrillo's UTC), and every format and the station
+// with two files are Japanese ones; some foreign stations send logs too.
+void place_formats_2021(std::vector<Station>& stations) {
+    int next = FIXED_NARROW;
+    bool two_files = false, foreign_log = false;
+    for (Station& s : stations) {
+        if (s.foreign) {
+            if (s.format != JARL_R2 && s.format != JARL_R2_UTC) s.format = CABRILLO;
+            if (!foreign_log) s.sends_log = foreign_log = true;
+        } else if (next <= CABRILLO) {
+            s.sends_log = true;
+            s.format = static_cast<Format>(next++);
+        } else if (!two_files) {
+            two_files = s.sends_log = s.two_files = true;
+        }
+    }
+}
+
 // Japanese calls of the usual shapes, none of them a club's; foreign calls
-// with the continent they send.
+// with the continent or zone they send.
 std::vector<Station> make_stations(Random& random, int count, bool close) {
     const std::vector<std::string> prefixes = {"JA", "JE", "JF", "JG", "JH", "JI", "JJ", "JK", "JL", "JM",
                                                "JN", "JO", "JP", "JQ", "JR", "JS", "7K", "7L", "7M", "7N"};
     struct Foreign {
         const char* prefix;
         const char* continent;
+        const char* zone;
     };
-    const std::vector<Foreign> foreign = {{"K", "NA"}, {"W", "NA"}, {"VE", "NA"}, {"DL", "EU"}, {"G", "EU"},
-                                          {"F", "EU"}, {"VK", "OC"}, {"ZL", "OC"}, {"HL", "AS"}, {"BV", "AS"},
-                                          {"PY", "SA"}, {"LU", "SA"}, {"ZS", "AF"}};
+    const std::vector<Foreign> foreign = {{"K", "NA", "05"},  {"W", "NA", "04"},  {"VE", "NA", "04"},
+                                          {"DL", "EU", "14"}, {"G", "EU", "14"},  {"F", "EU", "14"},
+                                          {"VK", "OC", "30"}, {"ZL", "OC", "32"}, {"HL", "AS", "25"},
+                                          {"BV", "AS", "24"}, {"PY", "SA", "11"}, {"LU", "SA", "13"},
+                                          {"ZS", "AF", "38"}};
     const std::vector<std::string> domestic = area_codes(AREA_DOMESTIC);
     const std::vector<std::string> categories = {"CS", "CM", "C7", "C14"};
     // Close calls (JA1AB and the like) come from a space barely larger than
@@ -293,7 +348,7 @@ std::vector<Station> make_stations(Random& random, int count, bool close) {
         if (s.foreign) {
             const Foreign& f = random.pick(foreign);
             s.call = std::string(f.prefix) + static_cast<char>('1' + random.below(9)) + suffix;
-            s.area = f.continent;
+            s.area = g_era->zones ? f.zone : f.continent;
         } else {
             s.call = random.pick(prefixes) + static_cast<char>('0' + random.below(10)) + suffix;
             s.area = random.pick(domestic);
@@ -325,6 +380,10 @@ std::vector<Station> make_stations(Random& random, int count, bool close) {
     }
     // What the measure needs at least once: each format among the logs, a
     // station that sends two files.
+    if (g_era->zones) {
+        place_formats_2021(stations);
+        return stations;
+    }
     for (int f = FIXED_NARROW; f <= CABRILLO; ++f) {
         stations[static_cast<std::size_t>(f)].sends_log = true;
         stations[static_cast<std::size_t>(f)].format = static_cast<Format>(f);
@@ -334,6 +393,27 @@ std::vector<Station> make_stations(Random& random, int count, bool close) {
     return stations;
 }
 
+// A good QSO counts in the final score; under the rules from 2021 only
+// where the other station's log confirms it.
+bool counts_in_final(const Record& r) {
+    return r.truth == "good" && (!g_era->confirmed_only || r.worked_sent_log);
+}
+
+// The final score under the rules from 2021, as the rules say it: the points
+// of the QSOs that count, times the multipliers, each area on each band and,
+// for a Japanese entrant, each CQ zone on each band.
+Json final_score_2021(const Station& entrant, const std::vector<Record>& records) {
+    long points = 0;
+    std::set<std::pair<int, std::string>> multipliers;
+    for (const Record& r : records) {
+        if (!counts_in_final(r)) continue;
+        points += points_of(entrant, r.area);
+        if (!is_zone(r.area) || !entrant.foreign) multipliers.insert({r.band, r.area});
+    }
+    const long mults = static_cast<long>(multipliers.size());
+    return {{"points", points}, {"multipliers", mults}, {"score", points * mults}};
+}
+
 int write_contest(const std::string& dir, const std::string& truth_path, std::uint64_t seed, int count,
                   int lines_per_log, bool close) {
     Random random{seed};
@@ -341,7 +421,7 @@ int write_contest(const std::string& dir, const std::string& truth_path, std::ui
     std::set<std::string> bases;
     for (const Station& s : stations) bases.insert(s.base);
     const std::vector<std::string> domestic = area_codes(AREA_DOMESTIC);
-    const std::vector<std::string> continents = area_codes(AREA_CONTINENT);
+    const std::vector<std::string> continents = g_era->zones ? zone_codes() : area_codes(AREA_CONTINENT);
     const int bands = kcj().band_count;
     const int window = 60 * kcj().hours;
 
@@ -366,7 +446,7 @@ int write_contest(const std::string& dir, const std::string& truth_path, std::ui
     const long qso_count = static_cast<long>(lines_per_log * logs_sent / (2 * sending / total));
     for (long q = 0; q < qso_count; ++q) {
         const std::size_t a = pick_station(), b = pick_station();
-        if (a == b || (stations[a].foreign && stations[b].foreign)) continue;
+        if (a == b || (stations[a].foreign && stations[b].foreign && !g_era->zones)) continue;
         const int band = random.below(bands);
         if (!worked.insert({std::min(a, b), std::max(a, b), band}).second) continue;
         // Both clocks show a time inside the window.
@@ -416,9 +496,10 @@ int write_contest(const std::string& dir, const std::string& truth_path, std::ui
     Json truth;
     truth["seed"] = seed;
     truth["contest"] = kcj().short_name;
+    truth["rules"] = g_era->name;
     truth["stations"] = stations.size();
     Json files = Json::array();
-    long mtime = 1786800000;  // after the contest
+    long mtime = g_era->mtime;
     for (std::size_t i = 0; i < stations.size(); ++i) {
         const Station& s = stations[i];
         if (!s.sends_log) continue;
@@ -458,7 +539,7 @@ int write_contest(const std::string& dir, const std::string& truth_path, std::ui
         int final_qsos = 0;
         for (std::size_t k = 0; k < records.size(); ++k) {
             const Record& r = records[k];
-            if (r.truth == "good") ++final_qsos;
+            if (counts_in_final(r)) ++final_qsos;
             Json line = {{"line", text.lines[k]}, {"truth", r.truth}, {"worked_sent_log", r.worked_sent_log}};
             if (!r.right.empty()) line["right"] = r.right;
             lines.push_back(line);
@@ -470,6 +551,7 @@ int write_contest(const std::string& dir, const std::string& truth_path, std::ui
                          {"clock", s.clock},
                          {"final_qsos", final_qsos},
                          {"qsos", lines}});
+        if (g_era->zones) files.back()["final_score"] = final_score_2021(s, records);
     }
     // Not a log at all.
     write_file(dir + "/notes.txt", "Thanks for the contest, see you next year!\r\n");
@@ -515,11 +597,21 @@ std::string share_text(const Share& share, int decimals) {
 int score(const std::string& truth_path, const std::string& results_path, bool check) {
     const Json truth = read_json(truth_path);
     const Json results = read_json(results_path);
+    // The results name the rules they applied where those are not the
+    // original ones.
+    bool rules_wrong = false;
+    if (truth.contains("rules")) {
+        const std::string want = truth.at("rules") == "2021" ? "KCJ rules from 2021" : "";
+        const std::string got = results.value("rules", "");
+        rules_wrong = got != want;
+        if (rules_wrong) std::cout << "rules applied: \"" << got << "\", expected \"" << want << "\"\n";
+    }
     std::map<std::string, const Json*> by_file;
     for (const Json& log : results.at("logs")) by_file[log.at("file").get<std::string>()] = &log;
 
     long wrong_with_log = 0, found = 0, removed = 0, removed_wrong = 0, good = 0, good_removed = 0;
     long same_kind = 0, used = 0, exact = 0, status_wrong = 0, missing_lines = 0;
+    long scored = 0, exact_score = 0;  // logs whose truth has a final score, and those the results give
     std::map<std::string, long> confusion;  // truth -> verdict, for the misses
     for (const Json& file : truth.at("files")) {
         const std::string name = file.at("file");
@@ -535,6 +627,14 @@ int score(const std::string& truth_path, const std::string& results_path, bool c
         for (const Json& qso : log.at("qsos")) verdicts[qso.at("line").get<long>()] = qso.at("verdict");
         ++used;
         if (log.at("final").at("qsos") == file.at("final_qsos")) ++exact;
+        if (file.contains("final_score")) {
+            ++scored;
+            const Json& want = file.at("final_score");
+            const Json& got = log.at("final");
+            if (got.at("points") == want.at("points") && got.at("multipliers") == want.at("multipliers") &&
+                got.at("score") == want.at("score"))
+                ++exact_score;
+        }
         for (const Json& line : file.at("qsos")) {
             const std::string t = line.at("truth");
             const auto v = verdicts.find(line.at("line").get<long>());
@@ -572,6 +672,8 @@ int score(const std::string& truth_path, const std::string& results_path, bool c
                 percent_text(Share{same_kind, removed}, 2).c_str());
     std::printf("good QSOs removed: %s, goal at most 0.1%%\n", share_text(good_loss, 3).c_str());
     std::printf("logs with the exact final QSO count: %s, goal 95%%\n", share_text(exact_share, 2).c_str());
+    const Share score_share{exact_score, scored};
+    if (scored) std::printf("logs with the exact final score: %s, goal 95%%\n", share_text(score_share, 2).c_str());
     for (const auto& [kind, n] : confusion) std::printf("  %s: %ld\n", kind.c_str(), n);
     if (status_wrong || missing_lines) std::printf("files with a wrong status %ld, QSO lines missing %ld\n", status_wrong, missing_lines);
     if (!check) return 0;
@@ -579,14 +681,20 @@ int score(const std::string& truth_path, const std::string& results_path, bool c
     const bool met = recall.whole > 0 && recall.percent() >= 99.5 && precision.whole > 0 &&
                      precision.percent() >= 99.5 && good_loss.whole > 0 && good_loss.percent() <= 0.1 &&
                      exact_share.whole > 0 && exact_share.percent() >= 95.0 && status_wrong == 0 &&
-                     missing_lines == 0;
+                     missing_lines == 0 && !rules_wrong && (scored == 0 || score_share.percent() >= 95.0);
     std::printf("%s\n", met ? "every goal met" : "a goal was missed");
     return met ? 0 : 1;
 }
 
+bool choose_era(const std::string& name) {
+    for (const ContestEra& era : kEras)
+        if (name == era.name) g_era = &era;
+    return name == g_era->name;
+}
+
 int usage() {
     std::cerr << "usage: contest_sim write DIR TRUTH [--seed N] [--stations N] [--lines N]\n"
-                 "                 [--calls usual|close]\n"
+                 "                 [--calls usual|close] [--rules original|2021]\n"
                  "       contest_sim score TRUTH RESULTS [--check]\n";
     return 2;
 }
@@ -604,6 +712,7 @@ int main(int argc, char** argv) {
             else if (args[i] == "--stations") stations = std::max(10, std::stoi(args[i + 1]));
             else if (args[i] == "--lines") lines = std::max(1, std::stoi(args[i + 1]));
             else if (args[i] == "--calls" && (args[i + 1] == "usual" || args[i + 1] == "close")) close = args[i + 1] == "close";
+            else if (args[i] == "--rules" && choose_era(args[i + 1])) continue;
             else return usage();
         }
         return write_contest(args[1], args[2], seed, stations, lines, close);

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The simulator's score measures something or fails: a figure of an empty
 set prints "no case" and misses its goal, so that a check which scored
-nothing cannot pass; a small contest that meets every goal still passes.
+nothing cannot pass; a small contest that meets every goal still passes;
+under the rules from 2021 a final score and the rules named count too.
    contest_sim_score.py CONTEST_SIM"""
 import json
 import os
@@ -21,6 +22,23 @@ def used(final_qsos, lines, final):
               "qsos": [{"line": n + 2, "verdict": v} for n, (_, _, v) in enumerate(lines)]}
     return [truth], [result]
 
+
+def scored(want, got, rules):
+    """One used log of a contest under the rules from 2021, its final score
+    (points, multipliers, score) in the truth and in the results, whose
+    rules line is rules (None: none)."""
+    files, logs = used(1, [("good", True, "ok"), ("busted_call", True, "busted_call")], 1)
+    files[0]["final_score"] = dict(zip(("points", "multipliers", "score"), want))
+    logs[0]["final"].update(zip(("points", "multipliers", "score"), got))
+    return {"rules": "2021", "files": files}, {"logs": logs, **({"rules": rules} if rules else {})}
+
+
+SCORED_FIGURES = (
+    "logs used 1, good QSOs 1, wrong QSOs whose station sent a log 1\n"
+    "found of the wrong QSOs (station sent a log): 100.00% (1 of 1), goal 99.5%\n"
+    "removed QSOs truly wrong: 100.00% (1 of 1), goal 99.5%; of the same kind: 100.00%\n"
+    "good QSOs removed: 0.000% (0 of 1), goal at most 0.1%\n"
+    "logs with the exact final QSO count: 100.00% (1 of 1), goal 95%\n")
 
 NOTHING_SCORED = (
     "found of the wrong QSOs (station sent a log): no case, goal 99.5%\n"
@@ -57,18 +75,35 @@ CASES = [
      "every goal met\n"),
 ]
 
+# name, truth, results, exit status, output: a whole truth and results each
+SCORED_CASES = [
+    ("the rules from 2021: a QSO of 2 points, one multiplier, as the truth has it",
+     *scored((2, 1, 2), (2, 1, 2), "KCJ rules from 2021"), 0,
+     SCORED_FIGURES + "logs with the exact final score: 100.00% (1 of 1), goal 95%\n"
+     "every goal met\n"),
+    ("a final score of other points is no exact one",
+     *scored((2, 1, 2), (1, 1, 1), "KCJ rules from 2021"), 1,
+     SCORED_FIGURES + "logs with the exact final score: 0.00% (0 of 1), goal 95%\n"
+     "a goal was missed\n"),
+    ("results under other rules than the contest's",
+     *scored((2, 1, 2), (2, 1, 2), None), 1,
+     'rules applied: "", expected "KCJ rules from 2021"\n' + SCORED_FIGURES +
+     "logs with the exact final score: 100.00% (1 of 1), goal 95%\n"
+     "a goal was missed\n"),
+]
+
 failures = 0
 with tempfile.TemporaryDirectory() as scratch:
     truth_path, results_path = os.path.join(scratch, "truth.json"), os.path.join(scratch, "results.json")
-    for name, files, logs, status, output in CASES:
+    for name, truth, results, status, output in [(n, {"files": f}, {"logs": l}, st, o) for n, f, l, st, o in CASES] + SCORED_CASES:
         with open(truth_path, "w", encoding="utf-8") as f:
-            json.dump({"files": files}, f)
+            json.dump(truth, f)
         with open(results_path, "w", encoding="utf-8") as f:
-            json.dump({"logs": logs}, f)
+            json.dump(results, f)
         run = subprocess.run([sim, "score", truth_path, results_path, "--check"], capture_output=True)
         got = run.stdout.decode("utf-8", "replace")
         if run.returncode != status or got != output:
             print(f"{name}: status {run.returncode} (expected {status})\n{got}--- expected\n{output}")
             failures += 1
-print(f"{len(CASES) - failures} of {len(CASES)} cases as expected")
+print(f"{len(CASES) + len(SCORED_CASES) - failures} of {len(CASES) + len(SCORED_CASES)} cases as expected")
 sys.exit(1 if failures else 0)

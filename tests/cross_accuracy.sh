@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The cross-check measured on a simulated contest: every goal of its
 # accuracy must be met, and one core gives the results all cores give.
-#   cross_accuracy.sh TALLOGA CONTEST_SIM [SEED [STATIONS]]
+#   cross_accuracy.sh TALLOGA CONTEST_SIM [SEED [STATIONS [RULES]]]
+# RULES: original (the default) or 2021, the contest simulator's --rules.
 set -euo pipefail
-talloga=$1 sim=$2 seed=${3:-7} stations=${4:-120}
+talloga=$1 sim=$2 seed=${3:-7} stations=${4:-120} rules=${5:-original}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-"$sim" write "$scratch/contest" "$scratch/truth.json" --seed "$seed" --stations "$stations"
+"$sim" write "$scratch/contest" "$scratch/truth.json" --seed "$seed" --stations "$stations" --rules "$rules"
 "$talloga" -CROSS "$scratch/contest" -Y -! </dev/null >"$scratch/console" || {
   echo "the cross-check ended with status $?"; tail -20 "$scratch/console"; exit 1; }
 "$sim" score "$scratch/truth.json" "$scratch/contest-results/results.json" --check

@@ -18,12 +18,12 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
-// The row as the log holds it: "2026-08-15 21:10 7 CW JH2KLM 599 TK 599 AC AC 1".
+// The row as the log holds it: "2020-08-15 21:10 7 CW JH2KLM 599 TK 599 AC AC 1".
 std::string row_text(const std::string& row, const std::string& sent) {
     const std::size_t a = row.find(' '), b = row.find(' ', a + 1), c = row.find(' ', b + 1);
     const std::string time = row.substr(0, a), band = row.substr(a + 1, b - a - 1),
                       call = row.substr(b + 1, c - b - 1), received = row.substr(c + 1);
-    return "2026-08-15 " + time + " " + band + " CW " + call + " 599 " + sent + " 599 " + received + " " +
+    return "2020-08-15 " + time + " " + band + " CW " + call + " 599 " + sent + " 599 " + received + " " +
            received + " 1";
 }
 
@@ -278,13 +278,13 @@ TEST(CrossCheck, CheckReportExplainsEveryQsoThatDoesNotCount) {
         "clock offset: 0 minutes against the other logs, taken out before matching\n"
         "\n"
         "QSOs that do not count, and uniques\n"
-        "line 8: 2026-08-15 21:20 7 CW JR3PQS 599 TK 599 OY OY 1\n"
+        "line 8: 2020-08-15 21:20 7 CW JR3PQS 599 TK 599 OY OY 1\n"
         "  bad_exchange: The exchange received is not what the other station sent.  right: OS\n"
-        "  evidence: JR3PQS.log line 7: 2026-08-15 21:20 7 CW JA1ABC 599 OS 599 TK TK 1\n"
-        "line 9: 2026-08-15 21:50 14 CW JE4DGF 599 TK 599 OY OY 1\n"
+        "  evidence: JR3PQS.log line 7: 2020-08-15 21:20 7 CW JA1ABC 599 OS 599 TK TK 1\n"
+        "line 9: 2020-08-15 21:50 14 CW JE4DGF 599 TK 599 OY OY 1\n"
         "  busted_call: The call was copied wrong: the station worked was another.  right: JE4DFG\n"
-        "  evidence: JE4DFG.log line 7: 2026-08-15 22:00 14 CW JA1ABC 599 OY 599 TK TK 1\n"
-        "line 11: 2026-08-15 22:10 28 CW JA8UNQ 599 TK 599 HD HD 1\n"
+        "  evidence: JE4DFG.log line 7: 2020-08-15 22:00 14 CW JA1ABC 599 OY 599 TK TK 1\n"
+        "line 11: 2020-08-15 22:10 28 CW JA8UNQ 599 TK 599 HD HD 1\n"
         "  unique: No other log holds this station; it counts.\n"
         "\n"
         "Others who miscopied you\n";
@@ -292,12 +292,12 @@ TEST(CrossCheck, CheckReportExplainsEveryQsoThatDoesNotCount) {
     // The two stations that JA1ABC miscopied see it, for information.
     EXPECT_NE(dir.read("contest-results/JR3PQS.txt")
                   .find(crlf("Others who miscopied you\n"
-                             "JA1ABC  JA1ABC.log line 8: 2026-08-15 21:20 7 CW JR3PQS 599 TK 599 OY OY 1\n"
+                             "JA1ABC  JA1ABC.log line 8: 2020-08-15 21:20 7 CW JR3PQS 599 TK 599 OY OY 1\n"
                              "  bad_exchange  right: OS\n")),
               std::string::npos);
     EXPECT_NE(dir.read("contest-results/JE4DFG.txt")
                   .find(crlf("Others who miscopied you\n"
-                             "JA1ABC  JA1ABC.log line 9: 2026-08-15 21:50 14 CW JE4DGF 599 TK 599 OY OY 1\n"
+                             "JA1ABC  JA1ABC.log line 9: 2020-08-15 21:50 14 CW JE4DGF 599 TK 599 OY OY 1\n"
                              "  busted_call  right: JE4DFG\n")),
               std::string::npos);
     // A dupe and a rejected line keep the single run's reason.

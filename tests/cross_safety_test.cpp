@@ -157,7 +157,7 @@ TEST(BoundedReading, FirstLineOfAtMost64KiB) {
     const std::string rest =
         "\r\n<CALLSIGN>JA1ABC</CALLSIGN>\r\n</SUMMARYSHEET>\r\n<LOGSHEET TYPE=R2.0>\r\n"
         "DATE (JST) TIME BAND MODE CALLSIGN SENTRST SENTNo RCVRST RCVNo MULTI PTS\r\n"
-        "2026-08-15 21:10 7 CW JH2KLM 599 TK 599 AC AC 1\r\n</LOGSHEET>\r\n";
+        "2020-08-15 21:10 7 CW JH2KLM 599 TK 599 AC AC 1\r\n</LOGSHEET>\r\n";
     struct Case {
         std::size_t first_line;  // bytes, its CR included
         bool read;

@@ -265,7 +265,7 @@ TEST(HtmlPage, HostileLogTextComesOutEscaped) {
 
 // A Cabrillo log states its call, category, claimed score and dates: 5 QSOs
 // of 1 point on 7 MHz (AC, OY), 14 MHz (TK, TY) and 21 MHz (FO), in the KCJ
-// contest that began on 2026-08-15 at 21:00 JST.
+// contest that began on 2020-08-15 at 21:00 JST.
 TEST(HtmlPage, EntrantClaimedScoreAndDatesOfATextLog) {
     ScratchDir dir;
     dir.write("LOG.cbr", read_file(std::string(TALLOGA_EXAMPLES) + "/contest/JR3PQS.cbr"));
@@ -273,7 +273,7 @@ TEST(HtmlPage, EntrantClaimedScoreAndDatesOfATextLog) {
     const std::string page = dir.read("LOG.html");
     EXPECT_TRUE(holds(page, "<dt>Call</dt>\n<dd>JR3PQS</dd>"));
     EXPECT_TRUE(holds(page, "<dt>Category</dt>\n<dd>SINGLE-OP ALL</dd>"));
-    EXPECT_TRUE(holds(page, "<dd>2026-08-15 21:00 \xe2\x80\x93 2026-08-16 20:59 (24 hours)</dd>"));
+    EXPECT_TRUE(holds(page, "<dd>2020-08-15 21:00 \xe2\x80\x93 2020-08-16 20:59 (24 hours)</dd>"));
     EXPECT_TRUE(holds(page, "<dd>Cabrillo</dd>"));
     EXPECT_TRUE(holds(page, "<span class=\"figure\" id=\"score\">25</span>"));
     EXPECT_TRUE(holds(page, "<p>Claimed score: 20</p>\n<p class=\"warn\">The claimed score differs"));

@@ -319,7 +319,13 @@ TEST(RulesCrossCheck, OnlyConfirmedQsosCount) {
         << report;
     EXPECT_NE(report.find("  unique: " + std::string(texts::kCrossUniqueUnconfirmed.sjis) + "\r\n"), std::string::npos)
         << report;
-    // The original rules count both.
+    // The original rules, which a contest of 2020 is held under, count both.
+    auto in_2020 = [](std::vector<Qso> qsos) {
+        for (Qso& qso : qsos) qso.utc_date = "2020-08-15";
+        return qsos;
+    };
+    dir.write("contest/JA1ABC.log", cabrillo("JA1ABC", "TK", in_2020(ja1abc)));
+    dir.write("contest/JA2BBB.log", cabrillo("JA2BBB", "AC", in_2020(ja2bbb)));
     set_rules(settings, original_rules(KCJ));
     {
         CaptureConsole out(console);
