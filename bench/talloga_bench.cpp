@@ -45,7 +45,7 @@ Timing time_runs(const fs::path& dir, int repetitions) {
         stdin_from_memory(&no_keys);
         con_capture(&console);
         const auto start = std::chrono::steady_clock::now();
-        timing.status = talloga_main(3, argv);
+        timing.status = exit_status(talloga_main(3, argv));
         const auto stop = std::chrono::steady_clock::now();
         con_capture(nullptr);
         stdin_from_memory(nullptr);

@@ -230,13 +230,6 @@ void print_reject_line(const char* reason, const QsoFields& fields, std::string_
     con_cp932(line);
 }
 
-namespace {
-CheckResult reject(const char* reason, const QsoFields& fields, CheckContext& context) {
-    if (!context.sink) print_reject_line(reason, fields, line_note(context));
-    const bool kept = note_rejection(context, reason) && pass_to_sink(context, {fields, reason, nullptr});
-    return kept ? CheckResult::REJECTED : CheckResult::OUT_OF_MEMORY;
-}
-}  // namespace
 
 const char* assess_line(const QsoFields& fields, const Settings& settings, CheckedQso& qso,
                         StationClass entrant) {
@@ -269,13 +262,9 @@ const char* assess_line(const QsoFields& fields, const Settings& settings, Check
     return nullptr;
 }
 
-bool pass_to_sink(const CheckContext& context, const CheckedLine& line) {
-    return !context.sink || context.sink->take(context.sink->keeper, context, line);
-}
-
 CheckResult act_on_line(const char* reason, const CheckedQso& qso, const QsoFields& fields,
                         CheckContext& context) {
-    if (reason) return reject(reason, fields, context);
+    if (reason) return reject_line(reason, fields, context);
     return record_qso(qso, fields, context);
 }
 

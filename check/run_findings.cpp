@@ -1,5 +1,4 @@
-// Keeps the rejected lines and the warnings of a run for its JSON result,
-// and notes their lines for a terminal.
+// Keeps the rejected lines and the warnings of a run for its JSON result.
 //
 // A finding is a tag byte (0 for a rejection, else 1 + the warning's kind),
 // its line and the line it repeats, then the word and the text, each after
@@ -100,31 +99,4 @@ void RunFindings::add_rejection(std::uint32_t line, std::string_view reason, std
 void RunFindings::add_warning(std::uint32_t line, MismatchKind kind, std::string_view call,
                               std::string_view text) {
     add(static_cast<std::uint8_t>(1 + kind), line, 0, trimmed(call, " "), text);
-}
-
-bool note_rejection(CheckContext& context, const char* reason, std::uint32_t first_line) {
-    if (!context.findings) return true;
-    try {
-        context.findings->add_rejection(context.line_number, reason, context.line_text, first_line);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return true;
-}
-
-bool note_mismatch(CheckContext& context, MismatchKind kind, const char* call) {
-    if (!context.findings) return true;
-    try {
-        context.findings->add_warning(context.line_number, kind, call, context.line_text);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return true;
-}
-
-std::string line_note(const CheckContext& context, std::size_t first_line) {
-    if (!context.show_lines) return {};
-    std::string note = "  (line " + std::to_string(context.line_number);
-    if (first_line) note += ", first line " + std::to_string(first_line);
-    return note + ")";
 }

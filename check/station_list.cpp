@@ -346,47 +346,18 @@ void StationList::index_again() const {
 
 namespace {
 
-void print_mismatch(int band, const char* call, MismatchKind kind, int band_offset) {
-    con_write(kind == MISMATCH_CALL ? "check call=>" : "check aja==>");
-    con_write(" ");
-    con_cp932(right(call, 10));
-    con_write(" BAND:");
-    print_console_label(band, band_offset);
-    con_write("Hz ");
-}
-
-// False when a warning could not be kept for the JSON result.
-// A record just made holds the QSO's call and area: nothing to compare.
-bool register_band(StationRecord& record, bool added, const char* call, int band,
-                   std::int16_t minutes, int area, CheckContext& context) {
-    const int band_offset = context.settings.band_offset;
+// Compares the QSO with the station as first logged, and registers the band:
+// false when a warning could not be kept. A record just made holds the QSO's
+// call and area: nothing to compare.
+bool register_band(StationRecord& record, bool added, const CheckedQso& qso, const QsoFields& fields,
+                   CheckContext& context) {
     bool kept = true;
-    // A run that keeps every line shows no warnings either.
-    const bool shown = !context.sink;
-    if (!added && std::strcmp(record.logged_call, call) != 0) {
-        if (shown) print_mismatch(band, call, MISMATCH_CALL, band_offset);
-        kept = note_mismatch(context, MISMATCH_CALL, call);
-        if (shown) {
-            con_write("        ORG:");
-            con_cp932(right(record.logged_call, 10));
-            con_write(line_note(context));
-            con_write("\n");
-        }
-    }
-    if (!added && record.area != area) {
-        if (shown) print_mismatch(band, call, MISMATCH_AREA, band_offset);
-        kept = note_mismatch(context, MISMATCH_AREA, call) && kept;
-        if (shown) {
-            con_write("KCJ:");
-            con_write(right(code_text(area), 3));
-            con_write(" ORG:");
-            con_write(right(code_text(record.area), 3));
-            con_write(line_note(context));
-            con_write("\n");
-        }
-    }
-    record.band_time[band] = minutes;
-    record.worked[band] = true;
+    if (!added && std::strcmp(record.logged_call, qso.call) != 0)
+        kept = tell(context, {FindingKind::CALL_MISMATCH, fields, nullptr, &qso, 0, &record});
+    if (!added && record.area != qso.area)
+        kept = tell(context, {FindingKind::AREA_MISMATCH, fields, nullptr, &qso, 0, &record}) && kept;
+    record.band_time[qso.band] = qso.minutes;
+    record.worked[qso.band] = true;
     ++record.bands;
     ++context.counters.qsos_accepted;
     return kept;
@@ -403,19 +374,18 @@ CheckResult record_qso(const CheckedQso& qso, const QsoFields& fields, CheckCont
     if (added) ++context.counters.stations_confirmed;
     bool kept = true;
     std::uint32_t* first_lines = context.stations.first_lines(number);
-    const char* reason = nullptr;
+    Finding line{FindingKind::ACCEPTED, fields, nullptr, &qso};
     if (record->worked[qso.band]) {
-        reason = "DUPE!!";
-        const std::uint32_t first_line = first_lines ? first_lines[qso.band] : 0;
-        if (!context.sink) print_reject_line(reason, fields, line_note(context, first_line));
-        kept = note_rejection(context, reason, first_line);
+        line.kind = FindingKind::DUPE;
+        line.reason = "DUPE!!";
+        line.first_line = first_lines ? first_lines[qso.band] : 0;
     } else {
         if (first_lines) first_lines[qso.band] = context.line_number;
-        kept = register_band(*record, added, qso.call, qso.band, qso.minutes, qso.area, context);
+        kept = register_band(*record, added, qso, fields, context);
         context.stations.changed();
         tally_qso(context.tally, qso.band, qso.points, qso.area, qso.hour, qso.slot);
     }
     if (record->bands >= settings.min_bands) record->hit = true;
-    if (kept) kept = pass_to_sink(context, {fields, reason, &qso});
+    if (kept) kept = tell(context, line);
     return kept ? CheckResult::DONE : CheckResult::OUT_OF_MEMORY;
 }

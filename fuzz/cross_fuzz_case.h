@@ -156,7 +156,7 @@ inline int run_cross_fuzz_case(const CrossFuzzCase& fuzz, const std::string& dir
         StdinFromMemory in(fuzz.input);
         CaptureConsole out(console);
         FailNew allocations(fuzz.new_limit);
-        return talloga_main(static_cast<int>(argv.size()) - 1, argv.data());
+        return talloga_main(static_cast<int>(argv.size()) - 1, argv.data()) == RunStatus::DONE ? 0 : -1;
     }();
     return ::chdir(old_dir) == 0 ? status : 1;
 }

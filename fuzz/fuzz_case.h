@@ -282,7 +282,7 @@ inline int run_fuzz_case(const FuzzCase& fuzz, const std::string& dir, std::stri
         HeapLimit heap(fuzz.heap_limit);
         FailLogReads reads(fuzz.read_limit);
         FailNew allocations(fuzz.new_limit);
-        return talloga_main(static_cast<int>(argv.size()) - 1, argv.data());
+        return talloga_main(static_cast<int>(argv.size()) - 1, argv.data()) == RunStatus::DONE ? 0 : -1;
     }();
     return ::chdir(old_dir) == 0 ? status : 1;
 }

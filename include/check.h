@@ -410,19 +410,32 @@ struct CheckContext {
     bool show_lines = false;
 };
 
-// Hands the line to the context's sink, if it has one; false when memory ran
-// out.
-bool pass_to_sink(const CheckContext& context, const CheckedLine& line);
+// ---- findings
 
-// "  (line 12)", or for a dupe whose first line is known "  (line 12, first
-// line 7)"; empty when the run shows no lines.
-std::string line_note(const CheckContext& context, std::size_t first_line = 0);
+// What checking found of one QSO line, said once: the verdict on the line,
+// or a warning that its station was logged before with another call text or
+// area. The console shows the rejections and warnings (unless the run has a
+// sink), the run's findings keep them, and a sink takes every verdict.
+enum class FindingKind : std::uint8_t { ACCEPTED, DUPE, REJECTED, CALL_MISMATCH, AREA_MISMATCH };
 
-// Keep the line being checked as a rejection or as a warning (-JSON only);
-// false when memory ran out.
-// A dupe also gives the line of the QSO it repeats.
-bool note_rejection(CheckContext& context, const char* reason, std::uint32_t first_line = 0);
-bool note_mismatch(CheckContext& context, MismatchKind kind, const char* call);
+struct Finding {
+    FindingKind kind;
+    const QsoFields& fields;
+    const char* reason = nullptr;            // a rejection's reason word, "DUPE!!" for a dupe
+    const CheckedQso* qso = nullptr;         // the QSO made: all but a rejection
+    std::uint32_t first_line = 0;            // a dupe's: the line of the QSO it repeats, when known
+    const StationRecord* station = nullptr;  // a warning's: the station as first logged
+    // A rejected row's own words, which the console shows in place of the
+    // fields taken from them (a row of a text format); else nullptr.
+    const std::string* words = nullptr;
+};
+
+// Hands the finding on the line being checked to each that takes it: false
+// when memory ran out.
+bool tell(const CheckContext& context, const Finding& finding);
+// Tells the line's rejection for the reason: REJECTED, or OUT_OF_MEMORY.
+CheckResult reject_line(const char* reason, const QsoFields& fields, CheckContext& context,
+                        const std::string* words = nullptr);
 
 // Finds or makes the station's record, rejects a duplicate, registers the
 // band and tallies the QSO: DONE, or OUT_OF_MEMORY, with nothing changed when

@@ -29,10 +29,12 @@ struct ReportTables {
     const LogEntrant* entrant = nullptr;  // what the log states of its entrant
 };
 
-// Result of write_reports.
-inline constexpr int kReportsWritten = 0;
-inline constexpr int kNoReportEnabled = -1;
-inline constexpr int kReportFailed = -2;  // some report could not be written
+// What write_reports did.
+enum class WriteResult : std::uint8_t {
+    WRITTEN,       // every report that is on, or kept as the answer chose
+    NONE_ENABLED,  // no report is on
+    SOME_FAILED,   // some report could not be written
+};
 
 enum ExistingFileAnswer { OVERWRITE, APPEND, KEEP };
 
@@ -47,7 +49,7 @@ struct ReportOutcome {
     ReportResult result;
 };
 
-int write_reports(const ReportTables& tables);
+WriteResult write_reports(const ReportTables& tables);
 // The report's file name: the log name, cut at the last "." of its last
 // path component, and the extension.
 std::string report_file_name(const char* log_name, const char* extension);

@@ -28,8 +28,12 @@ void print_full_help();
 class StationList;
 struct BandStats;
 
-// The whole program: returns 0, or -1 after an early end.
-int talloga_main(int argc, const char* const* argv);
+// How the whole program ended.
+enum class RunStatus : std::uint8_t { DONE, ENDED_EARLY };
+// The process's exit status: 0, or 255 after an early end.
+inline int exit_status(RunStatus status) { return status == RunStatus::DONE ? 0 : 255; }
+
+RunStatus talloga_main(int argc, const char* const* argv);
 
 bool prompt_log_name(Settings& settings);  // false when input ended first
 // Counts the hit stations and switches off the reports that would be empty.

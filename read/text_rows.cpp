@@ -348,10 +348,6 @@ std::string notice_text(std::string_view text) {
     return shown;
 }
 
-void print_form_notice(std::string_view text, const std::string& note) {
-    con_cp932("form?? ====> " + notice_text(text) + note + "\n");
-}
-
 // The checks that come before the time window's, whose reason stands.
 bool failed_before_window(const char* reason) {
     return reason && (std::strcmp(reason, "CLUB??") == 0 || std::strcmp(reason, "time??") == 0);
@@ -381,12 +377,13 @@ int check_rows(const TextRows& rows, CheckContext& context) {
         if (entrant == FOREIGN) refer_points_to(fields, settings, entrant);
         if (minutes[i] == kNoDate) {
             // ADIF's and ADX's fields are taken by their names, so they are the record's
-            // own; a line's fields may have been taken from the wrong words.
-            if (!context.sink && (settings.log.format == ADIF || settings.log.format == ADX))
-                print_reject_line("form??", fields, line_note(context));
-            else if (!context.sink)
-                print_form_notice(row.text, line_note(context));
-            if (!note_rejection(context, "form??") || !pass_to_sink(context, {fields, "form??", nullptr}))
+            // own; a line's fields may have been taken from the wrong words,
+            // and the console shows the row's words instead. They are made
+            // only for the console.
+            std::string words;
+            const bool own_words = !context.sink && settings.log.format != ADIF && settings.log.format != ADX;
+            if (own_words) words = notice_text(row.text);
+            if (reject_line("form??", fields, context, own_words ? &words : nullptr) == CheckResult::OUT_OF_MEMORY)
                 return -1;
         } else {
             CheckedQso qso;

@@ -172,7 +172,7 @@ ReportResult handle_report(const ReportEntry& report, const ReportTables& tables
 
 }  // namespace
 
-int write_reports(const ReportTables& tables) {
+WriteResult write_reports(const ReportTables& tables) {
     con_write("\n");
     bool first = true;
     bool any_on = false;
@@ -188,6 +188,6 @@ int write_reports(const ReportTables& tables) {
         if (result == REPORT_FAILED) any_failed = true;
         first = false;
     }
-    if (!any_on) return kNoReportEnabled;
-    return any_failed ? kReportFailed : kReportsWritten;
+    if (!any_on) return WriteResult::NONE_ENABLED;
+    return any_failed ? WriteResult::SOME_FAILED : WriteResult::WRITTEN;
 }

@@ -4,7 +4,7 @@
 int main(int argc, char** argv) {
     open_closed_std_streams();
     survive_failed_writes();
-    const int status = talloga_main(argc, argv);
+    const RunStatus status = talloga_main(argc, argv);
     con_flush();
-    return status & 0xff;
+    return exit_status(status);
 }

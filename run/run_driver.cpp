@@ -22,15 +22,15 @@ namespace {
 constexpr const char* kAuthorNotice = "a contest log checker for Linux";
 
 // Prints an early-end message, which always begins on a fresh line.
-int end_early(const ConsoleText& text) {
+RunStatus end_early(const ConsoleText& text) {
     con_early_end({}, text);
-    return -1;
+    return RunStatus::ENDED_EARLY;
 }
 
 // Prints an early-end message that follows the log's name.
-int end_early_with(const std::string& path, const ConsoleText& text) {
+RunStatus end_early_with(const std::string& path, const ConsoleText& text) {
     con_early_end(path, text);
-    return -1;
+    return RunStatus::ENDED_EARLY;
 }
 
 
@@ -85,7 +85,7 @@ void warn_header_like_qso(const std::string& path, const Settings& settings) {
 // The web intake is a program of its own beside this one, so that a single
 // run loads none of its libraries: it is started in this process's place,
 // told where this program is, with the same arguments.
-int start_server(int argc, const char* const* argv) {
+RunStatus start_server(int argc, const char* const* argv) {
     const std::string self = own_program_path();
     if (!self.empty()) {
         const std::string dir = self.substr(0, name_component_start(self));
@@ -187,7 +187,7 @@ void print_score_line(const RunCounters& counters, const BandStats& total_stats)
 
 namespace {
 
-int run(int argc, const char* const* argv) {
+RunStatus run(int argc, const char* const* argv) {
     // The options come first, though nothing of them shows before the banner:
     // they choose the console's form, and --version prints no banner.
     Settings settings;
@@ -206,7 +206,7 @@ int run(int argc, const char* const* argv) {
                           settings.console.english || english_user);
     if (settings.mode.version_requested) {
         con_write(kVersionLine);
-        return 0;
+        return RunStatus::DONE;
     }
 
     con_write("  TALLOGA.EXE  ver ");
@@ -223,7 +223,7 @@ int run(int argc, const char* const* argv) {
 
     if (settings.mode.full_help_requested) {
         print_full_help();
-        return 0;
+        return RunStatus::DONE;
     }
     if (settings.mode.help_requested) {
         print_help();
@@ -232,7 +232,7 @@ int run(int argc, const char* const* argv) {
             con_text(texts::kHelpPointer);
             con_write("\n");
         }
-        return 0;
+        return RunStatus::DONE;
     }
     if (name == NameResult::TOO_LONG) return end_early(texts::kNameTooLong);
     // A committee's definition is read before any log: one that is not
@@ -242,14 +242,14 @@ int run(int argc, const char* const* argv) {
         RulesError error{};
         if (!load_contest_rules(settings.rules_file, own_rules, error)) {
             con_write(rules_error_text(error) + "\n");
-            return -1;
+            return RunStatus::ENDED_EARLY;
         }
         settings.own_rules = &own_rules;
     }
     if (settings.mode.serve) return start_server(argc, argv);
     if (settings.mode.cross_check) {
         if (name == NameResult::NONE) return end_early(texts::kNoName);
-        return run_cross_check(settings);
+        return run_cross_check(settings) == 0 ? RunStatus::DONE : RunStatus::ENDED_EARLY;
     }
     if (name == NameResult::NONE && !prompt_log_name(settings)) return end_early(texts::kNoName);
 
@@ -258,7 +258,7 @@ int run(int argc, const char* const* argv) {
     if (!log->open(path.c_str())) {
         end_early_with(path, texts::kNotFound);
         if (on_terminal) tell_name_without_txt(settings, path);
-        return -1;
+        return RunStatus::ENDED_EARLY;
     }
 
     RunCounters counters{};
@@ -268,7 +268,7 @@ int run(int argc, const char* const* argv) {
         if (layout == kLogReadFailed) return end_early_with(path, texts::kReadFailed);
         end_early(texts::kBadFormat);
         if (on_terminal) explain_format(path);
-        return -1;
+        return RunStatus::ENDED_EARLY;
     }
     if (on_terminal) warn_header_like_qso(path, settings);
     std::unique_ptr<RunFindings> findings;
@@ -302,14 +302,14 @@ int run(int argc, const char* const* argv) {
     }
 
     const ReportTables tables{stations, settings, tally, log->id(), counters, findings.get(), &entrant};
-    const int written = write_reports(tables);
-    if (written == kNoReportEnabled) return end_early(texts::kNoReport);
-    return written == kReportsWritten ? 0 : -1;
+    const WriteResult written = write_reports(tables);
+    if (written == WriteResult::NONE_ENABLED) return end_early(texts::kNoReport);
+    return written == WriteResult::WRITTEN ? RunStatus::DONE : RunStatus::ENDED_EARLY;
 }
 
 }  // namespace
 
-int talloga_main(int argc, const char* const* argv) {
+RunStatus talloga_main(int argc, const char* const* argv) {
     // Storage can run out anywhere; the reports catch it for themselves.
     try {
         return run(argc, argv);

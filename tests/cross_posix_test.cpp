@@ -145,7 +145,7 @@ TEST(PublishableResults, DotNamesTheResultsAfterTheFolder) {
         StdinFromMemory in("");
         CaptureConsole out(run.out);
         const char* argv[] = {"talloga", "-CROSS", ".", "-Y", "-EN"};
-        run.status = talloga_main(5, argv) & 0xff;
+        run.status = exit_status(talloga_main(5, argv));
     }
     fs::current_path(old_cwd);
     ASSERT_EQ(run.status, 0) << run.out;

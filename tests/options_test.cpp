@@ -131,6 +131,10 @@ TEST(ApplyOption, EachOptionTextChangesOnlyItsField) {
         {"-html", [](Settings& s) { s.reports.write_html = 1; }},
         {"/HTML", [](Settings& s) { s.reports.write_html = 1; }},
         {"-Html", [](Settings&) {}},
+        {"-CROSS", [](Settings& s) { s.mode.cross_check = 1; }},
+        {"-cross", [](Settings& s) { s.mode.cross_check = 1; }},
+        {"/CROSS", [](Settings& s) { s.mode.cross_check = 1; }},
+        {"-Cross", [](Settings&) {}}, {"-CROSS=DIR", [](Settings&) {}},
         // The web intake; its own options are the server's, not the run's.
         {"-SERVE", [](Settings& s) { s.mode.serve = 1; }},
         {"-serve", [](Settings& s) { s.mode.serve = 1; }},
@@ -182,6 +186,11 @@ TEST(ParseArguments, OptionNearestTheStartWinsAndLastNameIsTaken) {
         {{"LOG1", "LOG2"}, NameResult::TAKEN, "LOG2", [](Settings&) {}},
         {{"LOG1", "-O", "LOG2", "-P"}, NameResult::TAKEN, "LOG2",
          [](Settings& s) { s.min_bands = 1; s.reports.show_percent = 0; }},
+        // The folder of -CROSS is the name, wherever it stands.
+        {{"-CROSS", "DIR"}, NameResult::TAKEN, "DIR", [](Settings& s) { s.mode.cross_check = 1; }},
+        {{"DIR", "-cross", "-JSON"}, NameResult::TAKEN, "DIR",
+         [](Settings& s) { s.mode.cross_check = 1; s.reports.write_json = 1; }},
+        {{"-CROSS"}, NameResult::NONE, "", [](Settings& s) { s.mode.cross_check = 1; }},
         {{"-VU", "-KCWA"}, NameResult::NONE, "", vu},
         {{"-KCWA", "-VU"}, NameResult::NONE, "", kcwa},
         {{"-KCJ", "-VU", "log.txt"}, NameResult::TAKEN, "log.txt", [](Settings&) {}},

@@ -46,7 +46,7 @@ FailingRun run_failing(const ScratchDir& dir, long fail_at, bool fail_all,
         CaptureConsole out(run.out);
         const long before = new_allocations();
         fail_new_after(fail_at, fail_all);
-        run.status = talloga_main(static_cast<int>(argv.size()), argv.data()) & 0xff;
+        run.status = exit_status(talloga_main(static_cast<int>(argv.size()), argv.data()));
         fail_new_after(-1);
         run.allocations = new_allocations() - before;
     }

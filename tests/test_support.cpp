@@ -63,7 +63,7 @@ RunResult run_in_process(const ScratchDir& dir, const std::vector<std::string>& 
     {
         StdinFromMemory in(input);
         CaptureConsole out(result.out);
-        result.status = talloga_main(static_cast<int>(argv.size()), argv.data()) & 0xff;
+        result.status = exit_status(talloga_main(static_cast<int>(argv.size()), argv.data()));
     }
     fs::current_path(old_cwd);
     return result;
