@@ -498,6 +498,16 @@ int rules_points(const RulesInForce& rules, StationClass entrant, StationClass s
 // The multiplier number of any code of the area table, or of a zone where
 // the rules have zones; kNone for another text.
 int any_code(const char* code, const RulesInForce& rules);
+// How a log states its category: a JARL summary sheet's <CATEGORYCODE>, or
+// Cabrillo's CATEGORY-* values joined by blanks.
+enum StatedCategory : std::uint8_t { STATED_CODE, STATED_CABRILLO };
+// The category of the rules that the log's stated category puts it in: the
+// first, in order, that takes the entrant's class and whose JARL codes hold
+// the stated code, or one of whose Cabrillo sets the stated values fit, any
+// case. A log that states none is in the default category, or the first that
+// takes its class. nullptr where no category fits.
+const CategoryRule* category_of_log(const ContestRules& rules, std::string_view stated, StatedCategory form,
+                                    StationClass entrant);
 // The entrant's class from its call: a log that states none is a Japanese
 // entrant's.
 StationClass entrant_class(const std::string& call);

@@ -75,9 +75,6 @@ struct ContestRules;
 const ContestRules& form_rules(const Settings& settings);
 // The categories of those rules.
 std::vector<FormCategory> form_categories(const Settings& settings);
-// The code of the category that a log states as a code of the rules or a
-// JARL summary's code, or empty when its text is neither.
-std::string category_code_of(const ContestRules& rules, std::string_view stated);
 
 // ---- keys and tokens (serve_keys.cpp)
 

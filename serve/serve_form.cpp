@@ -120,14 +120,3 @@ std::vector<FormCategory> form_categories(const Settings& settings) {
         categories.push_back({rule.code, rule.name, rule.name_en});
     return categories;
 }
-
-std::string category_code_of(const ContestRules& rules, std::string_view stated) {
-    std::string upper;
-    for (char c : stated) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    for (const CategoryRule& rule : rules.categories) {
-        if (rule.code == upper) return rule.code;
-        for (const std::string& code : rule.jarl_codes)
-            if (code == upper) return rule.code;
-    }
-    return {};
-}

@@ -456,10 +456,17 @@ void receipt_page(Intake& intake, const httplib::Request& req, httplib::Response
     fact(page, page.say(texts::kServeReceived), jst_text(s.received));
     fact(page, page.say(texts::kServeStation), s.station, "station");
     if (s.station != s.form.call) fact(page, page.say(texts::kServeFormCall), s.form.call);
-    fact(page, page.say(texts::kPageCategory), s.log_category.empty() ? s.form.category : s.log_category);
-    // Only a category the log states as one of the contest's is compared.
-    const std::string log_code = category_code_of(form_rules(intake.options.settings), s.log_category);
-    const bool category_differs = !log_code.empty() && !s.form.category.empty() && log_code != s.form.category;
+    // Only a category the log states, and that puts it in one of the
+    // contest's, is compared with the form's.
+    const CategoryRule* log_rule =
+        s.log_category.empty() ? nullptr
+                               : category_of_log(form_rules(intake.options.settings), s.log_category,
+                                                 s.format == "cabrillo" ? STATED_CABRILLO : STATED_CODE,
+                                                 entrant_class(s.station));
+    std::string category = s.log_category.empty() ? s.form.category : s.log_category;
+    if (log_rule && log_rule->code != s.log_category) category = log_rule->code + " (" + s.log_category + ")";
+    fact(page, page.say(texts::kPageCategory), category);
+    const bool category_differs = log_rule && !s.form.category.empty() && log_rule->code != s.form.category;
     if (category_differs) fact(page, page.say(texts::kServeFormCategory), s.form.category);
     fact(page, page.say(texts::kPageFormat), s.format, "format");
     fact(page, page.say(texts::kPageScore), std::to_string(s.score), "score");

@@ -148,25 +148,46 @@ TEST_F(Intake, CategoryOfTheFormBesideTheLogs) {
     IntakeClient client(server.port());
     const std::string token = client.token_of("/?lang=en");
     // A JARL summary sheet that states the code CP (single operator, 5 W).
-    std::string log = example("contest/JH2KLM.log");
-    const std::size_t at = log.find("<CATEGORYCODE>CS<");
+    std::string jarl = example("contest/JH2KLM.log");
+    const std::size_t at = jarl.find("<CATEGORYCODE>CS<");
     ASSERT_NE(at, std::string::npos);
-    log.replace(at + 14, 2, "CP");
+    jarl.replace(at + 14, 2, "CP");
+    // Cabrillo: SINGLE-OP and ALL are CA; QRP beside them CP; a band the
+    // contest has no category for is none of its categories.
+    const std::string cabrillo = example("contest/JR3PQS.cbr");
+    const std::string band_line = "CATEGORY-BAND: ALL\n";
+    const std::size_t band = cabrillo.find(band_line);
+    ASSERT_NE(band, std::string::npos);
+    std::string qrp = cabrillo, two_metres = cabrillo;
+    qrp.insert(band + band_line.size(), "CATEGORY-POWER: QRP\n");
+    two_metres.replace(band, band_line.size(), "CATEGORY-BAND: 2M\n");
     struct Case {
+        const std::string* log;
+        const char* call;
         const char* form;
+        const char* shown;  // the log's category as the receipt shows it
         bool differs;
     };
-    for (const Case& c : std::vector<Case>{{"CP", false}, {"CA", true}}) {
-        SCOPED_TRACE(c.form);
+    const Case cases[] = {
+        {&jarl, "JH2KLM", "CP", "CP", false},
+        {&jarl, "JH2KLM", "CA", "CP", true},
+        {&cabrillo, "JR3PQS", "CA", "CA (SINGLE-OP ALL)", false},
+        {&cabrillo, "JR3PQS", "C7", "CA (SINGLE-OP ALL)", true},
+        {&qrp, "JR3PQS", "CA", "CP (SINGLE-OP ALL QRP)", true},
+        {&two_metres, "JR3PQS", "CA", "SINGLE-OP 2M", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.shown) + " / " + c.form);
         const std::string receipt =
-            receipt_location(client.upload({{"token", token}, {"call", "JH2KLM"}, {"category", c.form}, {"log", log}}));
+            receipt_location(client.upload({{"token", token}, {"call", c.call}, {"category", c.form}, {"log", *c.log}}));
         ASSERT_FALSE(receipt.empty());
         const httplib::Result page = client.get(receipt);
         ASSERT_TRUE(page);
+        EXPECT_TRUE(holds(page->body, "<dt>Category</dt>\n<dd>" + std::string(c.shown) + "</dd>")) << page->body;
         EXPECT_EQ(holds(page->body, "<p class=\"warn\" id=\"category-differs\">" +
                                         std::string(texts::kServeCategoryDiffers.en) + "</p>"),
                   c.differs);
-        EXPECT_EQ(holds(page->body, "<dt>Category on the form</dt>\n<dd>CA</dd>"), c.differs);
+        EXPECT_EQ(holds(page->body, "<dt>Category on the form</dt>\n<dd>" + std::string(c.form) + "</dd>"), c.differs);
     }
 }
 
