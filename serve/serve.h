@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "contest.h"
 #include "run.h"
 
 struct ConsoleText;
@@ -29,6 +30,8 @@ struct ServeOptions {
     // passed on to each single run and to the cross-check.
     std::vector<std::string> run_options;
     Settings settings;
+    // -RULES='s definition, which settings.own_rules then points to.
+    ContestRules own_rules;
 };
 
 enum class OptionProblem { NONE, NO_PROGRAM, NO_DIR, BAD_PORT, BAD_DEADLINE, BAD_MAXLOG };
@@ -37,6 +40,11 @@ enum class OptionProblem { NONE, NO_PROGRAM, NO_DIR, BAD_PORT, BAD_DEADLINE, BAD
 // Sets what names the problem in `word`.
 OptionProblem parse_serve_options(int argc, const char* const* argv, ServeOptions& options,
                                   std::string& word);
+// Reads -RULES='s definition, where one is given, for the form and the
+// pages, and passes it on to the runs by its full path, since they run in
+// folders of their own. False, with the line a single run ends with, for a
+// definition that is not valid.
+bool read_own_rules(ServeOptions& options, std::string& error_line);
 // "YYYY-MM-DDTHH:MM" in JST as seconds since 1970-01-01 UTC.
 bool parse_deadline(std::string_view text, long long& seconds);
 // The date and time in JST that a moment shows, "YYYY-MM-DD HH:MM:SS".
@@ -69,9 +77,8 @@ bool is_call(std::string_view call);
 std::string station_file_name(std::string_view call);
 // Whether every byte is UTF-8 and no control character but tab and line ends.
 bool is_plain_text(std::string_view text);
-struct ContestRules;
-// The rules whose categories the form offers: the contest's era that -DATE=
-// gives, else its newest.
+// The rules whose categories the form offers: -RULES='s definition, else
+// the contest's era that -DATE= gives, else its newest.
 const ContestRules& form_rules(const Settings& settings);
 // The categories of those rules.
 std::vector<FormCategory> form_categories(const Settings& settings);

@@ -100,6 +100,7 @@ FormProblem check_form(UploadForm& form, const std::vector<FormCategory>& catego
 }
 
 const ContestRules& form_rules(const Settings& settings) {
+    if (settings.own_rules) return *settings.own_rules;
     // The era that -DATE= gives, else the newest of the contest's.
     const std::string name = contest_record(contest_variant(settings)).short_name;
     const std::vector<ContestRules>& all = builtin_contest_rules();

@@ -770,8 +770,9 @@ int serve(const ServeOptions& options) {
         con_write(error + "\n");
         return 1;
     }
-    Intake intake{options, store, {}, form_categories(options.settings),
-                  contest_record(contest_variant(options.settings)).title, {}, {}, {}, {}};
+    const std::string title = options.settings.own_rules ? options.settings.own_rules->title
+                                                         : contest_record(contest_variant(options.settings)).title;
+    Intake intake{options, store, {}, form_categories(options.settings), title, {}, {}, {}, {}};
     intake.committee_key_hash = store.key_hash_stored();
     if (intake.committee_key_hash.empty() || options.new_key) {
         // Shown this once, and kept only as its hash.

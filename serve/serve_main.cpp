@@ -23,6 +23,13 @@ int main(int argc, char** argv) {
         con_flush();
         return 2;
     }
+    // A committee's definition is read before the server starts, as a
+    // single run reads it before any log.
+    if (std::string line; !read_own_rules(options, line)) {
+        con_write(line + "\n");
+        con_flush();
+        return 2;
+    }
     if (sodium_init() < 0) return 1;
     const int status = serve(options);
     con_flush();

@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "check.h"
+#include "contest.h"
+#include "platform.h"
 #include "serve.h"
 
 namespace {
@@ -59,6 +61,22 @@ std::string jst_text(long long seconds) {
     std::snprintf(clock, sizeof clock, " %02d:%02d:%02d", static_cast<int>(rest / 3600),
                   static_cast<int>(rest / 60 % 60), static_cast<int>(rest % 60));
     return day_text(static_cast<std::int32_t>(day)) + clock;
+}
+
+bool read_own_rules(ServeOptions& options, std::string& error_line) {
+    Settings& settings = options.settings;
+    if (settings.rules_file[0] == '\0') return true;
+    RulesError error{};
+    if (!load_contest_rules(settings.rules_file, options.own_rules, error)) {
+        error_line = rules_error_text(error);
+        return false;
+    }
+    settings.own_rules = &options.own_rules;
+    const std::string full = full_path(settings.rules_file);
+    if (full.empty()) return true;
+    for (std::string& arg : options.run_options)
+        if (option_value(arg.c_str(), "RULES=", "rules=")) arg = arg.substr(0, 1) + "RULES=" + full;
+    return true;
 }
 
 OptionProblem parse_serve_options(int argc, const char* const* argv, ServeOptions& options,

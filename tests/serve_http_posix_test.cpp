@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "serve_support.h"
@@ -189,6 +190,72 @@ TEST_F(Intake, CategoryOfTheFormBesideTheLogs) {
                   c.differs);
         EXPECT_EQ(holds(page->body, "<dt>Category on the form</dt>\n<dd>" + std::string(c.form) + "</dd>"), c.differs);
     }
+}
+
+// A committee's own definition: the KCJ rules from 2021 under a title and
+// with two categories of its own.
+std::string own_definition() {
+    std::string text;
+    for (const BuiltinDefinition& d : builtin_definitions())
+        if (std::string(d.file).find("kcj2021") != std::string::npos) text = std::string(d.text);
+    const auto replace = [&text](const std::string& from, const std::string& to) {
+        const std::size_t at = text.find(from);
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+    };
+    replace("title = \"KCJ Contest\"", "title = \"Club Cup\"");
+    const std::size_t first = text.find("[[category]]"), sponsor = text.find("[sponsor]");
+    if (first == std::string::npos || sponsor == std::string::npos) return {};
+    text.replace(first, sponsor - first,
+                 "[[category]]\ncode = \"S\"\nname = \"シングルオペ\"\nenglish = \"Single operator\"\ndefault = true\n\n"
+                 "[[category]]\ncode = \"M\"\nname = \"マルチオペ\"\nenglish = \"Multi-operator\"\n"
+                 "cabrillo = [ { operator = \"MULTI-OP\" } ]\n\n");
+    return text;
+}
+
+// The form offers the definition's categories, and each check finds it,
+// though the checks run in folders of their own.
+TEST_F(Intake, CommitteesOwnDefinition) {
+    const std::string definition = own_definition();
+    ASSERT_TRUE(holds(definition, "code = \"M\"")) << definition;
+    dir.write("club.toml", definition);
+    ScratchDir contest;
+    // Named from where the server starts.
+    const std::string rules = "-RULES=" + std::filesystem::relative(dir.file("club.toml")).string();
+    ASSERT_NE(rules[7], '/');
+    ServerProcess server(contest.path(), {rules});
+    ASSERT_TRUE(server.started()) << server.console();
+    IntakeClient client(server.port());
+    const httplib::Result form = client.get("/?lang=en");
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(holds(form->body, "<h1>Log submission - Club Cup</h1>")) << form->body;
+    EXPECT_TRUE(holds(form->body, "<option value=\"S\">S Single operator</option>\n"
+                                  "<option value=\"M\">M Multi-operator</option>\n</select>"));
+    EXPECT_FALSE(holds(form->body, "value=\"CA\""));
+    const std::string token = client.token_of("/?lang=en");
+    // JA2AAA (AC) on 7 MHz: 1 point, 1 multiplier.
+    const std::string log =
+        "START-OF-LOG: 3.0\nCALLSIGN: JA1ZZZ\nCONTEST: KCJ\nCATEGORY-OPERATOR: MULTI-OP\n"
+        "QSO:  7012 CW 2026-08-15 1222 JA1ZZZ        599 TK     JA2AAA        599 AC\nEND-OF-LOG:\n";
+    const httplib::Result refused = client.upload({{"token", token}, {"call", "JA1ZZZ"}, {"category", "CA"}, {"log", log}});
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 400);
+    const std::string receipt =
+        receipt_location(client.upload({{"token", token}, {"call", "JA1ZZZ"}, {"category", "S"}, {"log", log}}));
+    ASSERT_FALSE(receipt.empty());
+    const httplib::Result page = client.get(receipt);
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(holds(page->body, "<dd id=\"score\">1</dd>")) << page->body;
+    // Its MULTI-OP is the definition's M, not the S of the form.
+    EXPECT_TRUE(holds(page->body, "<dt>Category</dt>\n<dd>M (MULTI-OP)</dd>"));
+    EXPECT_TRUE(holds(page->body, "id=\"category-differs\""));
+
+    // A definition that is not there stops the server with the single run's line.
+    ScratchDir other;
+    ServerProcess stopped(other.path(), {"-RULES=no-such-rules.toml"});
+    EXPECT_FALSE(stopped.started());
+    EXPECT_TRUE(holds(stopped.console(), "\nno-such-rules.toml: cannot be opened: no such file, or not readable\n"))
+        << stopped.console();
+    EXPECT_FALSE(std::filesystem::exists(other.file("talloga.sqlite3")));
 }
 
 TEST_F(Intake, LanguageAsTheBrowserAsks) {

@@ -4,6 +4,7 @@
 
 #include <sodium.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -89,6 +90,44 @@ TEST(ServeOptions, CommandLine) {
     ServeOptions options;
     std::string word;
     EXPECT_EQ(parse_serve_options(3, alone, options, word), OptionProblem::NO_PROGRAM);
+}
+
+// What -RULES= gives the form, and how the runs, each in a folder of its
+// own, find the file.
+TEST(ServeOptions, OwnRulesForTheFormAndTheRuns) {
+    const std::string sample = std::string(TALLOGA_EXAMPLES) + "/sample-contest.toml";
+    // Named from where the server starts; each run finds it by its full path.
+    const std::string rules = "-rules=" + std::filesystem::relative(sample).string();
+    const std::string full = "-RULES=" + std::filesystem::canonical(sample).string();
+    ASSERT_NE(rules.substr(7, 1), "/");
+    std::vector<const char*> argv = {"talloga-serve", "--talloga=talloga", "-SERVE", "DIR", "-DATE=2026-06-14",
+                                     rules.c_str()};
+    ServeOptions options;
+    std::string word, line;
+    ASSERT_EQ(parse_serve_options(static_cast<int>(argv.size()), argv.data(), options, word), OptionProblem::NONE);
+    ASSERT_TRUE(read_own_rules(options, line)) << line;
+    ASSERT_EQ(options.settings.own_rules, &options.own_rules);
+    EXPECT_EQ(options.own_rules.title, "Sample Sprint");
+    std::string codes;
+    for (const FormCategory& category : form_categories(options.settings)) codes += category.code + " ";
+    EXPECT_EQ(codes, "S M CL ");
+    EXPECT_EQ(options.run_options, (std::vector<std::string>{"-DATE=2026-06-14", full}));
+
+    // Without -RULES= the built-in definition: KCJ's 2021 categories.
+    argv.pop_back();
+    ServeOptions builtin;
+    ASSERT_EQ(parse_serve_options(static_cast<int>(argv.size()), argv.data(), builtin, word), OptionProblem::NONE);
+    ASSERT_TRUE(read_own_rules(builtin, line));
+    EXPECT_EQ(builtin.settings.own_rules, nullptr);
+    EXPECT_EQ(form_categories(builtin.settings).size(), 13u);
+
+    // A definition that cannot be read: the single run's line.
+    argv.push_back("/rules=no-such-rules.toml");
+    ServeOptions missing;
+    ASSERT_EQ(parse_serve_options(static_cast<int>(argv.size()), argv.data(), missing, word), OptionProblem::NONE);
+    EXPECT_FALSE(read_own_rules(missing, line));
+    EXPECT_EQ(line, "no-such-rules.toml: cannot be opened: no such file, or not readable");
+    EXPECT_EQ(missing.settings.own_rules, nullptr);
 }
 
 TEST(ServeOptions, JstTexts) {
