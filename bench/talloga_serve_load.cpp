@@ -4,7 +4,6 @@
 // the public list again and again. Prints the uploads a second, the median
 // and slowest receipt, and the slowest list page during the rush.
 //   talloga_serve_load [UPLOADS [CLIENTS]]   (500 and 50)
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +19,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "../tests/serve_process.h"
 
 namespace {
 
@@ -42,36 +43,12 @@ int main(int argc, char** argv) {
     if (uploads <= 0 || clients <= 0) return 2;
     char folder[] = "/tmp/talloga-serve-load-XXXXXX";
     if (!mkdtemp(folder)) return 1;
-    int out[2];
-    if (pipe(out) != 0) return 1;
-    const pid_t server = fork();
-    if (server == 0) {
-        dup2(out[1], 1);
-        close(out[0]);
-        execl(TALLOGA_BINARY, TALLOGA_BINARY, "-SERVE", folder, "-PORT=0", "-EN", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(out[1]);
-    std::string console;
-    int port = 0;
-    const std::string head = "Serving on http://127.0.0.1:";
-    for (int waited = 0; waited < 300 && port == 0;) {
-        pollfd fd{out[0], POLLIN, 0};
-        if (poll(&fd, 1, 100) <= 0) {
-            ++waited;
-            continue;
-        }
-        char buffer[512];
-        const ssize_t n = read(out[0], buffer, sizeof buffer);
-        if (n <= 0) break;
-        console.append(buffer, static_cast<std::size_t>(n));
-        const std::size_t at = console.find(head);
-        if (at != std::string::npos && console.find('\n', at) != std::string::npos)
-            port = std::atoi(console.c_str() + at + head.size());
-    }
+    const StartedServer started = start_server_process(TALLOGA_BINARY, folder, {});
+    const pid_t server = started.pid;
+    const int port = started.port;
     if (port == 0) {
-        std::fprintf(stderr, "the server did not start:\n%s", console.c_str());
-        kill(server, SIGKILL);
+        std::fprintf(stderr, "the server did not start:\n%s", started.console.c_str());
+        if (server > 0) kill(server, SIGKILL);
         return 1;
     }
 

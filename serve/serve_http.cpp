@@ -719,20 +719,34 @@ void committee_log(Intake& intake, const httplib::Request& req, httplib::Respons
     res.set_content(std::move(s.form.file), "application/octet-stream");
 }
 
-void committee_cross(Intake& intake, const httplib::Request& req, httplib::Response& res) {
+// A committee button: its token checked, its work done under cross_mutex
+// (one cross-check or publishing at a time), then on to the page that
+// shows what it did.
+template <typename Work>
+void committee_step(Intake& intake, const httplib::Request& req, httplib::Response& res, Work work,
+                    const ConsoleText& failed, const std::string& location) {
     request_read();
     const Lang lang = language_of(req);
     if (!committee_post_ok(intake, req)) return error_page(res, lang, 403, texts::kServeBadToken);
-    bool ran = false;
+    bool ok = false;
     {
         std::lock_guard<std::mutex> lock(intake.cross_mutex);
-        write_latest_logs(intake.options, intake.store);
-        ran = run_cross_check_of_logs(intake.options);
+        ok = work();
     }
-    if (!ran) return error_page(res, lang, 500, texts::kServeCrossFailed);
+    if (!ok) return error_page(res, lang, 500, failed);
     res.status = 303;
     secure_headers(res);
-    res.set_header("Location", "/committee/results/index.html");
+    res.set_header("Location", location);
+}
+
+void committee_cross(Intake& intake, const httplib::Request& req, httplib::Response& res) {
+    committee_step(
+        intake, req, res,
+        [&intake] {
+            write_latest_logs(intake.options, intake.store);
+            return run_cross_check_of_logs(intake.options);
+        },
+        texts::kServeCrossFailed, "/committee/results/index.html");
 }
 
 void committee_results(Intake& intake, const httplib::Request& req, httplib::Response& res) {
@@ -744,18 +758,9 @@ void committee_results(Intake& intake, const httplib::Request& req, httplib::Res
 }
 
 void committee_publish(Intake& intake, const httplib::Request& req, httplib::Response& res) {
-    request_read();
-    const Lang lang = language_of(req);
-    if (!committee_post_ok(intake, req)) return error_page(res, lang, 403, texts::kServeBadToken);
-    bool ok = false;
-    {
-        std::lock_guard<std::mutex> lock(intake.cross_mutex);
-        ok = publish_results(intake.options);
-    }
-    if (!ok) return error_page(res, lang, 500, texts::kServeNoResults);
-    res.status = 303;
-    secure_headers(res);
-    res.set_header("Location", "/committee?done=published&" + lang.query());
+    committee_step(
+        intake, req, res, [&intake] { return publish_results(intake.options); }, texts::kServeNoResults,
+        "/committee?done=published&" + language_of(req).query());
 }
 
 }  // namespace

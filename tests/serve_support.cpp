@@ -1,12 +1,10 @@
 #include "serve_support.h"
 
 #include "serve.h"
+#include "serve_process.h"
 
-#include <poll.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstring>
@@ -15,45 +13,10 @@
 #include <thread>
 
 ServerProcess::ServerProcess(const std::string& dir, const std::vector<std::string>& args, long file_size_limit) {
-    int out[2];
-    if (pipe(out) != 0) return;
-    std::vector<std::string> words{TALLOGA_BINARY, "-SERVE", dir, "-PORT=0", "-EN"};
-    words.insert(words.end(), args.begin(), args.end());
-    pid_ = fork();
-    if (pid_ == 0) {
-        if (file_size_limit > 0) {
-            const rlimit limit{static_cast<rlim_t>(file_size_limit), static_cast<rlim_t>(file_size_limit)};
-            setrlimit(RLIMIT_FSIZE, &limit);
-        }
-        dup2(out[1], 1);
-        close(out[0]);
-        close(out[1]);
-        std::vector<char*> argv;
-        for (std::string& word : words) argv.push_back(word.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(out[1]);
-    // The lines up to the address, within 30 s.
-    const std::string head = "Serving on http://127.0.0.1:";
-    for (int waited = 0; waited < 300;) {
-        pollfd fd{out[0], POLLIN, 0};
-        if (poll(&fd, 1, 100) <= 0) {
-            ++waited;
-            continue;
-        }
-        char buffer[512];
-        const ssize_t n = read(out[0], buffer, sizeof buffer);
-        if (n <= 0) break;
-        console_.append(buffer, static_cast<std::size_t>(n));
-        const std::size_t at = console_.find(head);
-        if (at != std::string::npos && console_.find('\n', at) != std::string::npos) {
-            port_ = std::atoi(console_.c_str() + at + head.size());
-            break;
-        }
-    }
-    close(out[0]);
+    StartedServer server = start_server_process(TALLOGA_BINARY, dir, args, file_size_limit);
+    pid_ = server.pid;
+    port_ = server.port;
+    console_ = std::move(server.console);
     const std::string key_head = "Committee key (shown this once only): ";
     const std::size_t at = console_.find(key_head);
     if (at != std::string::npos) key_ = console_.substr(at + key_head.size(), 32);
