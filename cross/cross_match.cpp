@@ -543,8 +543,9 @@ bool one_edit_apart(std::string_view a, std::string_view b) {
 }
 
 CrossScore cross_score(const CrossLog& log, bool final_count, const Settings& settings) {
-    // One tally a thread, made afresh for each count.
-    static thread_local Tally tally;
+    // Made for each count: a thread_local one would be ended at thread exit,
+    // which emulated thread storage (MinGW) does not always survive.
+    Tally tally;
     if (!make_tally(tally, settings.band_count, settings.rules->mult_count)) throw std::bad_alloc();
     set_tally_counts(tally, *settings.rules, entrant_class(log.base));
     for (const CrossQso& qso : log.qsos) {

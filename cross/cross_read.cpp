@@ -63,12 +63,13 @@ bool keep_line(void* keeper, const CheckContext& context, const CheckedLine& lin
             qso.points = line.qso->points;
         } else {
             // A rejected record is still evidence of a QSO where it has a
-            // station, band and time.
-            base_call(line.fields.call, qso.base);
+            // station, band and time; a word cut to its field is evidence
+            // of nothing.
+            if (!line.fields.call_too_long) base_call(line.fields.call, qso.base);
             qso.minutes = static_cast<std::int16_t>(contest_minutes(line.fields.time, contest_variant(settings)));
             qso.band = static_cast<std::int8_t>(
                 find_band(line.fields.band, settings.band_offset, settings.band_count));
-            const int area = any_code(line.fields.area_code, *settings.rules);
+            const int area = line.fields.exchange_too_long ? kNone : any_code(line.fields.area_code, *settings.rules);
             if (area != kNone) qso.area = static_cast<std::uint8_t>(area);
         }
         qso.base_hash = call_hash(qso.base);
@@ -126,9 +127,58 @@ ReadOutcome refuse(CrossLog& log, const ConsoleText& message, bool after_name) {
     return READ_NOT_A_LOG;
 }
 
+// The reading threads' station lists, each emptied and used again for log
+// after log: a new one would map and zero fresh pages for every log. They
+// belong to the run rather than to the threads, since where thread storage
+// is emulated (MinGW) a thread_local object's storage may be freed before
+// its destructor runs at thread exit.
+class StationLists {
+public:
+    // A list for one log, given back when the lease ends.
+    class Lease {
+    public:
+        Lease(StationLists& lists, std::unique_ptr<StationList> list) : lists_(lists), list_(std::move(list)) {}
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        ~Lease() { lists_.give(std::move(list_)); }
+        StationList& operator*() const { return *list_; }
+
+    private:
+        StationLists& lists_;
+        std::unique_ptr<StationList> list_;
+    };
+
+    Lease take() {
+        std::unique_ptr<StationList> list;
+        {
+            const std::lock_guard<std::mutex> hold(lock_);
+            if (!free_.empty()) {
+                list = std::move(free_.back());
+                free_.pop_back();
+            }
+        }
+        if (!list) list = std::make_unique<StationList>(StationList::ForShortLogs{});
+        return Lease(*this, std::move(list));
+    }
+
+private:
+    void give(std::unique_ptr<StationList> list) noexcept {
+        const std::lock_guard<std::mutex> hold(lock_);
+        try {
+            free_.push_back(std::move(list));
+        } catch (const std::bad_alloc&) {
+            // Ended here instead of kept.
+        }
+    }
+
+    std::mutex lock_;
+    std::vector<std::unique_ptr<StationList>> free_;
+};
+
 // Reads one log as a single run would, keeping every QSO line: READ_CHANGED
 // when the file was written to meanwhile, what was read then thrown away.
-ReadOutcome read_once(const CrossRun& run, CrossLog& log, Settings& settings, LogEntrant& entrant) {
+ReadOutcome read_once(const CrossRun& run, CrossLog& log, Settings& settings, LogEntrant& entrant,
+                      StationList& stations) {
     settings = run.settings;
     settings.console.show_counter = false;
     settings.reports.write_json = false;
@@ -147,9 +197,6 @@ ReadOutcome read_once(const CrossRun& run, CrossLog& log, Settings& settings, Lo
     Tally tally;
     if (!make_tally(tally, settings.band_count, settings.rules->mult_count)) return refuse(log, texts::kNoMemory, false);
     RunCounters counters{};
-    // One list a thread, emptied for each log: a new one would map and
-    // zero fresh pages for every log.
-    static thread_local StationList stations{StationList::ForShortLogs{}};
     stations.clear();
     entrant = LogEntrant{};
     Keeper keeper{log};
@@ -179,11 +226,15 @@ ReadOutcome read_once(const CrossRun& run, CrossLog& log, Settings& settings, Lo
 // A log written to while it is read is read again, a few times at most.
 constexpr int kReadTries = 3;
 
-void read_one(const CrossRun& run, CrossLog& log) {
+void read_one(const CrossRun& run, CrossLog& log, StationLists& lists) {
     Settings settings = run.settings;
     LogEntrant entrant;
     ReadOutcome outcome = READ_CHANGED;
-    for (int i = 0; i < kReadTries && outcome == READ_CHANGED; ++i) outcome = read_once(run, log, settings, entrant);
+    {
+        const StationLists::Lease stations = lists.take();
+        for (int i = 0; i < kReadTries && outcome == READ_CHANGED; ++i)
+            outcome = read_once(run, log, settings, entrant, *stations);
+    }
     if (outcome == READ_CHANGED) return not_a_log(log, texts::kCrossChanged, false);
     if (outcome != READ_DONE) return;
 
@@ -299,8 +350,9 @@ bool list_cross_logs(CrossRun& run) {
 void read_cross_logs(CrossRun& run, void (*show_progress)(const CrossRun& run, std::size_t done)) {
     std::atomic<std::size_t> done{0};
     std::mutex progress;
+    StationLists lists;
     for_each_index(run.logs.size(), [&](std::size_t i) {
-        if (!run.logs[i].listed_as_other) read_one(run, run.logs[i]);
+        if (!run.logs[i].listed_as_other) read_one(run, run.logs[i], lists);
         const std::size_t now = ++done;
         // One thread at a time on the console; a thread that would wait
         // leaves the line to the next one.

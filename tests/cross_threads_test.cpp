@@ -1,14 +1,17 @@
-// Work spread over the cores: every index done once, and a failure thrown
-// again only after every thread has ended.
+// Work spread over the cores: every index done once, a failure thrown
+// again only after every thread has ended, and threads that end cleanly
+// after reading logs.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstddef>
+#include <filesystem>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include "cross.h"
+#include "test_support.h"
 
 namespace {
 
@@ -41,6 +44,23 @@ TEST(ForEachIndex, TheFirstFailureComesBackAfterEveryThreadEnded) {
         after_end = running.load();
     }
     EXPECT_EQ(after_end.load(), 0);
+}
+
+// The reading threads each take a station list; the threads end after
+// every read, and nothing of theirs may outlive them (with emulated thread
+// storage a thread_local list was ended on freed memory now and then).
+TEST(ForEachIndex, ReadingThreadsEndCleanlyRunAfterRun) {
+    ScratchDir dir;
+    std::filesystem::copy(std::filesystem::path(TALLOGA_EXAMPLES) / "contest", dir.file("contest"));
+    Settings settings;
+    set_defaults(settings);
+    for (int round = 0; round < 60; ++round) {
+        CrossRun run{settings, dir.file("contest"), {}, {}, {}, {}};
+        ASSERT_TRUE(list_cross_logs(run));
+        read_cross_logs(run, nullptr);
+        ASSERT_EQ(run.logs.size(), 5u);
+        for (const CrossLog& log : run.logs) ASSERT_EQ(log.status, LOG_USED) << log.file;
+    }
 }
 
 }  // namespace
