@@ -240,14 +240,6 @@ void read_one(const CrossRun& run, CrossLog& log, StationLists& lists) {
 
     log.status = LOG_USED;
     log.format = settings.log.format;
-    log.call = entrant.call.empty() ? call_of_name(log.file) : upper_case(entrant.call);
-    if (!is_station_call(log.call)) return not_a_log(log, texts::kCrossNotACall, false);
-    char base[11];
-    char call[11] = {};
-    std::strncpy(call, log.call.c_str(), 10);
-    base_call(call, base);
-    log.base = base;
-    log.base_hash = call_hash(base);
     log.category = entrant.category;
     log.check_log = is_check_log(log.category);
     const int sent = entrant.sent.empty() ? kNone : any_code(entrant.sent.c_str(), *settings.rules);
@@ -257,11 +249,32 @@ void read_one(const CrossRun& run, CrossLog& log, StationLists& lists) {
     }
     log.qsos.shrink_to_fit();
     log.texts.shrink_to_fit();
+    log.call = entrant.call.empty() ? call_of_name(log.file) : upper_case(entrant.call);
+    if (!is_station_call(log.call)) {
+        // Not a log unless the other logs show whose it is: its QSOs are
+        // kept until they are asked.
+        log.status = LOG_NOT_A_LOG;
+        log.message = &texts::kCrossNotACall;
+        log.message_after_name = false;
+        log.call_source = entrant.call.empty() ? CALL_NONE_STATED : CALL_NOT_A_CALL;
+        return;
+    }
+    set_own_call(log, log.call);
 }
 
 }  // namespace
 
 void set_cross_hooks(const CrossHooks* hooks) { g_hooks = hooks; }
+
+void set_own_call(CrossLog& log, const std::string& call) {
+    log.call = call;
+    char base[11];
+    char text[11] = {};
+    std::strncpy(text, call.c_str(), 10);
+    base_call(text, base);
+    log.base = base;
+    log.base_hash = call_hash(base);
+}
 
 const CrossHooks* cross_hooks() { return g_hooks; }
 

@@ -126,6 +126,7 @@ int run_cross_check(Settings& settings) {
         }
     }
     if (progress) show_matching(run);
+    identify_senders(run);
     choose_cross_logs(run);
     match_cross_logs(run);
     clear_progress();

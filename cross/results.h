@@ -41,6 +41,8 @@ inline std::string_view in_language(const ConsoleText& text, const Settings& set
 }
 // The single run's message for a file that is not a log.
 std::string not_a_log_message(const CrossLog& log, const Settings& settings, bool utf8);
+// Where a log's own call came from when the other logs gave it, or "".
+std::string call_note(const CrossLog& log, const Settings& settings, bool utf8);
 // The reason a check report or a page gives for a verdict of a QSO of the
 // log; a nil tells what the other log holds nearest, where it holds anything.
 std::string verdict_reason(const CrossRun& run, const CrossLog& log, const CrossQso& qso, bool utf8);

@@ -33,6 +33,29 @@ std::vector<RankedLog> rank_logs(const CrossRun& run) {
     return ranking;
 }
 
+std::string call_note(const CrossLog& log, const Settings& settings, bool utf8) {
+    if (log.status == LOG_NOT_A_LOG || log.call_source == CALL_STATED) return "";
+    const auto say = [&](const ConsoleText& text) { return std::string(in_language(text, settings, utf8)); };
+    // A stated call that is no call may hold anything: shown in printable
+    // ASCII, "?" for the rest, and cut.
+    std::string stated;
+    for (const char c : log.stated_call.substr(0, 20)) stated += c >= ' ' && c <= '~' ? c : '?';
+    std::string text;
+    switch (log.call_source) {
+    case CALL_ONE_EDIT:
+        text = say(texts::kCrossCallStated) + stated + say(texts::kCrossCallOneEdit) + log.call +
+               say(texts::kCrossCallOneEditEnd);
+        break;
+    case CALL_NOT_A_CALL:
+        text = say(texts::kCrossCallStated) + stated + say(texts::kCrossCallNotACall) + log.call +
+               say(texts::kCrossCallShownEnd);
+        break;
+    default: text = say(texts::kCrossCallNoneStated) + log.call + say(texts::kCrossCallShownEnd); break;
+    }
+    return text + say(texts::kCrossCallPartners) + std::to_string(log.call_partners) + say(texts::kCrossCallShowing) +
+           std::to_string(log.call_votes) + say(texts::kCrossCallCountEnd);
+}
+
 std::string not_a_log_message(const CrossLog& log, const Settings& settings, bool utf8) {
     std::string text;
     if (log.message_after_name) text = utf8 ? file_name_utf8(log.file) : file_name_cp932(log.file);

@@ -59,6 +59,14 @@ void write_results_txt(TextFile& file, const CrossResults& results) {
         any_check_log = true;
         file.put("     " + left(log.call, 12) + (log.call.size() >= 12 ? " " : "") + "  " + file_name_cp932(log.file) + "\n");
     }
+    bool any_call_found = false;
+    for (const CrossLog& log : run.logs) {
+        const std::string note = call_note(log, settings, false);
+        if (note.empty()) continue;
+        if (!any_call_found) file.put("\n" + std::string(in_language(texts::kCrossCallsFound, settings, false)) + "\n");
+        any_call_found = true;
+        file.put("  " + file_name_cp932(log.file) + "  " + note + "\n");
+    }
     if (run.totals.not_used > 0) file.put("\nfiles not used\n");
     for (const CrossLog& log : run.logs) {
         if (log.status == LOG_USED) continue;
@@ -79,6 +87,8 @@ void write_check_report(TextFile& file, const CrossResults& results, const Cross
     if (!log.category.empty()) head += "  category " + log.category;
     if (log.sent_area != kNone) head += "  sent " + std::string(code_text(log.sent_area));
     file.put(head + "\n");
+    const std::string note = call_note(log, settings, false);
+    if (!note.empty()) file.put(note + "\n");
     if (log.stated_score >= 0) file.put("claimed: score " + std::to_string(log.stated_score) + "\n");
     file.put(figures("checked: ", log.checked));
     file.put(figures("final:   ", log.final_score));

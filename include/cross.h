@@ -75,6 +75,11 @@ struct StationSlot {
 
 enum LogStatus : std::uint8_t { LOG_USED, LOG_REPLACED, LOG_NOT_A_LOG };
 
+// Where a log's own call comes from: as stated (or its file's name), or from
+// what its partners logged, for a log that states none, one that is no
+// call, or one a single edit from theirs.
+enum CallSource : std::uint8_t { CALL_STATED, CALL_NONE_STATED, CALL_NOT_A_CALL, CALL_ONE_EDIT };
+
 struct CrossScore {
     int qsos = 0, points = 0, multipliers = 0;
     std::int64_t score = 0;  // points times multipliers, past 32 bits
@@ -90,7 +95,11 @@ struct CrossLog {
     bool message_after_name = false;
     bool listed_as_other = false;  // a FIFO, device or socket, never opened
     LogFormat format = FIXED_NARROW;
-    std::string call;  // own call as stated, or from the file name
+    std::string call;  // own call as stated, or from the file name, or from the partners
+    CallSource call_source = CALL_STATED;
+    std::string stated_call;  // the call before the partners' logs showed another, or ""
+    int call_partners = 0;    // of those: the partners with a log, and those showing the call
+    int call_votes = 0;
     std::string base;
     std::uint32_t base_hash = 0;
     std::string category;
@@ -145,6 +154,8 @@ void for_each_index(std::size_t count, const std::function<void(std::size_t)>& w
 // Whether an own call is a call: 3 to 10 capital letters and digits, at
 // least one of each, then any "/" designators of letters and digits.
 bool is_station_call(std::string_view call);
+// Gives the log the call, its base and the base's hash.
+void set_own_call(CrossLog& log, const std::string& call);
 // Whether one file name comes before another in natural order: the part
 // before the first dot first ("X" before "X-v2"), numbers by value ("v2"
 // before "v10").
@@ -169,6 +180,11 @@ void read_cross_logs(CrossRun& run, void (*show_progress)(const CrossRun& run, s
 // The year that chooses the era of the whole run, from the years of the
 // logs read: sponsor_rules_year's.
 int cross_rules_year(const CrossRun& run);
+// Who sent each log: a log that states no call, one that is no call, or one
+// a single edit from the call its partners logged at its times, is that
+// station's where their logs show it clearly; one that is no call and is
+// not shown so is listed as not a log.
+void identify_senders(CrossRun& run);
 // Of two or more files for one station, the later (modification time, then
 // more QSOs, then the later name) is used and the others are replaced.
 void choose_cross_logs(CrossRun& run);

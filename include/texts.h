@@ -116,6 +116,46 @@ inline constexpr ConsoleText kCrossResultsIn{{"結果のフォルダ：",
 inline constexpr ConsoleText kCrossCheckLogs{{"チェックログ（照合に使い、順位はつけません）",
     "\x83\x60\x83\x46\x83\x62\x83\x4e\x83\x8d\x83\x4f\x81\x69\x8f\xc6\x8d\x87\x82\xc9\x8e\x67\x82\xa2\x81\x41\x8f\x87\x88\xca\x82\xcd\x82\xc2\x82\xaf\x82\xdc\x82\xb9\x82\xf1\x81\x6a"},
     "check logs (used to check the others, not ranked)"};
+// results.txt: the heading of the logs whose own call the other logs gave
+inline constexpr ConsoleText kCrossCallsFound{{"他局のログから求めた自局のコールサイン",
+    "\x91\xbc\x8b\xc7\x82\xcc\x83\x8d\x83\x4f\x82\xa9\x82\xe7\x8b\x81\x82\xdf\x82\xbd\x8e\xa9\x8b\xc7\x82\xcc\x83\x52\x81\x5b\x83\x8b\x83\x54\x83\x43\x83\x93"},
+    "own calls found from the other logs"};
+// a corrected own call: before the call stated
+inline constexpr ConsoleText kCrossCallStated{{"記載のコールサイン ",
+    "\x8b\x4c\x8d\xda\x82\xcc\x83\x52\x81\x5b\x83\x8b\x83\x54\x83\x43\x83\x93 "},
+    "The stated call "};
+// after the call stated, before the call the partners show
+inline constexpr ConsoleText kCrossCallOneEdit{{" は、交信相手のログがその時刻に示すコールサイン ",
+    " \x82\xcd\x81\x41\x8c\xf0\x90\x4d\x91\x8a\x8e\xe8\x82\xcc\x83\x8d\x83\x4f\x82\xaa\x82\xbb\x82\xcc\x8e\x9e\x8d\x8f\x82\xc9\x8e\xa6\x82\xb7\x83\x52\x81\x5b\x83\x8b\x83\x54\x83\x43\x83\x93 "},
+    " is one edit from "};
+// after the call the partners show, for a stated call one edit from it
+inline constexpr ConsoleText kCrossCallOneEditEnd{{" と１字違いです",
+    " \x82\xc6\x82\x50\x8e\x9a\x88\xe1\x82\xa2\x82\xc5\x82\xb7"},
+    ", the call its partners' logs show at those times"};
+// after a stated call that is no call, before the call the partners show
+inline constexpr ConsoleText kCrossCallNotACall{{" はコールサインの形ではありません。交信相手のログがその時刻に示すコールサインは ",
+    " \x82\xcd\x83\x52\x81\x5b\x83\x8b\x83\x54\x83\x43\x83\x93\x82\xcc\x8c\x60\x82\xc5\x82\xcd\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x42\x8c\xf0\x90\x4d\x91\x8a\x8e\xe8\x82\xcc\x83\x8d\x83\x4f\x82\xaa\x82\xbb\x82\xcc\x8e\x9e\x8d\x8f\x82\xc9\x8e\xa6\x82\xb7\x83\x52\x81\x5b\x83\x8b\x83\x54\x83\x43\x83\x93\x82\xcd "},
+    " is not a call; its partners' logs show "};
+// a log that states no call: before the call the partners show
+inline constexpr ConsoleText kCrossCallNoneStated{{"自局のコールサインの記載がありません。交信相手のログがその時刻に示すコールサインは ",
+    "\x8e\xa9\x8b\xc7\x82\xcc\x83\x52\x81\x5b\x83\x8b\x83\x54\x83\x43\x83\x93\x82\xcc\x8b\x4c\x8d\xda\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x42\x8c\xf0\x90\x4d\x91\x8a\x8e\xe8\x82\xcc\x83\x8d\x83\x4f\x82\xaa\x82\xbb\x82\xcc\x8e\x9e\x8d\x8f\x82\xc9\x8e\xa6\x82\xb7\x83\x52\x81\x5b\x83\x8b\x83\x54\x83\x43\x83\x93\x82\xcd "},
+    "No own call is stated; its partners' logs show "};
+// after the call the partners show, for no call or one that is none
+inline constexpr ConsoleText kCrossCallShownEnd{{" です",
+    " \x82\xc5\x82\xb7"},
+    " at those times"};
+// before the count of the partners with a log
+inline constexpr ConsoleText kCrossCallPartners{{"（ログを出した交信相手 ",
+    "\x81\x69\x83\x8d\x83\x4f\x82\xf0\x8f\x6f\x82\xb5\x82\xbd\x8c\xf0\x90\x4d\x91\x8a\x8e\xe8 "},
+    " (partners with a log: "};
+// between that count and the count of those showing the call
+inline constexpr ConsoleText kCrossCallShowing{{" 局のうち ",
+    " \x8b\xc7\x82\xcc\x82\xa4\x82\xbf "},
+    ", showing it: "};
+// after the count of those showing the call
+inline constexpr ConsoleText kCrossCallCountEnd{{" 局）。",
+    " \x8b\xc7\x81\x6a\x81\x42"},
+    ")."};
 // ---- the cross-check's check reports (CALL.txt)
 // a check report's reason: the exchange received
 inline constexpr ConsoleText kCrossBadExchange{{"受信したナンバーが相手局の送ったナンバーと違います。",

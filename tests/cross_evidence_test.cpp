@@ -1,8 +1,9 @@
 // What the cross-check takes as evidence: of a line the single run rejects,
-// only whole words.
+// only whole words; of who sent a log, what its partners logged.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -11,6 +12,9 @@
 #include "test_support.h"
 
 namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
 
 // A Cabrillo log of the call, with the QSO lines given after "QSO: ".
 std::string cabrillo(const std::string& call, const std::vector<std::string>& qsos) {
@@ -56,5 +60,89 @@ TEST(CrossEvidence, RejectedLineKeepsOnlyWholeWords) {
         EXPECT_STREQ(qso.reason ? qso.reason : "(accepted)", expected[i].reason ? expected[i].reason : "(accepted)");
         EXPECT_STREQ(qso.base, expected[i].base);
         EXPECT_EQ(qso.area != kNoArea, expected[i].has_area);
+    }
+}
+
+namespace {
+
+const Json* log_of(const Json& results, const std::string& file) {
+    for (const Json& log : results["logs"])
+        if (log["file"] == file) return &log;
+    return nullptr;
+}
+
+}  // namespace
+
+// The worked example with one log's call stated wrong, or not at all: the
+// three partners that sent a log show the station at those times, and both
+// results.txt and its check report say so. With a partner's log taken away,
+// two are too few and the log keeps what it states.
+TEST(WhoSentTheLog, CallFromWhatThePartnersLogged) {
+    const std::string shown = " at those times (partners with a log: 3, showing it: 3).";
+    struct Case {
+        const char* what;
+        const char* file;      // of the example
+        const char* stated;    // the CALLSIGN: line's call, "" for none, nullptr as it was
+        const char* renamed;   // the file's new name, or nullptr
+        const char* removed;   // a partner's file taken away, or nullptr
+        const char* call;      // the station found
+        const char* status;
+        std::string note;      // in results.txt after the file's name, and in the check report
+        int final_score;
+        // The partners' QSOs with the station, in file order: as in the
+        // example, JE4DFG's first QSO with JR3PQS copied HG for OS and its
+        // second is a dupe.
+        std::vector<std::string> partners;
+    };
+    const std::vector<std::string> of_pqs = {"ok", "bad_exchange", "dupe", "ok"}, of_abc = {"ok", "ok", "ok", "ok"};
+    const Case cases[] = {
+        {"one edit wrong", "JR3PQS.cbr", "JR3PQZ", nullptr, nullptr, "JR3PQS", "used",
+         "The stated call JR3PQZ is one edit from JR3PQS, the call its partners' logs show" + shown, 25, of_pqs},
+        {"none stated, a name that is no call", "JR3PQS.cbr", "", "contest-log.cbr", nullptr, "JR3PQS", "used",
+         "No own call is stated; its partners' logs show JR3PQS" + shown, 25, of_pqs},
+        {"a fixed-column log renamed", "JA1ABC.txt", nullptr, "my log 2026.txt", nullptr, "JA1ABC", "used",
+         "No own call is stated; its partners' logs show JA1ABC" + shown, 16, of_abc},
+        {"one edit wrong, two partners", "JR3PQS.cbr", "JR3PQZ", nullptr, "JE4DFG.all", "JR3PQZ", "used", "", 0, {}},
+        {"none stated, two partners", "JR3PQS.cbr", "", "contest-log.cbr", "JE4DFG.all", "CONTEST-LOG", "not_a_log",
+         "", 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        fs::copy(fs::path(TALLOGA_EXAMPLES) / "contest", dir.file("contest"));
+        std::string text = dir.read(std::string("contest/") + c.file);
+        if (c.stated) {
+            const std::size_t at = text.find("CALLSIGN: JR3PQS");
+            text.replace(at, text.find('\n', at) + 1 - at, *c.stated ? std::string("CALLSIGN: ") + c.stated + "\n" : "");
+        }
+        const std::string file = c.renamed ? c.renamed : c.file;
+        fs::remove(dir.file(std::string("contest/") + c.file));
+        dir.write("contest/" + file, text);
+        if (c.removed) fs::remove(dir.file(std::string("contest/") + c.removed));
+        const RunResult run = run_talloga(dir, {"-CROSS", "contest", "-Y", "-!", "-EN"});
+        ASSERT_EQ(run.status, 0) << run.out;
+        const Json results = Json::parse(dir.read("contest-results/results.json"));
+        const Json* log = log_of(results, file);
+        ASSERT_TRUE(log);
+        EXPECT_EQ((*log)["status"], c.status);
+        EXPECT_EQ((*log)["call"], c.call);
+        const std::string table = dir.read("contest-results/results.txt");
+        const std::string heading = "\r\nown calls found from the other logs\r\n";
+        if (c.note.empty()) {
+            EXPECT_EQ(table.find(heading), std::string::npos) << table;
+            continue;
+        }
+        EXPECT_NE(table.find(heading + "  " + file + "  " + c.note + "\r\n"), std::string::npos) << table;
+        const std::string report = dir.read(std::string("contest-results/") + c.call + ".txt");
+        const std::size_t second = report.find("\r\n") + 2;
+        EXPECT_EQ(report.substr(second, c.note.size() + 2), c.note + "\r\n") << report;
+        // As if the log had stated its call: its score and its partners'
+        // verdicts are the example's.
+        EXPECT_EQ((*log)["final"]["score"], c.final_score);
+        std::vector<std::string> partners;
+        for (const Json& other : results["logs"])
+            for (const Json& qso : other["qsos"])
+                if (qso["call"] == c.call) partners.push_back(qso["verdict"]);
+        EXPECT_EQ(partners, c.partners);
     }
 }

@@ -71,15 +71,18 @@ TEST(NameOrder, StemFirstThenNumbersByValue) {
 }
 
 // A call that is no call names no file among the results, and a call in
-// lower case is the same station as in capitals.
+// lower case is the same station as in capitals. A call that is no call is
+// the station its three partners show; with two, too few, no log.
 TEST(CrossCheckSafety, OwnCallIsUpperCasedAndMustBeACall) {
     struct Case {
         const char* stated;
-        const char* status;  // of JR3PQS.cbr
-    } const cases[] = {{"results", "not_a_log"}, {"index", "not_a_log"}, {"jr3pqs", "used"}};
+        const char* status;   // of JR3PQS.cbr
+        const char* removed;  // a partner's log taken away, or nullptr
+    } const cases[] = {{"results", "used", nullptr}, {"index", "not_a_log", "JE4DFG.all"}, {"jr3pqs", "used", nullptr}};
     for (const Case& c : cases) {
         ScratchDir dir;
         copy_example(dir);
+        if (c.removed) fs::remove(dir.file(std::string("contest/") + c.removed));
         std::string log = dir.read("contest/JR3PQS.cbr");
         log.replace(log.find("CALLSIGN: JR3PQS"), 16, std::string("CALLSIGN: ") + c.stated);
         dir.write("contest/JR3PQS.cbr", log);

@@ -1,0 +1,180 @@
+// Who sent each log. A log that states no call, one that is no call, or
+// one whose call most of its partners never logged, is asked about: the
+// call that its partners' logs hold at its QSOs' bands and times is its
+// station's, where they show it clearly.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "cross.h"
+
+namespace {
+
+// How far apart a partner's record may lie: the clocks are not known yet.
+constexpr int kSearch = 40;
+// The partners with a log that must show a call before it is taken, and
+// their share: two thirds leave room for a partner's own NIL or busted call
+// and for one whose clock is far off, while a correct log's call is in
+// nearly every partner's log.
+constexpr int kFewestPartners = 3;
+
+bool is_record(const CrossQso& qso) {
+    return qso.state == LINE_ACCEPTED && qso.base[0] != '\0' && qso.band >= 0 && qso.minutes >= 0;
+}
+
+std::int32_t time_key(int band, int minutes) { return band * 65536 + minutes; }
+
+// A used log's accepted records: the stations worked, by the hash of their
+// base call, and the records by band and time.
+struct Worked {
+    std::vector<std::uint32_t> stations;
+    std::vector<std::pair<std::int32_t, std::uint32_t>> by_time;  // time_key, QSO
+};
+
+void index_worked(const CrossLog& log, Worked& worked) {
+    for (std::uint32_t i = 0; i < log.qsos.size(); ++i) {
+        const CrossQso& qso = log.qsos[i];
+        if (!is_record(qso)) continue;
+        worked.stations.push_back(qso.base_hash);
+        worked.by_time.emplace_back(time_key(qso.band, qso.minutes), i);
+    }
+    std::sort(worked.stations.begin(), worked.stations.end());
+    worked.stations.erase(std::unique(worked.stations.begin(), worked.stations.end()), worked.stations.end());
+    std::sort(worked.by_time.begin(), worked.by_time.end());
+}
+
+struct Finding {
+    std::string call;  // empty: nothing clear
+    int partners = 0, votes = 0;
+};
+
+struct Asking {
+    const CrossRun& run;
+    std::unordered_map<std::string, std::vector<std::size_t>> files_of;  // by base: the used logs
+    std::vector<Worked> worked;
+};
+
+// The partners of the log that sent a log, each as its first file.
+std::vector<std::size_t> partners_of(const Asking& a, const CrossLog& log) {
+    std::vector<std::size_t> partners;
+    for (const CrossQso& qso : log.qsos) {
+        if (!is_record(qso) || log.base == qso.base) continue;
+        const auto it = a.files_of.find(qso.base);
+        if (it != a.files_of.end()) partners.push_back(it->second.front());
+    }
+    std::sort(partners.begin(), partners.end());
+    partners.erase(std::unique(partners.begin(), partners.end()), partners.end());
+    return partners;
+}
+
+// Whether fewer than half the partners hold the log's call at all.
+bool call_doubtful(const Asking& a, const CrossLog& log) {
+    const std::vector<std::size_t> partners = partners_of(a, log);
+    if (static_cast<int>(partners.size()) < kFewestPartners) return false;
+    std::size_t holding = 0;
+    for (const std::size_t p : partners) {
+        for (const std::size_t f : a.files_of.at(a.run.logs[p].base)) {
+            const std::vector<std::uint32_t>& stations = a.worked[f].stations;
+            if (std::binary_search(stations.begin(), stations.end(), log.base_hash)) {
+                ++holding;
+                break;
+            }
+        }
+    }
+    return 2 * holding < partners.size();
+}
+
+// The call the partners' logs hold at the log's QSOs: for a stated call,
+// only it or a call one edit from it.
+Finding ask_partners(const Asking& a, const CrossLog& log, bool stated) {
+    Finding finding;
+    finding.partners = static_cast<int>(partners_of(a, log).size());
+    if (finding.partners < kFewestPartners) return finding;
+    std::vector<std::pair<std::string, std::size_t>> shown;  // a call, and a partner that holds it
+    for (const CrossQso& qso : log.qsos) {
+        if (!is_record(qso) || log.base == qso.base) continue;
+        const auto it = a.files_of.find(qso.base);
+        if (it == a.files_of.end()) continue;
+        for (const std::size_t f : it->second) {
+            const CrossLog& other = a.run.logs[f];
+            const auto& by_time = a.worked[f].by_time;
+            const std::pair<std::int32_t, std::uint32_t> from{time_key(qso.band, qso.minutes - kSearch), 0};
+            for (auto r = std::lower_bound(by_time.begin(), by_time.end(), from);
+                 r != by_time.end() && r->first <= time_key(qso.band, qso.minutes + kSearch); ++r) {
+                const char* call = other.qsos[r->second].base;
+                if (stated && log.base != call && !one_edit_apart(log.base, call)) continue;
+                shown.emplace_back(call, it->second.front());
+            }
+        }
+    }
+    std::sort(shown.begin(), shown.end());
+    shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
+    // The partners that show each call: the most, and the next most.
+    std::string best;
+    int most = 0, next = 0;
+    for (std::size_t i = 0; i < shown.size();) {
+        std::size_t j = i;
+        while (j < shown.size() && shown[j].first == shown[i].first) ++j;
+        const int count = static_cast<int>(j - i);
+        if (count > most) {
+            next = most;
+            most = count;
+            best = shown[i].first;
+        } else if (count > next) {
+            next = count;
+        }
+        i = j;
+    }
+    const bool clear = most >= kFewestPartners && 3 * most >= 2 * finding.partners && most >= 2 * next;
+    if (!clear || best == log.base || !is_station_call(best)) return finding;
+    finding.call = best;
+    finding.votes = most;
+    return finding;
+}
+
+}  // namespace
+
+void identify_senders(CrossRun& run) {
+    const auto unknown = [](const CrossLog& log) {
+        return log.status == LOG_NOT_A_LOG && log.call_source != CALL_STATED;
+    };
+    Asking a{run, {}, std::vector<Worked>(run.logs.size())};
+    for (std::size_t i = 0; i < run.logs.size(); ++i)
+        if (run.logs[i].status == LOG_USED) a.files_of[run.logs[i].base].push_back(i);
+    for_each_index(run.logs.size(), [&](std::size_t i) {
+        if (run.logs[i].status == LOG_USED) index_worked(run.logs[i], a.worked[i]);
+    });
+    std::vector<Finding> findings(run.logs.size());
+    for_each_index(run.logs.size(), [&](std::size_t i) {
+        const CrossLog& log = run.logs[i];
+        if (unknown(log)) findings[i] = ask_partners(a, log, false);
+        else if (log.status == LOG_USED && call_doubtful(a, log)) findings[i] = ask_partners(a, log, true);
+    });
+    for (std::size_t i = 0; i < run.logs.size(); ++i) {
+        CrossLog& log = run.logs[i];
+        const Finding& found = findings[i];
+        if (!found.call.empty()) {
+            // A stated call keeps its designator: JJ8UYZ/8 is JJ8UDZ/8.
+            const std::size_t slash = log.call.find('/');
+            const bool stated = !unknown(log);
+            log.stated_call = log.call;
+            log.call_source = stated ? CALL_ONE_EDIT : log.call_source;
+            set_own_call(log, stated && slash != std::string::npos ? found.call + log.call.substr(slash) : found.call);
+            log.call_partners = found.partners;
+            log.call_votes = found.votes;
+            log.status = LOG_USED;
+            log.message = nullptr;
+        } else if (unknown(log)) {
+            // Listed as it was read: not a log, its QSOs no evidence.
+            log.qsos = {};
+            log.texts = {};
+            log.category.clear();
+            log.check_log = false;
+            log.sent_area = kNone;
+            log.sent_stated = false;
+        }
+    }
+}
