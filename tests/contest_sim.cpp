@@ -78,6 +78,12 @@ struct Station {
     int clock = 0;      // minutes its clock is ahead
     double activity = 1;
     std::string category;
+    // Who sent the log, told wrong: the header's call when it is not the
+    // station's ("" states the station's own), no call in the header at
+    // all, or a file name that is no call.
+    std::string header_call;
+    bool states_call = true;
+    std::string file_name;
 };
 
 // One line of a log as the entrant wrote it.
@@ -239,7 +245,7 @@ LogText write_log(const Station& s, const std::vector<Record>& records) {
         put("<SUMMARYSHEET VERSION=R2.0>");
         put("<CONTESTNAME>KCJ</CONTESTNAME>");
         put("<CATEGORYCODE>" + s.category + "</CATEGORYCODE>");
-        put("<CALLSIGN>" + s.call + "</CALLSIGN>");
+        if (s.states_call) put("<CALLSIGN>" + (s.header_call.empty() ? s.call : s.header_call) + "</CALLSIGN>");
         put("</SUMMARYSHEET>");
         put("<LOGSHEET TYPE=R2.0>");
         put(std::string("DATE ") + (utc ? "(UTC)" : "(JST)") + " TIME BAND MODE CALLSIGN SENTRST SENTNo RCVRST RCVNo MULTI PTS");
@@ -264,7 +270,7 @@ LogText write_log(const Station& s, const std::vector<Record>& records) {
     case CABRILLO:
         put("START-OF-LOG: 3.0");
         put("CONTEST: KCJ");
-        put("CALLSIGN: " + s.call);
+        if (s.states_call) put("CALLSIGN: " + (s.header_call.empty() ? s.call : s.header_call));
         put("CATEGORY-OPERATOR: SINGLE-OP");
         put("CATEGORY-BAND: ALL");
         for (const Record& r : records) {
@@ -414,6 +420,34 @@ Json final_score_2021(const Station& entrant, const std::vector<Record>& records
     return {{"points", points}, {"multipliers", mults}, {"score", points * mults}};
 }
 
+// Three logs that say wrong who sent them, each of a station with enough
+// QSOs for its partners to show it: a JARL sheet whose header call is one
+// edit from the station's, one without a call named contest-log.log, and a
+// fixed-column log renamed "my log 2026.txt". Their own draws, so that the
+// rest of the contest is the same as without them.
+void plant_sender_faults(std::vector<Station>& stations, const std::vector<std::vector<Record>>& logs,
+                         const std::set<std::string>& bases, std::uint64_t seed) {
+    Random random{seed ^ 0x5e4de75u};
+    int planted = 0;
+    for (std::size_t i = 7; i < stations.size() && planted < 3; ++i) {
+        Station& s = stations[i];
+        if (!s.sends_log || s.two_files || logs[i].size() < 20) continue;
+        const bool sheet = s.format == JARL_R2 || s.format == JARL_R2_UTC;
+        const bool fixed = s.format == FIXED_NARROW || s.format == FIXED_WIDE;
+        if (planted == 0 && sheet) {
+            s.header_call = bust(random, s.call, bases);
+        } else if (planted == 1 && sheet) {
+            s.states_call = false;
+            s.file_name = "contest-log.log";
+        } else if (planted == 2 && fixed) {
+            s.file_name = "my log 2026.txt";
+        } else {
+            continue;
+        }
+        ++planted;
+    }
+}
+
 int write_contest(const std::string& dir, const std::string& truth_path, std::uint64_t seed, int count,
                   int lines_per_log, bool close) {
     Random random{seed};
@@ -492,6 +526,8 @@ int write_contest(const std::string& dir, const std::string& truth_path, std::ui
         }
     }
 
+    plant_sender_faults(stations, logs, bases, seed);
+
     mkdir(dir.c_str(), 0777);
     Json truth;
     truth["seed"] = seed;
@@ -531,7 +567,7 @@ int write_contest(const std::string& dir, const std::string& truth_path, std::ui
             files.push_back({{"file", name}, {"call", s.call}, {"status", "replaced"}});
         }
         // The early version has another format, and so another extension.
-        const std::string name = stem + kExtension[s.format];
+        const std::string name = s.file_name.empty() ? stem + kExtension[s.format] : s.file_name;
         const LogText text = write_log(s, records);
         write_file(dir + "/" + name, text.text);
         set_mtime(dir + "/" + name, mtime + static_cast<long>(i));
@@ -552,6 +588,9 @@ int write_contest(const std::string& dir, const std::string& truth_path, std::ui
                          {"final_qsos", final_qsos},
                          {"qsos", lines}});
         if (g_era->zones) files.back()["final_score"] = final_score_2021(s, records);
+        if (!s.header_call.empty()) files.back()["sender_told"] = "header call " + s.header_call;
+        else if (!s.states_call) files.back()["sender_told"] = "no call";
+        else if (!s.file_name.empty()) files.back()["sender_told"] = "no call, a name that is none";
     }
     // Not a log at all.
     write_file(dir + "/notes.txt", "Thanks for the contest, see you next year!\r\n");
@@ -612,6 +651,7 @@ int score(const std::string& truth_path, const std::string& results_path, bool c
     long wrong_with_log = 0, found = 0, removed = 0, removed_wrong = 0, good = 0, good_removed = 0;
     long same_kind = 0, used = 0, exact = 0, status_wrong = 0, missing_lines = 0;
     long scored = 0, exact_score = 0;  // logs whose truth has a final score, and those the results give
+    long station_wrong = 0, told_wrong = 0, told_found = 0;  // logs that say wrong who sent them, and those found
     std::map<std::string, long> confusion;  // truth -> verdict, for the misses
     for (const Json& file : truth.at("files")) {
         const std::string name = file.at("file");
@@ -623,6 +663,17 @@ int score(const std::string& truth_path, const std::string& results_path, bool c
         }
         if (file.at("status") != "used") continue;
         const Json& log = *it->second;
+        // The station the results give the log, whatever the log states.
+        const bool same_station = station_of(log.value("call", "")) == station_of(file.at("call"));
+        if (!same_station) {
+            ++station_wrong;
+            std::cout << "station of " << name << ": expected " << file.at("call") << ", got " << log.value("call", "")
+                      << "\n";
+        }
+        if (file.contains("sender_told")) {
+            ++told_wrong;
+            if (same_station) ++told_found;
+        }
         std::map<long, std::string> verdicts;
         for (const Json& qso : log.at("qsos")) verdicts[qso.at("line").get<long>()] = qso.at("verdict");
         ++used;
@@ -674,14 +725,18 @@ int score(const std::string& truth_path, const std::string& results_path, bool c
     std::printf("logs with the exact final QSO count: %s, goal 95%%\n", share_text(exact_share, 2).c_str());
     const Share score_share{exact_score, scored};
     if (scored) std::printf("logs with the exact final score: %s, goal 95%%\n", share_text(score_share, 2).c_str());
+    if (told_wrong)
+        std::printf("logs that say wrong who sent them, given their station: %s\n",
+                    share_text(Share{told_found, told_wrong}, 0).c_str());
     for (const auto& [kind, n] : confusion) std::printf("  %s: %ld\n", kind.c_str(), n);
+    if (station_wrong) std::printf("logs given another station %ld\n", station_wrong);
     if (status_wrong || missing_lines) std::printf("files with a wrong status %ld, QSO lines missing %ld\n", status_wrong, missing_lines);
     if (!check) return 0;
     // A figure of nothing meets no goal: a run that scored nothing fails.
     const bool met = recall.whole > 0 && recall.percent() >= 99.5 && precision.whole > 0 &&
                      precision.percent() >= 99.5 && good_loss.whole > 0 && good_loss.percent() <= 0.1 &&
                      exact_share.whole > 0 && exact_share.percent() >= 95.0 && status_wrong == 0 &&
-                     missing_lines == 0 && !rules_wrong && (scored == 0 || score_share.percent() >= 95.0);
+                     missing_lines == 0 && station_wrong == 0 && !rules_wrong && (scored == 0 || score_share.percent() >= 95.0);
     std::printf("%s\n", met ? "every goal met" : "a goal was missed");
     return met ? 0 : 1;
 }

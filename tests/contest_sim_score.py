@@ -18,7 +18,7 @@ def used(final_qsos, lines, final):
     (truth, worked_sent_log, verdict)."""
     truth = {"file": "A.txt", "call": "JA1AAA", "status": "used", "final_qsos": final_qsos,
              "qsos": [{"line": n + 2, "truth": t, "worked_sent_log": w} for n, (t, w, _) in enumerate(lines)]}
-    result = {"file": "A.txt", "status": "used", "final": {"qsos": final},
+    result = {"file": "A.txt", "call": "JA1AAA", "status": "used", "final": {"qsos": final},
               "qsos": [{"line": n + 2, "verdict": v} for n, (_, _, v) in enumerate(lines)]}
     return [truth], [result]
 
