@@ -177,8 +177,9 @@ private:
 
 // Reads one log as a single run would, keeping every QSO line: READ_CHANGED
 // when the file was written to meanwhile, what was read then thrown away.
+// A look only (looking) tells no hook: the log is read for its dates.
 ReadOutcome read_once(const CrossRun& run, CrossLog& log, Settings& settings, LogEntrant& entrant,
-                      StationList& stations) {
+                      StationList& stations, bool looking = false) {
     settings = run.settings;
     settings.console.show_counter = false;
     settings.reports.write_json = false;
@@ -210,7 +211,7 @@ ReadOutcome read_once(const CrossRun& run, CrossLog& log, Settings& settings, Lo
     } catch (const std::bad_alloc&) {
         read = -1;
     }
-    if (g_hooks && g_hooks->log_read) g_hooks->log_read(path);
+    if (g_hooks && g_hooks->log_read && !looking) g_hooks->log_read(path);
     const bool changed = file->changed();
     file->close();
     if (keeper.too_large) return refuse(log, texts::kCrossTooLarge, false);
@@ -375,6 +376,23 @@ void read_cross_logs(CrossRun& run, void (*show_progress)(const CrossRun& run, s
         }
     });
     if (show_progress) show_progress(run, run.logs.size());
+}
+
+int first_dated_year(const CrossRun& run) {
+    // A folder of logs without dates is looked through no further than this.
+    constexpr int kLooks = 16;
+    int looks = 0;
+    StationList stations{StationList::ForShortLogs{}};
+    for (const CrossLog& log : run.logs) {
+        if (log.listed_as_other) continue;
+        if (looks++ == kLooks) break;
+        CrossLog look;
+        look.file = log.file;
+        Settings settings = run.settings;
+        LogEntrant entrant;
+        if (read_once(run, look, settings, entrant, stations, true) == READ_DONE && look.year != 0) return look.year;
+    }
+    return 0;
 }
 
 int cross_rules_year(const CrossRun& run) {

@@ -93,9 +93,9 @@ std::string results_folder(const std::string& dir) {
     return full.empty() ? dir + "-results" : full + "-results";
 }
 
-// The original rules stay the tables' own record, made before the run.
+// The original rules are the tables' own record, made before the run.
 void follow_rules(Settings& settings, const ContestRules& rules) {
-    if (settings.own_rules || rules.first_year != 0) set_rules(settings, rules);
+    set_rules(settings, settings.own_rules || rules.first_year != 0 ? rules : original_rules(contest_variant(settings)));
 }
 
 }  // namespace
@@ -112,15 +112,17 @@ int run_cross_check(Settings& settings) {
     const bool progress = settings.console.show_counter && stdout_is_terminal();
     g_progress = Progress{};
     // One era for the whole run. A committee's file, or -DATE='s year, says
-    // it before any log is read; else the logs are read under the original
-    // rules, and again under the era most dated logs fall in where that is
-    // another.
+    // it before any log is read; else the first log with dates gives the era
+    // the logs are read under, and where most dated logs fall in another,
+    // they are read again under that.
     const bool era_given = settings.own_rules || settings.first_day_given;
-    if (era_given) follow_rules(settings, applied_rules(settings, settings.first_day_given ? year_of_day(settings.first_day) : 0));
+    follow_rules(settings, applied_rules(settings, settings.first_day_given ? year_of_day(settings.first_day)
+                                                   : era_given               ? 0
+                                                                             : first_dated_year(run)));
     read_cross_logs(run, progress ? show_progress : nullptr);
     if (!era_given) {
         const ContestRules& era = applied_rules(settings, cross_rules_year(run));
-        if (era.first_year != 0) {
+        if (era.first_year != settings.rules->rules->first_year) {
             follow_rules(settings, era);
             read_cross_logs(run, progress ? show_progress : nullptr);
         }

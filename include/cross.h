@@ -177,6 +177,9 @@ bool list_cross_logs(CrossRun& run);
 // Reads every log listed as a single run would read and check it, without a
 // word on the console; show_progress is called after each file.
 void read_cross_logs(CrossRun& run, void (*show_progress)(const CrossRun& run, std::size_t done));
+// The year of the first log in the folder's order that has dates, among its
+// first few logs; 0 when none has. Hooks are not told of these readings.
+int first_dated_year(const CrossRun& run);
 // The year that chooses the era of the whole run, from the years of the
 // logs read: sponsor_rules_year's.
 int cross_rules_year(const CrossRun& run);

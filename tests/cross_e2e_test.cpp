@@ -465,3 +465,57 @@ TEST(OneEditApart, EachKindOfEdit) {
     };
     for (const Case& c : cases) EXPECT_EQ(one_edit_apart(c.a, c.b), c.apart) << c.a << " " << c.b;
 }
+
+namespace {
+
+// A Cabrillo log of one day's QSOs, each "hhmm khz call received" in UTC.
+std::string cabrillo_log(const std::string& call, const std::string& sent, const std::string& date,
+                         const std::vector<std::string>& qsos) {
+    std::string text = "START-OF-LOG: 3.0\r\nCONTEST: KCJ\r\nCALLSIGN: " + call + "\r\n";
+    for (const std::string& qso : qsos) {
+        const std::size_t a = qso.find(' '), b = qso.find(' ', a + 1), c = qso.find(' ', b + 1);
+        text += "QSO: " + qso.substr(a + 1, b - a - 1) + " CW " + date + " " + qso.substr(0, a) + " " + call +
+                " 599 " + sent + " " + qso.substr(b + 1, c - b - 1) + " 599 " + qso.substr(c + 1) + "\r\n";
+    }
+    return text + "END-OF-LOG:\r\n";
+}
+
+}  // namespace
+
+// One era for the whole sponsor run, the one most dated logs fall in, also
+// where the first log in the folder's order is of the other: K1AB's zone is
+// an exchange under the rules from 2021 only, and there a QSO with a station
+// that sent no log leaves the final score.
+TEST(CrossCheck, OneEraForTheRunThatMostDatedLogsFallIn) {
+    struct Case {
+        const char* name;
+        const char* years[3];  // of JA1AAA's, JA2BBB's and JA3CCC's logs
+        const char* rules;     // results.json's, or nullptr for none
+        const char* verdict;   // of JA2BBB's QSO with K1AB
+        int checked, final_qsos;  // JA2BBB's QSOs
+    } const cases[] = {
+        {"two logs of 2026, the first of 2020", {"2020", "2026", "2026"}, "KCJ rules from 2021", "no_log", 3, 2},
+        {"two logs of 2020, the first of 2026", {"2026", "2020", "2020"}, nullptr, "rejected", 2, 2},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        fs::create_directory(dir.file("contest"));
+        const auto day = [&](int log) { return std::string(c.years[log]) + "-08-15"; };
+        dir.write("contest/JA1AAA.log", cabrillo_log("JA1AAA", "TK", day(0), {"1230 7010 JA2BBB AC", "1240 7012 JA3CCC OS"}));
+        dir.write("contest/JA2BBB.log", cabrillo_log("JA2BBB", "AC", day(1),
+                                                     {"1230 7010 JA1AAA TK", "1250 7014 JA3CCC OS", "1300 14012 K1AB 05"}));
+        dir.write("contest/JA3CCC.log", cabrillo_log("JA3CCC", "OS", day(2),
+                                                     {"1240 7012 JA1AAA TK", "1250 7014 JA2BBB AC", "1305 14014 K1AB 05"}));
+        const RunResult run = run_talloga(dir, {"-CROSS", "contest", "-Y", "-!", "-EN"});
+        ASSERT_EQ(run.status, 0) << c.name << "\n" << run.out;
+        const Json results = Json::parse(dir.read("contest-results/results.json"));
+        if (c.rules) EXPECT_EQ(results.value("rules", ""), c.rules) << c.name;
+        else EXPECT_FALSE(results.contains("rules")) << c.name;
+        const Json& bbb = results["logs"][1];
+        ASSERT_EQ(bbb["call"], "JA2BBB");
+        EXPECT_EQ(bbb["qsos"][2]["call"], "K1AB") << c.name;
+        EXPECT_EQ(bbb["qsos"][2]["verdict"], c.verdict) << c.name;
+        EXPECT_EQ(bbb["checked"]["qsos"], c.checked) << c.name;
+        EXPECT_EQ(bbb["final"]["qsos"], c.final_qsos) << c.name;
+    }
+}
