@@ -46,7 +46,7 @@ void index_worked(const CrossLog& log, Worked& worked) {
     std::sort(worked.by_time.begin(), worked.by_time.end());
 }
 
-struct Finding {
+struct SenderFinding {
     std::string call;  // empty: nothing clear
     int partners = 0, votes = 0;
 };
@@ -89,8 +89,8 @@ bool call_doubtful(const Asking& a, const CrossLog& log) {
 
 // The call the partners' logs hold at the log's QSOs: for a stated call,
 // only it or a call one edit from it.
-Finding ask_partners(const Asking& a, const CrossLog& log, bool stated) {
-    Finding finding;
+SenderFinding ask_partners(const Asking& a, const CrossLog& log, bool stated) {
+    SenderFinding finding;
     finding.partners = static_cast<int>(partners_of(a, log).size());
     if (finding.partners < kFewestPartners) return finding;
     std::vector<std::pair<std::string, std::size_t>> shown;  // a call, and a partner that holds it
@@ -147,7 +147,7 @@ void identify_senders(CrossRun& run) {
     for_each_index(run.logs.size(), [&](std::size_t i) {
         if (run.logs[i].status == LOG_USED) index_worked(run.logs[i], a.worked[i]);
     });
-    std::vector<Finding> findings(run.logs.size());
+    std::vector<SenderFinding> findings(run.logs.size());
     for_each_index(run.logs.size(), [&](std::size_t i) {
         const CrossLog& log = run.logs[i];
         if (unknown(log)) findings[i] = ask_partners(a, log, false);
@@ -155,7 +155,7 @@ void identify_senders(CrossRun& run) {
     });
     for (std::size_t i = 0; i < run.logs.size(); ++i) {
         CrossLog& log = run.logs[i];
-        const Finding& found = findings[i];
+        const SenderFinding& found = findings[i];
         if (!found.call.empty()) {
             // A stated call keeps its designator: JJ8UYZ/8 is JJ8UDZ/8.
             const std::size_t slash = log.call.find('/');
