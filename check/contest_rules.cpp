@@ -341,8 +341,11 @@ bool DefinitionReader::bands(const toml::table& root, ContestRules& rules) {
         for (const BandRule& other : rules.bands)
             if (band.low_khz <= other.high_khz && other.low_khz <= band.high_khz)
                 return fail(khz, field + ".khz", "overlaps band " + other.log_name);
+        // The readers look a band's words up in upper case, as logs mostly
+        // write them.
+        for (std::string& word : band.other_names) word = upper(word);
         for (const std::string& word : band.other_names)
-            if (!names.insert(upper(word)).second)
+            if (!names.insert(word).second)
                 return fail(b.get("also"), field + ".also", "\"" + word + "\" names another band too");
         if (!names.insert(upper(name)).second)
             return fail(b.get("name"), field + ".name", "\"" + name + "\" names another band too");

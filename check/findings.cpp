@@ -31,7 +31,7 @@ void show_mismatch(const CheckContext& context, const Finding& finding) {
     con_write(" ");
     con_cp932(right(qso.call, 10));
     con_write(" BAND:");
-    print_console_label(qso.band, context.settings.band_offset);
+    print_console_label(qso.band, *context.settings.rules);
     con_write("Hz ");
     if (call) {
         con_write("        ORG:");

@@ -186,21 +186,24 @@ int find_area(const char* area_code, int flag_column, StationClass station) {
     return a;
 }
 
-int find_band(const char* band, int band_offset, int band_count) {
+int find_band(const char* band, const RulesInForce& rules) {
     // The usual column: a log name right-aligned in the four columns.
     std::size_t n = 0;
     while (n < 4 && band[n]) ++n;
-    int absolute = n == 4 && band[4] == '\0' ? find_band_column(std::string_view(band, 4)) : kNone;
-    if (absolute == kNone) {
-        char copy[5];
-        n = 0;
-        for (const char* p = band; *p && n < 4; ++p)
-            if (*p != ' ') copy[n++] = *p;
-        absolute = find_band_name(std::string_view(copy, n));
+    if (n == 4 && band[4] == '\0') {
+        const std::uint32_t column = packed(std::string_view(band, 4));
+        for (int b = 0; b < rules.band_count; ++b)
+            if (rules.band_columns[b] == column) return b;
     }
-    if (absolute == kNone) return kNone;
-    const int index = absolute - band_offset;
-    return (index < 0 || index >= band_count) ? kNone : index;
+    char copy[4];
+    n = 0;
+    for (const char* p = band; *p && n < 4; ++p)
+        if (*p != ' ') copy[n++] = *p;
+    // No band's name packs to 0: it is never empty.
+    const std::uint32_t name = packed(std::string_view(copy, n));
+    for (int b = 0; b < rules.band_count; ++b)
+        if (rules.band_names[b] == name) return b;
+    return kNone;
 }
 
 int check_points(char points, AreaFlag area_flag) {
@@ -245,7 +248,7 @@ const char* assess_line(const QsoFields& fields, const Settings& settings, Check
     if (minutes == kOutsideWindow) return "T.OVER";
     const int area = find_code(fields.area_code, rules, station);
     if (area == kNone || fields.exchange_too_long) return "kcj ??";
-    const int band = find_band(fields.band, settings.band_offset, settings.band_count);
+    const int band = find_band(fields.band, rules);
     if (band == kNone) return "band??";
     const int points = check_points(fields.points[0], rules_points(rules, entrant, station));
     if (points == kBadPoints) return "pts ??";

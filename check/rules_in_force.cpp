@@ -1,5 +1,7 @@
 // The contest rules a run follows: what checking and the reports look up in
 // them, made once for each rules record.
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -70,10 +72,12 @@ bool same_words(const std::vector<std::string>& words, std::initializer_list<con
 RulesInForce make_rules_in_force(const ContestRules& rules) {
     RulesInForce r{};
     r.rules = &rules;
-    int first = kNone;
-    if (!rules.bands.empty()) first = find_band_name(rules.bands.front().log_name);
-    r.band_offset = static_cast<std::uint8_t>(first == kNone ? 0 : first);
-    r.band_count = static_cast<std::uint8_t>(rules.bands.size());
+    r.band_count = static_cast<std::uint8_t>(std::min<std::size_t>(rules.bands.size(), kRulesMaxBands));
+    for (int b = 0; b < r.band_count; ++b) {
+        const std::string& name = rules.bands[static_cast<std::size_t>(b)].log_name;
+        r.band_names[b] = packed(name);
+        r.band_columns[b] = packed_column(name);
+    }
     for (std::int16_t& index : r.code_index) index = kNone;
     bool zones = false;
     for (std::size_t i = 0; i < rules.codes.size(); ++i) {
@@ -157,8 +161,52 @@ const RulesInForce& rules_in_force(const ContestRules& rules) {
 void set_rules(Settings& settings, const ContestRules& rules) {
     const RulesInForce& r = rules_in_force(rules);
     settings.rules = &r;
-    settings.band_offset = r.band_offset;
     settings.band_count = r.band_count;
+}
+
+namespace {
+
+bool ends_with_nocase(std::string_view text, std::string_view tail) {
+    if (text.size() < tail.size()) return false;
+    for (std::size_t i = 0; i < tail.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[text.size() - tail.size() + i])) != tail[i]) return false;
+    return true;
+}
+
+// The band table's name of a band that the rules do not have; empty where
+// the rules have a band of that name, so that the line is not taken as one
+// of it.
+std::string_view outside_band(int table_band, const RulesInForce& rules) {
+    if (table_band == kNone) return {};
+    const std::string_view name = kBandTable[table_band].log_name;
+    for (const BandRule& band : rules.rules->bands)
+        if (band.log_name == name) return {};
+    return name;
+}
+
+}  // namespace
+
+std::string_view band_of_word(std::string_view word, const RulesInForce& rules) {
+    std::string_view text = word;
+    if (ends_with_nocase(text, "mhz")) text.remove_suffix(3);
+    else if (ends_with_nocase(text, "ghz")) text.remove_suffix(2);
+    if (text.empty()) return {};
+    for (const BandRule& band : rules.rules->bands) {
+        if (band.log_name == text) return band.log_name;
+        for (const std::string& other : band.other_names)
+            if (other == text) return band.log_name;
+    }
+    return outside_band(find_band_spelling(word), rules);
+}
+
+std::string_view band_of_khz(long khz, const RulesInForce& rules) {
+    for (const BandRule& band : rules.rules->bands)
+        if (khz >= band.low_khz && khz <= band.high_khz) return band.log_name;
+    return outside_band(find_band_khz(khz), rules);
+}
+
+void print_console_label(int band_index, const RulesInForce& rules) {
+    con_write(rules.rules->bands[static_cast<std::size_t>(band_index)].console_label);
 }
 
 const char* code_text(int number) {

@@ -153,23 +153,6 @@ constexpr auto kAreaByLetters = [] {
     return by_letters;
 }();
 
-// Up to four bytes as one number, the first one lowest, zero-filled.
-constexpr std::uint32_t packed(std::string_view text) {
-    std::uint32_t value = 0;
-    for (std::size_t i = std::min<std::size_t>(text.size(), 4); i-- > 0;)
-        value = value << 8 | static_cast<unsigned char>(text[i]);
-    return value;
-}
-
-// A log name right-aligned in four columns, as one number.
-constexpr std::uint32_t packed_column(std::string_view name) {
-    std::uint32_t value = 0;
-    const std::size_t blanks = 4 - name.size();
-    for (std::size_t i = 4; i-- > 0;)
-        value = value << 8 | (i < blanks ? ' ' : static_cast<unsigned char>(name[i - blanks]));
-    return value;
-}
-
 // Band numbers by packed name: open addressing in 32 slots, where the
 // multiplier gives every name, in either form, a slot of its own.
 struct BandKeys {
@@ -252,14 +235,6 @@ int find_band_khz(long khz) {
     for (int i = 0; i < kBandCountAll; ++i)
         if (khz >= kBandTable[i].low_khz && khz <= kBandTable[i].high_khz) return i;
     return kNone;
-}
-
-void print_console_label(int band_index, int band_offset) {
-    con_write(kBandTable[band_index + band_offset].console_label);
-}
-
-void copy_report_label(int band_index, int band_offset, char* buffer) {
-    std::strcpy(buffer, kBandTable[band_index + band_offset].report_label);
 }
 
 void copy_titled_label(int band_index, int band_offset, char* buffer) {

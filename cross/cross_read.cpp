@@ -68,7 +68,7 @@ bool keep_line(void* keeper, const CheckContext& context, const CheckedLine& lin
             if (!line.fields.call_too_long) base_call(line.fields.call, qso.base);
             qso.minutes = static_cast<std::int16_t>(contest_minutes(line.fields.time, contest_variant(settings)));
             qso.band = static_cast<std::int8_t>(
-                find_band(line.fields.band, settings.band_offset, settings.band_count));
+                find_band(line.fields.band, *settings.rules));
             const int area = line.fields.exchange_too_long ? kNone : any_code(line.fields.area_code, *settings.rules);
             if (area != kNone) qso.area = static_cast<std::uint8_t>(area);
         }

@@ -70,6 +70,24 @@ void set_contest(Settings& settings, ContestVariant variant);
 
 inline constexpr int kNone = -1;  // result of a lookup that found nothing
 
+// Up to four bytes as one number, the first one lowest, zero-filled.
+constexpr std::uint32_t packed(std::string_view text) {
+    std::uint32_t value = 0;
+    for (std::size_t i = text.size() < 4 ? text.size() : 4; i-- > 0;)
+        value = value << 8 | static_cast<unsigned char>(text[i]);
+    return value;
+}
+
+// A log name of at most four bytes right-aligned in four columns, as one
+// number.
+constexpr std::uint32_t packed_column(std::string_view name) {
+    std::uint32_t value = 0;
+    const std::size_t blanks = name.size() < 4 ? 4 - name.size() : 0;
+    for (std::size_t i = 4; i-- > 0;)
+        value = value << 8 | (i < blanks ? ' ' : static_cast<unsigned char>(name[i - blanks]));
+    return value;
+}
+
 int find_area_code(const char* code);  // area index by the exact code, or kNone
 int find_band_name(std::string_view band_text);  // absolute band number or kNone
 // The band whose log name the four bytes hold right-aligned, blanks before
@@ -79,8 +97,6 @@ int find_band_column(std::string_view column);
 // or a "GHz" written for "G": absolute band number or kNone.
 int find_band_spelling(std::string_view band_text);
 int find_band_khz(long khz);  // absolute band number or kNone
-void print_console_label(int band_index, int band_offset);
-void copy_report_label(int band_index, int band_offset, char* buffer);  // at least 5 bytes
 // The report label with its unit, seven characters (" 3.5MHz", "  10GHz").
 void copy_titled_label(int band_index, int band_offset, char* buffer);  // at least 8 bytes
 
@@ -143,8 +159,9 @@ int contest_minutes(const char* time, ContestVariant variant);
 // The area index, or kNone for a code that is not valid in the contest or
 // does not fit the station's class.
 int find_area(const char* area_code, int flag_column, StationClass station);
-// The band index within the contest, or kNone.
-int find_band(const char* band, int band_offset, int band_count);
+// The band index within the contest's rules of a band field (its log name,
+// blanks anywhere in the four columns dropped), or kNone.
+int find_band(const char* band, const RulesInForce& rules);
 // 5, 1 or 0 points, or kBadPoints.
 int check_points(char points, AreaFlag area_flag);
 // The points due (none when 0), 0 for a claimed 0, or kBadPoints.
@@ -460,8 +477,11 @@ inline constexpr std::uint8_t kNoMultiplier = 0xff;  // an exchange that counts 
 // What checking and the reports look up in a contest's rules, made once.
 struct RulesInForce {
     const ContestRules* rules;
-    std::uint8_t band_offset;  // the rules' bands, a slice of the band table
     std::uint8_t band_count;
+    // Each band's log name as four bytes, zero-filled and right-aligned in
+    // blanks: a band field is matched as one number.
+    std::uint32_t band_names[kRulesMaxBands];
+    std::uint32_t band_columns[kRulesMaxBands];
     int mult_count;            // multiplier numbers a tally needs
     std::vector<int> numbers;  // the multiplier number of each code, in the rules' order
     std::int16_t code_index[kMultNumbers];  // by multiplier number: its code in the rules, or kNone
@@ -485,6 +505,16 @@ int find_zone(const char* code);
 const RulesInForce& rules_in_force(const ContestRules& rules);
 // The run follows the rules: its band fields come from them.
 void set_rules(Settings& settings, const ContestRules& rules);
+// What a text log writes for a band, found among the rules' bands (a log
+// name or another name, with MHz or GHz after it or not; a frequency in
+// kHz): the band's log name. A band of the band table that the rules do not
+// have gives the table's name, so that the line is rejected showing it;
+// empty where neither has the band, or where the table's name is one of
+// the rules' bands (3.7 MHz where 3.5 MHz ends at 3580 kHz).
+std::string_view band_of_word(std::string_view word, const RulesInForce& rules);
+std::string_view band_of_khz(long khz, const RulesInForce& rules);
+// The band's five-character label on the console (" 1.9M", "  10G").
+void print_console_label(int band_index, const RulesInForce& rules);
 // The code of a multiplier number: "TK", or a zone's two digits ("03").
 const char* code_text(int number);
 // The class of a station as the rules tell it: CLUB for a club or special

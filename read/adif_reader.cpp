@@ -155,10 +155,10 @@ void take_record(AdifLog& log, const Record& record, const Settings& settings, T
     if (!put_time(log, value(log, record, "QSO_DATE"), value(log, record, "TIME_ON"), row)) taken = false;
     const std::string band = upper_cased(value(log, record, "BAND"));
     if (!band.empty()) {
-        put_band(fields, find_band_spelling(band), band);
+        put_band(fields, band_of_word(band, *settings.rules), band);
     } else {
         const std::string frequency = upper_cased(value(log, record, "FREQ"));
-        if (!frequency.empty()) put_band(fields, band_of_mhz(frequency), frequency);
+        if (!frequency.empty()) put_band(fields, band_of_mhz(frequency, *settings.rules), frequency);
     }
     put_area_code(fields, received(log, record));
     put_points(fields, "", settings);

@@ -5,7 +5,7 @@
 namespace {
 
 // A frequency in kHz, or a band designator.
-int cabrillo_band(std::string_view text) {
+std::string_view cabrillo_band(std::string_view text, const RulesInForce& rules) {
     bool figures = !text.empty() && text.size() <= 9;  // up to 999 GHz
     long khz = 0;
     for (std::size_t i = 0; figures && i < text.size(); ++i) {
@@ -13,10 +13,10 @@ int cabrillo_band(std::string_view text) {
         else khz = khz * 10 + (text[i] - '0');
     }
     if (figures) {
-        const int band = find_band_khz(khz);
-        if (band != kNone) return band;
+        const std::string_view band = band_of_khz(khz, rules);
+        if (!band.empty()) return band;
     }
-    return find_band_spelling(text);
+    return band_of_word(text, rules);
 }
 
 }  // namespace
@@ -33,7 +33,7 @@ bool take_cabrillo_row(std::string_view row, bool jst, const Settings& settings,
     bool taken = n == 10 || n == 11;
     if (n > 0) {
         const std::string band = upper_cased(words[0]);
-        put_band(fields, cabrillo_band(band), band);
+        put_band(fields, cabrillo_band(band, *settings.rules), band);
     }
     if (n < 3 || !is_log_date(words[2])) taken = false;
     if (n < 4 || !put_clock(fields, words[3], false, !jst)) taken = false;

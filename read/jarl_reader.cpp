@@ -42,7 +42,7 @@ bool take_r2_row(std::string_view row, bool utc, const Settings& settings, QsoFi
     if (n < 2 || !put_clock(fields, words[1], true, utc)) taken = false;
     if (n > 2) {
         const std::string band = upper_cased(words[2]);
-        put_band(fields, find_band_spelling(band), band);
+        put_band(fields, band_of_word(band, *settings.rules), band);
     }
     if (n > 4) put_call(fields, words[4]);
     if (n > 8) put_area_code(fields, words[8]);

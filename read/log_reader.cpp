@@ -83,7 +83,7 @@ bool header_looks_like_qso(std::string_view line, LogLayout layout, const Settin
     return base[0] != '\0' && station != CLUB &&
            contest_minutes(fields.time, contest_variant(settings)) != kBadTime &&
            find_area(fields.area_code, settings.flag_column, station) != kNone &&
-           find_band(fields.band, settings.band_offset, settings.band_count) != kNone;
+           find_band(fields.band, *settings.rules) != kNone;
 }
 
 int fixed_layout(std::size_t length) {

@@ -144,16 +144,16 @@ bool sheet_date(std::string_view text, std::string& date) {
     return false;
 }
 
-int sheet_band(std::string_view text) {
-    const int band = find_band_spelling(text);
-    if (band != kNone || text.empty()) return band;
+std::string_view sheet_band(std::string_view text, const RulesInForce& rules) {
+    const std::string_view band = band_of_word(text, rules);
+    if (!band.empty() || text.empty()) return band;
     if (text.find('.') == std::string_view::npos && all_digits(text) && text.size() <= 9) {
         long khz = 0;
         for (char c : text) khz = khz * 10 + (c - '0');
-        const int by_khz = find_band_khz(khz);
-        if (by_khz != kNone) return by_khz;
+        const std::string_view by_khz = band_of_khz(khz, rules);
+        if (!by_khz.empty()) return by_khz;
     }
-    return band_of_mhz(text);
+    return band_of_mhz(text, rules);
 }
 
 SheetColumns sheet_columns(std::string_view header) {
@@ -210,7 +210,7 @@ bool take_sheet_row(std::string_view row, const SheetColumns& columns, bool utc,
     const std::string_view time = time_zone(cell(cells, columns, SHEET_TIME), utc);
     if (!put_clock(fields, time, true, utc) && !put_clock(fields, time, false, utc)) taken = false;
     const std::string band = upper_cased(cell(cells, columns, SHEET_BAND));
-    if (!band.empty()) put_band(fields, sheet_band(band), band);
+    if (!band.empty()) put_band(fields, sheet_band(band, *settings.rules), band);
     const std::string_view call = cell(cells, columns, SHEET_CALL);
     put_call(fields, call);
 

@@ -64,10 +64,10 @@ void put_field(char* field, std::size_t width, std::string_view text);
 // taken cut.
 void put_call(QsoFields& fields, std::string_view text);
 void put_area_code(QsoFields& fields, std::string_view text);
-// The band's log name right-aligned in four columns, or the text itself, cut
-// to four, when no band is written so (the text upper-cased, as the readers
-// look it up).
-void put_band(QsoFields& fields, int band, std::string_view text);
+// The band's log name (band_of_word, band_of_khz) right-aligned in four
+// columns, or the text itself, cut to four, where none was found (the text
+// upper-cased, as the readers look it up).
+void put_band(QsoFields& fields, std::string_view band, std::string_view text);
 // "yyyy-mm-dd" or "yyyy/mm/dd".
 bool is_log_date(std::string_view text);
 // Takes "hh:mm" (colon) or "hhmm" into the time field as JST HHMM, nine
@@ -177,10 +177,11 @@ bool is_separator_row(std::string_view row);
 // "yyyy-mm-dd", "yyyy/mm/dd", "yyyy/m/d" or "yy/mm/dd", as "yyyy-mm-dd" (or
 // as it stands, for the first two).
 bool sheet_date(std::string_view text, std::string& date);
-// A band word, a frequency in kHz or one in MHz: absolute band or kNone.
-int sheet_band(std::string_view text);
-// A frequency in MHz: the band whose kHz range holds it, or kNone.
-int band_of_mhz(std::string_view text);
+// A band word, a frequency in kHz or one in MHz, as band_of_word gives it.
+std::string_view sheet_band(std::string_view text, const RulesInForce& rules);
+// A frequency in MHz: as band_of_khz gives it; empty for a text of another
+// shape, and for one between two whole kHz on either side of a band's edge.
+std::string_view band_of_mhz(std::string_view text, const RulesInForce& rules);
 
 // ---- ADIF
 

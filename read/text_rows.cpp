@@ -145,8 +145,8 @@ void blank_fields(QsoFields& fields) {
     fields.call_too_long = fields.exchange_too_long = false;
 }
 
-void put_band(QsoFields& fields, int band, std::string_view text) {
-    const std::string_view shown = band == kNone ? text.substr(0, 4) : kBandTable[band].log_name;
+void put_band(QsoFields& fields, std::string_view band, std::string_view text) {
+    const std::string_view shown = band.empty() ? text.substr(0, 4) : band;
     const std::string aligned = right(shown, 4);
     std::memcpy(fields.band, aligned.data(), 4);
     fields.band[4] = '\0';
@@ -158,12 +158,12 @@ bool all_digits(std::string_view text) {
     return !text.empty();
 }
 
-int band_of_mhz(std::string_view text) {
+std::string_view band_of_mhz(std::string_view text, const RulesInForce& rules) {
     const std::size_t point = text.find('.');
     const std::string_view whole = text.substr(0, point);
     const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
     if (whole.empty() || whole.size() > 6 || !(fraction.empty() || all_digits(fraction)) || !all_digits(whole))
-        return kNone;
+        return {};
     long khz = 0;
     for (char c : whole) khz = khz * 10 + (c - '0');
     bool between = false;  // a part of a kHz left over
@@ -172,9 +172,9 @@ int band_of_mhz(std::string_view text) {
         else if (fraction[i] != '0') between = true;
     }
     for (std::size_t i = fraction.size(); i < 3; ++i) khz *= 10;
-    const int band = find_band_khz(khz);
+    const std::string_view band = band_of_khz(khz, rules);
     // Between two whole kHz, both must lie in the band.
-    return between && find_band_khz(khz + 1) != band ? kNone : band;
+    return between && band_of_khz(khz + 1, rules) != band ? std::string_view() : band;
 }
 
 bool is_log_date(std::string_view text) {

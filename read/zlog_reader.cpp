@@ -41,7 +41,7 @@ bool take_zlog_row(std::string_view row, bool utc, const Settings& settings, Qso
     put_call(fields, trimmed(columns(row, 18, 29)));
     put_area_code(fields, trimmed(columns(row, 47, 53)));
     const std::string band = upper_cased(trimmed(columns(row, kBandColumn, 71)));
-    if (!band.empty()) put_band(fields, find_band_spelling(band), band);
+    if (!band.empty()) put_band(fields, band_of_word(band, *settings.rules), band);
     put_points(fields, columns(row, 77, 79), settings);
     return taken;
 }

@@ -52,7 +52,7 @@ void write_bands(JsonWriter& json, const ReportTables& t) {
     for (int i = 0; i < t.settings.band_count; ++i) {
         const BandStats& stats = t.tally.band_stats[i];
         json.begin_object();
-        json.member("band", kBandTable[i + t.settings.band_offset].log_name);
+        json.member("band", t.settings.rules->rules->bands[static_cast<std::size_t>(i)].log_name);
         json.member("qsos", stats.qsos);
         json.member("points", stats.points);
         json.member("multipliers", stats.mults);

@@ -28,15 +28,11 @@ const ConsoleText* reason_text(std::string_view reason) {
 }
 
 std::string report_label(int band_index, const Settings& settings) {
-    char label[5];
-    copy_report_label(band_index, settings.band_offset, label);
-    return label;
+    return settings.rules->rules->bands[static_cast<std::size_t>(band_index)].report_label;
 }
 
 std::string titled_label(int band_index, const Settings& settings) {
-    char label[8];
-    copy_titled_label(band_index, settings.band_offset, label);
-    return label;
+    return settings.rules->rules->bands[static_cast<std::size_t>(band_index)].titled_label;
 }
 
 int contest_hours(const Settings& settings) {

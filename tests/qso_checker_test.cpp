@@ -139,24 +139,24 @@ TEST(FindArea, CodeFlagAndClassMustAgree) {
 TEST(FindBand, BlanksDroppedAndContestRangeChecked) {
     struct Case {
         const char* band;
-        int band_offset, band_count;
+        ContestVariant contest;
         int expected;
     };
     const std::vector<Case> cases = {
-        {" 1.9", 0, 6, 0}, {"7   ", 0, 6, 2}, {"  28", 0, 6, 5}, {" 2 8", 0, 6, 5},
-        {"50  ", 0, 6, kNone}, {"144", 0, 6, kNone}, {"", 0, 6, kNone}, {"7M", 0, 6, kNone},
-        {"3.5", 1, 2, 0}, {"7", 1, 2, 1}, {"1.9", 1, 2, kNone}, {"14", 1, 2, kNone},
-        {"50", 6, 7, 0}, {"5600", 6, 7, 5}, {"10G", 6, 7, 6}, {"1 0G", 6, 7, 6},
-        {"10g", 6, 7, kNone}, {"28", 6, 7, kNone}, {"    ", 6, 7, kNone},
+        {" 1.9", KCJ, 0}, {"7   ", KCJ, 2}, {"  28", KCJ, 5}, {" 2 8", KCJ, 5},
+        {"50  ", KCJ, kNone}, {"144", KCJ, kNone}, {"", KCJ, kNone}, {"7M", KCJ, kNone},
+        {"3.5", KCWA, 0}, {"7", KCWA, 1}, {"1.9", KCWA, kNone}, {"14", KCWA, kNone},
+        {"50", VU, 0}, {"5600", VU, 5}, {"10G", VU, 6}, {"1 0G", VU, 6},
+        {"10g", VU, kNone}, {"28", VU, kNone}, {"    ", VU, kNone},
         // Right-aligned, as logs write it, at both ends of a contest's bands.
-        {" 1.9", 0, 6, 0}, {" 3.5", 1, 2, 0}, {"   7", 1, 2, 1}, {" 10G", 6, 7, 6},
-        {"  14", 1, 2, kNone}, {" 430", 0, 6, kNone}, {"  50", 0, 6, kNone},
+        {" 1.9", KCJ, 0}, {" 3.5", KCWA, 0}, {"   7", KCWA, 1}, {" 10G", VU, 6},
+        {"  14", KCWA, kNone}, {" 430", KCJ, kNone}, {"  50", KCJ, kNone},
         // Past four columns, while fewer than four characters are not blanks.
-        {"  28X", 0, 6, kNone}, {"  28 ", 0, 6, 5}, {"1200M", 6, 7, 3},
+        {"  28X", KCJ, kNone}, {"  28 ", KCJ, 5}, {"1200M", VU, 3},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string("\"") + c.band + "\" offset " + std::to_string(c.band_offset));
-        EXPECT_EQ(find_band(c.band, c.band_offset, c.band_count), c.expected);
+        SCOPED_TRACE(std::string("\"") + c.band + "\" contest " + std::to_string(c.contest));
+        EXPECT_EQ(find_band(c.band, rules_in_force(original_rules(c.contest))), c.expected);
     }
 }
 

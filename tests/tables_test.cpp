@@ -159,16 +159,16 @@ TEST(BandTable, ConsoleReportAndTitledLabels) {
     for (const Label& l : labels) {
         SCOPED_TRACE(l.console);
         std::string console;
+        const ContestVariant contest = l.band_offset == 0 ? KCJ : l.band_offset == 1 ? KCWA : VU;
+        const RulesInForce& rules = rules_in_force(original_rules(contest));
         {
             CaptureConsole out(console);
-            print_console_label(l.band_index, l.band_offset);
+            print_console_label(l.band_index, rules);
         }
         EXPECT_EQ(console, l.console);
-
-        char buffer[8];
-        std::memset(buffer, 'x', sizeof buffer);
-        copy_report_label(l.band_index, l.band_offset, buffer);
-        EXPECT_EQ(std::string(buffer, 6), std::string(l.report) + '\0' + 'x');
+        const BandRule& band = rules.rules->bands[static_cast<std::size_t>(l.band_index)];
+        EXPECT_EQ(band.report_label, l.report);
+        EXPECT_EQ(band.titled_label, l.titled);
 
         char titled[10];
         std::memset(titled, 'x', sizeof titled);
