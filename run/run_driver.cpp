@@ -187,6 +187,31 @@ void print_score_line(const RunCounters& counters, const BandStats& total_stats)
 
 namespace {
 
+// The era of the rules that a text log's own dates choose, where neither
+// -DATE= nor -RULES= chose one: the log is read once to find its contest
+// day, with nothing shown, and then left where the reading begins again.
+int choose_era_from_log(LogFile& log, Settings& settings) {
+    if (settings.own_rules || settings.first_day_given || settings.log.format <= FIXED_WIDE) return 0;
+    Settings quiet = settings;
+    quiet.console.show_counter = false;
+    StationList stations;
+    Tally tally;
+    if (!make_tally(tally, quiet.band_count, quiet.rules->mult_count)) return -1;
+    RunCounters counters{};
+    LogEntrant entrant;
+    const LineSink discard{[](void*, const CheckContext&, const CheckedLine&) { return true; }, nullptr};
+    CheckContext context{quiet, stations, tally, counters, 0, {}, nullptr, &entrant};
+    context.sink = &discard;
+    const int read = read_log(log, context);
+    if (read == -1 || read == kLogReadFailed) return read;
+    // A log of no format the readers take is told so by the reading itself.
+    if (read == 0 && counters.dated) {
+        const ContestRules& rules = applied_rules(settings, counters);
+        if (!is_original_rules(rules)) set_rules(settings, rules);
+    }
+    return log.rewind() ? detect_layout(log, settings) : kLogReadFailed;
+}
+
 RunStatus run(int argc, const char* const* argv) {
     // The options come first, though nothing of them shows before the banner:
     // they choose the console's form, and --version prints no banner.
@@ -245,6 +270,10 @@ RunStatus run(int argc, const char* const* argv) {
             return RunStatus::ENDED_EARLY;
         }
         settings.own_rules = &own_rules;
+        set_rules(settings, own_rules);
+    } else if (settings.first_day_given) {
+        const ContestRules& rules = applied_rules(settings, year_of_day(settings.first_day));
+        if (!is_original_rules(rules)) set_rules(settings, rules);
     }
     if (settings.mode.serve) return start_server(argc, argv);
     if (settings.mode.cross_check) {
@@ -270,6 +299,10 @@ RunStatus run(int argc, const char* const* argv) {
         if (on_terminal) explain_format(path);
         return RunStatus::ENDED_EARLY;
     }
+    const int era = choose_era_from_log(*log, settings);
+    if (era == kLogReadFailed) return end_early_with(path, texts::kReadFailed);
+    if (era != 0) return end_early(texts::kNoMemory);
+    if (!make_tally(tally, settings.band_count, settings.rules->mult_count)) return end_early(texts::kNoMemory);
     if (on_terminal) warn_header_like_qso(path, settings);
     std::unique_ptr<RunFindings> findings;
     if (settings.reports.write_json || settings.reports.write_html) {

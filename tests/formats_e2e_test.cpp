@@ -42,9 +42,9 @@ const std::vector<Qso> kQsos = {
 // The contest runs from 21:00 JST on 2 November (12:00 UTC) to 20:59 JST
 // on the 3rd (11:59 UTC); sep is the date's separator.
 std::string jst_date(const Qso& q, char sep) {
-    return std::string("2024") + sep + "11" + sep + (std::string(q.jst) >= "2100" ? "02" : "03");
+    return std::string("2019") + sep + "11" + sep + (std::string(q.jst) >= "2100" ? "02" : "03");
 }
-std::string utc_date(const Qso& q) { return std::string(q.utc) >= "1200" ? "2024-11-02" : "2024-11-03"; }
+std::string utc_date(const Qso& q) { return std::string(q.utc) >= "1200" ? "2019-11-02" : "2019-11-03"; }
 
 std::string fixed_columns() {
     std::string log = log_header(76);
@@ -116,7 +116,7 @@ std::string cabrillo(bool jst) {
            "CATEGORY-OPERATOR: SINGLE-OP\n" +
            cabrillo_qsos(jst) +
            // Marked by the entrant as not counting.
-           "X-QSO: 7012   CW 2024-11-02 1300 JA1ZZZ        599 TK     JA9XXX        599 TY\n"
+           "X-QSO: 7012   CW 2019-11-02 1300 JA1ZZZ        599 TK     JA9XXX        599 TY\n"
            "END-OF-LOG:\n";
 }
 
@@ -143,7 +143,7 @@ std::string csv_sheet() {
                       "DATE,TIME,BAND,MODE,CALLSIGN,SENTRST,SENTNo,RCVRST,RCVNo,PTS\n";
     for (const Qso& q : kQsos) {
         const std::string date = utc_date(q);
-        // 2024-11-02 as 2024/11/2.
+        // 2019-11-02 as 2019/11/2.
         log += date.substr(0, 4) + "/" + date.substr(5, 2) + "/" + date.substr(9, 1) + "," +
                std::string(q.utc).insert(2, ":") + "U," + q.band + ",CW," + q.call + ",599,TK,599," + q.received +
                "," + trimmed(q.points) + "\n";
@@ -218,9 +218,10 @@ struct FormRun {
 FormRun run_form(const Form& form) {
     ScratchDir dir;
     dir.write("KCJ.txt", form.log);
-    // The rules may follow the date: every form is run for the same day.
+    // The rules follow the date: every form is run for the same day, one of
+    // the original rules.
     std::vector<std::string> args = form.options;
-    args.push_back("-DATE=2024-11-02");
+    args.push_back("-DATE=2019-11-02");
     args.push_back("KCJ");
     FormRun run{run_talloga(dir, args), {}};
     for (const char* ext : kReportExtensions) {

@@ -133,6 +133,10 @@ TEST_P(OutOfMemory, EveryAllocationThatFailsEndsTheRunCleanly) {
     const bool fail_all = std::get<1>(GetParam());
     ScratchDir dir;
     dir.write("LOG.txt", trial.log);
+    // The first run of the process reads the built-in definition its log's
+    // date chooses, once for every run after it: the count is of a later one.
+    ASSERT_EQ(run_failing(dir, -1, false, trial.options).status, 0);
+    remove_reports(dir);
     const FailingRun normal = run_failing(dir, -1, false, trial.options);
     ASSERT_EQ(normal.status, 0);
     ASSERT_EQ(normal.out, trial.normal_out);
