@@ -245,7 +245,8 @@ bool start_minute(std::string_view text, int& minute) {
         if (text[i] < '0' || text[i] > '9') return false;
     const int hour = (text[0] - '0') * 10 + (text[1] - '0');
     const int minutes = (text[3] - '0') * 10 + (text[4] - '0');
-    if (hour > 23 || minutes > 59) return false;
+    // The reports count by the clock hour.
+    if (hour > 23 || minutes != 0) return false;
     const std::string zone = upper(text.substr(6));
     int clock = hour * 60 + minutes;
     if (zone == "UTC") clock = (clock + kZoneJst) % (24 * 60);
@@ -289,7 +290,7 @@ bool DefinitionReader::window(const toml::table& root, ContestRules& rules) {
         !zone(*w, "foreign_time", "window.foreign_time", rules.default_zone[kClassForeign]))
         return false;
     if (!start_minute(start, rules.window.start_minute))
-        return fail(w->get("start"), "window.start", "\"" + start + "\" must be a time as \"21:00 JST\" or \"12:00 UTC\"");
+        return fail(w->get("start"), "window.start", "\"" + start + "\" must be a time on the hour, as \"21:00 JST\" or \"12:00 UTC\"");
     rules.window.length_minutes = static_cast<int>(hours) * 60;
     if (!day_rule(day, rules.window))
         return fail(w->get("day"), "window.day",

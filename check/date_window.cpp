@@ -1,8 +1,10 @@
 // The dates of a text log: calendar days, and the window of minutes that the
 // contest covers from its first day on.
 #include <cstdio>
+#include <string>
 
 #include "check.h"
+#include "contest.h"
 
 namespace {
 
@@ -66,10 +68,25 @@ std::string day_text(std::int32_t day) {
     return text;
 }
 
-std::int32_t window_day(std::int64_t minute, ContestVariant variant) {
-    const ContestRecord& contest = contest_record(variant);
-    const std::int64_t from_start = minute - 60 * contest.first_hour;
+namespace {
+
+// Whether the day is the one the rules fix: the nth weekday of the month.
+bool is_fixed_day(std::int32_t day, const WindowRule& window) {
+    if (window.day != DAY_NTH_WEEKDAY) return true;
+    // 1970-01-01 was a Thursday.
+    const int weekday = static_cast<int>(((day % 7) + 7 + 4) % 7);
+    const std::string text = day_text(day);
+    const int month = std::stoi(text.substr(5, 2));
+    const int day_of_month = std::stoi(text.substr(8, 2));
+    return weekday == window.weekday && month == window.month && (day_of_month - 1) / 7 + 1 == window.nth;
+}
+
+}  // namespace
+
+std::int32_t window_day(std::int64_t minute, const RulesInForce& rules, bool any_day) {
+    const std::int64_t from_start = minute - rules.window_start;
     const std::int64_t day = floor_div(from_start, kMinutesPerDay);
-    if (from_start - day * kMinutesPerDay >= 60 * contest.hours) return kNoDay;
+    if (from_start - day * kMinutesPerDay >= rules.window_length) return kNoDay;
+    if (!any_day && !is_fixed_day(static_cast<std::int32_t>(day), rules.rules->window)) return kNoDay;
     return static_cast<std::int32_t>(day);
 }

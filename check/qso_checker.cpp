@@ -166,14 +166,13 @@ int clock_minutes(const char* time) {
     return 60 * hour + 10 * digit[2] + digit[3];
 }
 
-int contest_minutes(const char* time, ContestVariant variant) {
+int contest_minutes(const char* time, const RulesInForce& rules) {
     const int clock = clock_minutes(time);
     if (clock == kBadTime) return kBadTime;
-    const ContestRecord& contest = contest_record(variant);
     // The window may run past midnight; minute 0 is its start.
-    int minutes = clock - 60 * contest.first_hour;
+    int minutes = clock - rules.window_start;
     if (minutes < 0) minutes += kMinutesPerDay;
-    return minutes < 60 * contest.hours ? minutes : kOutsideWindow;
+    return minutes < rules.window_length ? minutes : kOutsideWindow;
 }
 
 int find_area(const char* area_code, int flag_column, StationClass station) {
@@ -243,7 +242,7 @@ const char* assess_line(const QsoFields& fields, const Settings& settings, Check
     const RulesInForce& rules = *settings.rules;
     const StationClass station = rules_station_class(qso.base, rules);
     if (station == CLUB) return "CLUB??";
-    const int minutes = contest_minutes(fields.time, contest_variant(settings));
+    const int minutes = contest_minutes(fields.time, rules);
     if (minutes == kBadTime) return "time??";
     if (minutes == kOutsideWindow) return "T.OVER";
     const int area = find_code(fields.area_code, rules, station);

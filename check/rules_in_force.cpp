@@ -78,6 +78,8 @@ RulesInForce make_rules_in_force(const ContestRules& rules) {
         r.band_names[b] = packed(name);
         r.band_columns[b] = packed_column(name);
     }
+    r.window_start = rules.window.start_minute;
+    r.window_length = rules.window.length_minutes;
     for (std::int16_t& index : r.code_index) index = kNone;
     bool zones = false;
     for (std::size_t i = 0; i < rules.codes.size(); ++i) {
@@ -236,9 +238,14 @@ StationClass entrant_class(const std::string& call) {
 void infer_points(QsoFields& fields, const Settings& settings, StationClass entrant) {
     const ContestRules& rules = *settings.rules->rules;
     char points = ' ';
-    // The points go with the class that sends a code of this kind; a word
-    // longer than a code is none.
-    for (int sender = 0; sender < kClassCount && points == ' ' && !fields.exchange_too_long; ++sender) {
+    // The points go with the class that sends a code of this kind, the
+    // station's own class first where both may send it (a number or a zone,
+    // "05"); a word longer than a code is none.
+    char base[11];
+    base_call(fields.call, base);
+    const int first = rules_station_class(base, *settings.rules) == FOREIGN ? kClassForeign : kClassDomestic;
+    for (int i = 0; i < kClassCount && points == ' ' && !fields.exchange_too_long; ++i) {
+        const int sender = (first + i) % kClassCount;
         const StationClass worked = sender == kClassForeign ? FOREIGN : DOMESTIC;
         if (find_code(fields.area_code, *settings.rules, worked) == kNone) continue;
         const int p = rules.points[entrant == FOREIGN ? kClassForeign : kClassDomestic][static_cast<std::size_t>(sender)];

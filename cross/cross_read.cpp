@@ -66,7 +66,7 @@ bool keep_line(void* keeper, const CheckContext& context, const CheckedLine& lin
             // station, band and time; a word cut to its field is evidence
             // of nothing.
             if (!line.fields.call_too_long) base_call(line.fields.call, qso.base);
-            qso.minutes = static_cast<std::int16_t>(contest_minutes(line.fields.time, contest_variant(settings)));
+            qso.minutes = static_cast<std::int16_t>(contest_minutes(line.fields.time, *settings.rules));
             qso.band = static_cast<std::int8_t>(
                 find_band(line.fields.band, *settings.rules));
             const int area = line.fields.exchange_too_long ? kNone : any_code(line.fields.area_code, *settings.rules);

@@ -148,14 +148,16 @@ std::string day_text(std::int32_t day);
 // The minutes since midnight of an HHMM time field, or kBadTime.
 int clock_minutes(const char* time);
 // The first day of the contest whose window holds the JST minute (counted
-// from 1970-01-01 00:00), or kNoDay when the minute lies in no window.
-std::int32_t window_day(std::int64_t minute, ContestVariant variant);
+// from 1970-01-01 00:00), or kNoDay when the minute lies in no window: the
+// rules' window, on any day, or on the day they fix (the 3rd Saturday of
+// August) unless any_day (-DATE= gave the day).
+std::int32_t window_day(std::int64_t minute, const RulesInForce& rules, bool any_day = false);
 
 // The call without portable designators; base holds at least 11 bytes.
 void base_call(const char* call, char* base);
 StationClass station_class(const char* base);
-// Minutes since the contest's start, kBadTime or kOutsideWindow.
-int contest_minutes(const char* time, ContestVariant variant);
+// Minutes since the start of the rules' window, kBadTime or kOutsideWindow.
+int contest_minutes(const char* time, const RulesInForce& rules);
 // The area index, or kNone for a code that is not valid in the contest or
 // does not fit the station's class.
 int find_area(const char* area_code, int flag_column, StationClass station);
@@ -482,6 +484,8 @@ struct RulesInForce {
     // blanks: a band field is matched as one number.
     std::uint32_t band_names[kRulesMaxBands];
     std::uint32_t band_columns[kRulesMaxBands];
+    int window_start;   // JST clock minute of contest minute 0
+    int window_length;  // minutes
     int mult_count;            // multiplier numbers a tally needs
     std::vector<int> numbers;  // the multiplier number of each code, in the rules' order
     std::int16_t code_index[kMultNumbers];  // by multiplier number: its code in the rules, or kNone

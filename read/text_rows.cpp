@@ -302,11 +302,11 @@ std::int64_t row_minute(const TextRow& row) {
 
 // The first day of the window that holds most of the minutes, the earlier
 // on a tie; kNoDay when none lies in a window.
-std::int32_t busiest_day(const std::vector<std::int64_t>& minutes, ContestVariant variant) {
+std::int32_t busiest_day(const std::vector<std::int64_t>& minutes, const RulesInForce& rules) {
     std::vector<std::int32_t> days;
     for (const std::int64_t minute : minutes) {
         if (minute == kNoMinute || minute == kNoDate) continue;
-        const std::int32_t day = window_day(minute, variant);
+        const std::int32_t day = window_day(minute, rules);
         if (day != kNoDay) days.push_back(day);
     }
     std::sort(days.begin(), days.end());
@@ -357,11 +357,11 @@ bool failed_before_window(const char* reason) {
 
 int check_rows(const TextRows& rows, CheckContext& context) {
     const Settings& settings = context.settings;
-    const ContestVariant variant = contest_variant(settings);
+    const RulesInForce& rules = *settings.rules;
     std::vector<std::int64_t> minutes(rows.size(), kNoDate);
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (rows[i].taken) minutes[i] = row_minute(rows[i]);
-    const std::int32_t first_day = settings.first_day_given ? settings.first_day : busiest_day(minutes, variant);
+    const std::int32_t first_day = settings.first_day_given ? settings.first_day : busiest_day(minutes, rules);
     if (first_day != kNoDay) {
         context.counters.dated = true;
         context.counters.start_day = first_day;
@@ -389,7 +389,7 @@ int check_rows(const TextRows& rows, CheckContext& context) {
             CheckedQso qso;
             const char* reason = assess_line(fields, settings, qso, entrant);
             // The clock time may be inside the window on another day.
-            if (!failed_before_window(reason) && window_day(minutes[i], variant) != first_day)
+            if (!failed_before_window(reason) && window_day(minutes[i], rules, settings.first_day_given) != first_day)
                 reason = "T.OVER";
             if (act_on_line(reason, qso, fields, context) == CheckResult::OUT_OF_MEMORY) return -1;
         }

@@ -82,8 +82,9 @@ void write_entrant(JsonWriter& json, const LogEntrant* entrant) {
 // against, in JST: "2026-08-15T21:00+09:00"; null for a log without dates.
 void write_contest_start(JsonWriter& json, const ReportTables& t) {
     if (!t.counters.dated) return json.null_value();
-    char clock[16];
-    std::snprintf(clock, sizeof clock, "T%02d:00+09:00", contest_record(contest_variant(t.settings)).first_hour);
+    // A window starts on the hour.
+    char clock[32];
+    std::snprintf(clock, sizeof clock, "T%02d:00+09:00", t.settings.rules->window_start / 60);
     json.value(day_text(t.counters.start_day) + clock);
 }
 
@@ -133,7 +134,7 @@ void begin_result_document(JsonWriter& json, const Settings& settings) {
     json.begin_object();
     json.member("program", "talloga");
     json.member("version", kProgramVersion);
-    json.member("contest", contest_record(contest_variant(settings)).short_name);
+    json.member("contest", settings.rules->rules->name);
     // The rules applied, where they are not the original tables': a result
     // of those keeps its bytes.
     const ContestRules& rules = *settings.rules->rules;

@@ -36,11 +36,11 @@ std::string titled_label(int band_index, const Settings& settings) {
 }
 
 int contest_hours(const Settings& settings) {
-    return contest_record(contest_variant(settings)).hours;
+    return settings.rules->window_length / 60;
 }
 
 std::string clock_hour(int hour_index, const Settings& settings) {
-    const int hour = (hour_index + contest_record(contest_variant(settings)).first_hour) % 24;
+    const int hour = (hour_index + settings.rules->window_start / 60) % 24;
     char digits[2];
     two_digits(static_cast<std::int16_t>(hour), digits);
     return std::string(digits, 2);
@@ -66,7 +66,7 @@ constexpr ClockTexts make_clock_texts() {
 const ClockTexts kClockTexts = make_clock_texts();
 
 int contest_start_minute(const Settings& settings) {
-    return 60 * contest_record(contest_variant(settings)).first_hour;
+    return settings.rules->window_start;
 }
 
 void clock_label(std::int16_t minutes, const Settings& settings, char* label) {

@@ -365,7 +365,7 @@ TEST(ContestDefinition, EachFaultGetsItsOwnMessage) {
         {"an exchange of no kind", replaced(kNumbersContest, "\"number\"", "\"prefecture\""),
          "t.toml:24: exchange.japanese \"prefecture\" is no exchange: area, continent, zone, number, none or refused"},
         {"a start time of another shape", replaced(kNumbersContest, "09:00 JST", "9:00 JST"),
-         "t.toml:8: window.start \"9:00 JST\" must be a time as \"21:00 JST\" or \"12:00 UTC\""},
+         "t.toml:8: window.start \"9:00 JST\" must be a time on the hour, as \"21:00 JST\" or \"12:00 UTC\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -69,7 +69,7 @@ TEST(WindowDay, EachContestsEdges) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.contest) + " " + std::to_string(c.minute));
-        EXPECT_EQ(window_day(c.minute, c.contest), c.day);
+        EXPECT_EQ(window_day(c.minute, rules_in_force(original_rules(c.contest))), c.day);
     }
 }
 

@@ -106,7 +106,7 @@ TEST(ContestMinutes, ClockTimesAndWindows) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.time) + " in contest " + std::to_string(c.variant));
-        EXPECT_EQ(contest_minutes(c.time, c.variant), c.expected);
+        EXPECT_EQ(contest_minutes(c.time, rules_in_force(original_rules(c.variant))), c.expected);
     }
 }
 
