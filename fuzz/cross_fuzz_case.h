@@ -60,33 +60,23 @@ struct CrossFuzzCase {
 
 inline CrossFuzzCase decode_cross_fuzz_input(const std::uint8_t* data, std::size_t size) {
     std::uint8_t header[kCrossFuzzHeaderSize] = {};
-    const std::size_t head = size < kCrossFuzzHeaderSize ? size : kCrossFuzzHeaderSize;
-    for (std::size_t i = 0; i < head; ++i) header[i] = data[i];
-    std::string_view body(reinterpret_cast<const char*>(data + head), size - head);
+    std::string_view body = fuzz_split_header(data, size, header);
 
     CrossFuzzCase fuzz;
     const char prefix = (header[4] & 0x04) ? '/' : '-';
     std::vector<std::string> options;
-    const std::uint32_t option_bits = header[0] | (header[1] << 8) | (header[2] << 16) |
-                                      (static_cast<std::uint32_t>(header[3]) << 24);
-    for (int i = 0; i < 32; ++i)
-        if (option_bits & (std::uint32_t{1} << i)) options.push_back(std::string(1, prefix) + kCrossFuzzOptions[i]);
+    fuzz_add_options(options, fuzz_bits(header), kCrossFuzzOptions, prefix);
     if (header[4] & 0x01) options.push_back(std::string(1, prefix) + "HTML");
 
-    std::size_t word_size = header[5];
-    if (word_size > body.size()) word_size = body.size();
-    const std::string word(body.substr(0, word_size).substr(0, body.substr(0, word_size).find('\0')));
-    body.remove_prefix(word_size);
+    const std::string_view taken = fuzz_take_front(body, header[5]);
+    const std::string word(taken.substr(0, taken.find('\0')));
     if (header[4] & 0x02) {
         options.push_back(std::string(1, prefix) + "DATE=" + word);
     } else if (!word.empty()) {
         options.push_back(word);
     }
 
-    std::size_t key_count = header[6];
-    if (key_count > body.size()) key_count = body.size();
-    fuzz.input = std::string(body.substr(body.size() - key_count));
-    body.remove_suffix(key_count);
+    fuzz.input = fuzz_take_back(body, header[6]);
 
     const std::string cross = std::string(1, prefix) + ((header[4] & 0x40) ? "cross" : "CROSS");
     const std::string folder = std::string(kCrossFuzzFolder) + ((header[4] & 0x20) ? "/" : "");
@@ -98,8 +88,7 @@ inline CrossFuzzCase decode_cross_fuzz_input(const std::uint8_t* data, std::size
     }
     fuzz.results_folder = (header[4] & 0x08) != 0;
     fuzz.results_file = (header[4] & 0x10) != 0;
-    const long new_at = header[7] | (header[8] << 8);
-    if (new_at != 0) fuzz.new_limit = new_at - 1;
+    fuzz.new_limit = fuzz_limit(header[7] | (header[8] << 8));
 
     // The files: a later one of the same name takes its place.
     while (!body.empty() && fuzz.files.size() < kCrossFuzzMaxFiles) {

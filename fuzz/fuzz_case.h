@@ -90,6 +90,49 @@ inline constexpr const char* kFuzzReportExtensions[6] = {".mbc", ".mbl", ".ifo",
 
 inline constexpr std::size_t kFuzzHeaderSize = 4;
 
+// ---- how the bytes of an input are taken apart (both targets)
+
+// The input's first N bytes as the header, a missing byte 0; the rest is
+// returned.
+template <std::size_t N>
+inline std::string_view fuzz_split_header(const std::uint8_t* data, std::size_t size, std::uint8_t (&header)[N]) {
+    const std::size_t head = size < N ? size : N;
+    for (std::size_t i = 0; i < head; ++i) header[i] = data[i];
+    return std::string_view(reinterpret_cast<const char*>(data + head), size - head);
+}
+
+// Four header bytes as one number of bits, the first byte lowest.
+inline std::uint32_t fuzz_bits(const std::uint8_t* bytes) {
+    return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
+}
+
+// Each option word whose bit is set, in order, after the prefix.
+template <std::size_t N>
+inline void fuzz_add_options(std::vector<std::string>& args, std::uint32_t bits, const char* const (&words)[N],
+                             char prefix) {
+    static_assert(N <= 32, "one bit a word");
+    for (std::size_t i = 0; i < N; ++i)
+        if (bits & (std::uint32_t{1} << i)) args.push_back(std::string(1, prefix) + words[i]);
+}
+
+// The first n bytes of the body, or all of it where it is shorter, taken off it.
+inline std::string_view fuzz_take_front(std::string_view& body, std::size_t n) {
+    const std::string_view front = body.substr(0, n);
+    body.remove_prefix(front.size());
+    return front;
+}
+
+// The last n bytes of the body, or all of it where it is shorter, taken off it.
+inline std::string fuzz_take_back(std::string_view& body, std::size_t n) {
+    if (n > body.size()) n = body.size();
+    std::string back(body.substr(body.size() - n));
+    body.remove_suffix(n);
+    return back;
+}
+
+// A count of the header as a limit: 0 leaves it off (-1), n lets n - 1 succeed.
+inline long fuzz_limit(long n) { return n == 0 ? -1 : n - 1; }
+
 struct FuzzCase {
     std::vector<std::string> args;       // without the program name
     std::string log_path;                // where the log is written
@@ -134,27 +177,19 @@ inline std::string fuzz_report_stem(const std::string& typed) {
 // File names are relative to the directory the case runs in: a name that
 // begins with "/" would be taken for an option.
 inline FuzzCase decode_first_layout(const std::uint8_t* data, std::size_t size) {
-    std::uint8_t header[kFuzzHeaderSize] = {0, 0, 0, 0};
-    const std::size_t head = size < kFuzzHeaderSize ? size : kFuzzHeaderSize;
-    for (std::size_t i = 0; i < head; ++i) header[i] = data[i];
-    const std::uint8_t* body = data + head;
-    std::size_t body_size = size - head;
+    std::uint8_t header[kFuzzHeaderSize] = {};
+    std::string_view body = fuzz_split_header(data, size, header);
 
     FuzzCase fuzz;
     const char prefix = (header[2] & 0x80) ? '/' : '-';
-    const unsigned option_bits = header[0] | (header[1] << 8);
-    for (int i = 0; i < 16; ++i)
-        if (option_bits & (1u << i)) fuzz.args.push_back(std::string(1, prefix) + kFuzzOptions[i]);
+    fuzz_add_options(fuzz.args, header[0] | (header[1] << 8), kFuzzOptions, prefix);
 
     const FuzzName& name = kFuzzNames[(header[3] >> 4) & 3];
     const std::string typed = name.typed;
     fuzz.log_path = name.file;
 
-    std::size_t key_count = header[3] & 0x0f;
-    if (key_count > body_size) key_count = body_size;
-    body_size -= key_count;
-    fuzz.log.assign(reinterpret_cast<const char*>(body), body_size);
-    const std::string keys(reinterpret_cast<const char*>(body + body_size), key_count);
+    const std::string keys = fuzz_take_back(body, header[3] & 0x0f);
+    fuzz.log.assign(body);
 
     if (header[2] & 0x40) {
         fuzz.input = typed + "\n" + keys;
@@ -167,8 +202,7 @@ inline FuzzCase decode_first_layout(const std::uint8_t* data, std::size_t size) 
     for (int i = 0; i < 6; ++i)
         if (header[2] & (1u << i)) fuzz.existing.push_back(stem + kFuzzReportExtensions[i]);
 
-    const int heap = header[3] >> 6;
-    if (heap != 0) fuzz.heap_limit = heap - 1;
+    fuzz.heap_limit = fuzz_limit(header[3] >> 6);
     fuzz.stem = stem;
     return fuzz;
 }
@@ -177,28 +211,16 @@ inline constexpr std::size_t kFuzzHeaderSize2 = 15;
 
 inline FuzzCase decode_second_layout(const std::uint8_t* data, std::size_t size) {
     std::uint8_t header[kFuzzHeaderSize2] = {};
-    const std::size_t head = size < kFuzzHeaderSize2 ? size : kFuzzHeaderSize2;
-    for (std::size_t i = 0; i < head; ++i) header[i] = data[i];
-    std::string_view body(reinterpret_cast<const char*>(data + head), size - head);
+    std::string_view body = fuzz_split_header(data, size, header);
 
     FuzzCase fuzz;
     const char prefix = (header[5] & 0x80) ? '/' : '-';
-    const std::uint32_t option_bits = header[1] | (header[2] << 8) | (header[3] << 16) |
-                                      (static_cast<std::uint32_t>(header[4]) << 24);
-    for (int i = 0; i < 32; ++i)
-        if (option_bits & (std::uint32_t{1} << i))
-            fuzz.args.push_back(std::string(1, prefix) + kFuzzOptions2[i]);
+    fuzz_add_options(fuzz.args, fuzz_bits(header + 1), kFuzzOptions2, prefix);
 
-    std::size_t word_size = header[14];
-    if (word_size > body.size()) word_size = body.size();
-    const std::string_view word = body.substr(0, word_size);
+    const std::string_view word = fuzz_take_front(body, header[14]);
     if (!word.empty()) fuzz.args.push_back(std::string(word.substr(0, word.find('\0'))));
-    body.remove_prefix(word_size);
 
-    std::size_t key_count = header[7];
-    if (key_count > body.size()) key_count = body.size();
-    const std::string keys(body.substr(body.size() - key_count));
-    body.remove_suffix(key_count);
+    const std::string keys = fuzz_take_back(body, header[7]);
     const int repeat = header[6] >> 3;
     const int copies = repeat == 31 ? 16 : repeat == 30 ? 4 : repeat == 29 ? 2 : 1;
     for (int i = 0; i < copies; ++i) fuzz.log.append(body);
@@ -217,11 +239,9 @@ inline FuzzCase decode_second_layout(const std::uint8_t* data, std::size_t size)
         if (header[5] & (1u << i)) fuzz.existing.push_back(fuzz.stem + kFuzzReportExtensions[i]);
     if (header[6] & 4) fuzz.existing.push_back(fuzz.stem + ".json");
 
-    if (header[8] != 0) fuzz.heap_limit = header[8] - 1;
-    const long new_at = header[9] | (header[10] << 8);
-    if (new_at != 0) fuzz.new_limit = new_at - 1;
-    const long read_at = header[11] | (header[12] << 8) | (header[13] << 16);
-    if (read_at != 0) fuzz.read_limit = read_at - 1;
+    fuzz.heap_limit = fuzz_limit(header[8]);
+    fuzz.new_limit = fuzz_limit(header[9] | (header[10] << 8));
+    fuzz.read_limit = fuzz_limit(header[11] | (header[12] << 8) | (header[13] << 16));
     return fuzz;
 }
 

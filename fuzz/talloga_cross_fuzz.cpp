@@ -5,29 +5,11 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-#include <sys/stat.h>
 
 #include "cross_fuzz_case.h"
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#include <sanitizer/lsan_interface.h>
-#define TALLOGA_FUZZ_LSAN 1
-#endif
-#endif
+#include "fuzz_target.h"
 
 namespace {
-
-std::string g_dir;
-std::string g_console;
-
-void remove_scratch_dir() {
-    fuzz_clear_tree(g_dir);
-    ::rmdir(g_dir.c_str());
-}
 
 // One core: the run then works on one thread, so that an input replays as
 // it ran and the allocation seams, which count without locks, hold. Each
@@ -53,32 +35,11 @@ void fuzz_use_one_core() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz_use_one_core();
-    struct stat info {};
-    const std::string base = ::stat("/dev/shm", &info) == 0 && S_ISDIR(info.st_mode) ? "/dev/shm" : "/tmp";
-    std::string pattern = base + "/talloga-cross-fuzz-XXXXXX";
-    if (!::mkdtemp(pattern.data())) std::abort();
-    g_dir = pattern;
-    std::atexit(remove_scratch_dir);
-    g_console.reserve(8 << 20);
+    fuzz_target_start<fuzz_clear_tree>("talloga-cross-fuzz");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const CrossFuzzCase fuzz = decode_cross_fuzz_input(data, size);
-    std::string& console = g_console;
-    console.clear();
-#if TALLOGA_FUZZ_LSAN
-    // As in the single run's target: runs made to fail are not leak-checked.
-    if (fuzz.new_limit >= 0) __lsan_disable();
-#endif
-    const int status = run_cross_fuzz_case(fuzz, g_dir, console);
-#if TALLOGA_FUZZ_LSAN
-    if (fuzz.new_limit >= 0) __lsan_enable();
-#endif
-    if (const char* fault = fuzz_check_cross_run(fuzz, g_dir, console, status)) {
-        std::fprintf(stderr, "check failed: %s\n", fault);
-        std::abort();
-    }
-    fuzz_clear_tree(g_dir);
+    fuzz_target_run(decode_cross_fuzz_input(data, size), run_cross_fuzz_case, fuzz_check_cross_run, fuzz_clear_tree);
     return 0;
 }
