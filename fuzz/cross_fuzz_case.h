@@ -119,10 +119,9 @@ inline void fuzz_clear_tree(const std::string& dir) {
         std::filesystem::remove_all(entry.path(), error);
 }
 
-// In dir: lays out the folder of logs and the results that exist, runs
-// talloga_main with the console captured and standard input from memory,
-// and returns its result (0 or -1), or 1 when dir could not be entered or
-// left. The files stay for the caller to look at or clear.
+// In dir: lays out the folder of logs and the results that exist, runs the
+// case, and returns its result (0 or -1), or 1 when dir could not be
+// entered or left. The files stay for the caller to look at or clear.
 inline int run_cross_fuzz_case(const CrossFuzzCase& fuzz, const std::string& dir, std::string& console) {
     const std::string folder = dir + "/" + kCrossFuzzFolder;
     const std::string results = dir + "/" + kCrossFuzzResults;
@@ -138,15 +137,7 @@ inline int run_cross_fuzz_case(const CrossFuzzCase& fuzz, const std::string& dir
 
     char old_dir[4096];
     if (!::getcwd(old_dir, sizeof old_dir) || ::chdir(dir.c_str()) != 0) return 1;
-    std::vector<const char*> argv{"talloga"};
-    for (const std::string& arg : fuzz.args) argv.push_back(arg.c_str());
-    argv.push_back(nullptr);
-    const int status = [&] {
-        StdinFromMemory in(fuzz.input);
-        CaptureConsole out(console);
-        FailNew allocations(fuzz.new_limit);
-        return talloga_main(static_cast<int>(argv.size()) - 1, argv.data()) == RunStatus::DONE ? 0 : -1;
-    }();
+    const int status = fuzz_run_main(fuzz.args, fuzz.input, console, -1, -1, fuzz.new_limit);
     return ::chdir(old_dir) == 0 ? status : 1;
 }
 

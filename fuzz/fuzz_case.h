@@ -281,29 +281,33 @@ inline void fuzz_clear_dir(const std::string& dir) {
     for (const std::string& entry_name : names) ::unlink((dir + "/" + entry_name).c_str());
 }
 
-// In dir: lays out the files, runs talloga_main with the console captured
-// and standard input from memory, and returns its result (0 or -1), or 1 when
-// dir could not be entered or left.  The files stay for the caller to look at
-// or clear.
+// Runs talloga_main on the arguments, with the console captured, standard
+// input from memory and the failures that the limits make happen (-1: none):
+// 0 for a run that ended well, -1 for one that did not.
+inline int fuzz_run_main(const std::vector<std::string>& args, const std::string& input, std::string& console,
+                         long heap_limit, long read_limit, long new_limit) {
+    std::vector<const char*> argv{"talloga"};
+    for (const std::string& arg : args) argv.push_back(arg.c_str());
+    argv.push_back(nullptr);
+    StdinFromMemory in(input);
+    CaptureConsole out(console);
+    HeapLimit heap(heap_limit);
+    FailLogReads reads(read_limit);
+    FailNew allocations(new_limit);
+    return talloga_main(static_cast<int>(argv.size()) - 1, argv.data()) == RunStatus::DONE ? 0 : -1;
+}
+
+// In dir: lays out the files, runs the case, and returns its result (0 or
+// -1), or 1 when dir could not be entered or left.  The files stay for the
+// caller to look at or clear.
 inline int run_fuzz_case(const FuzzCase& fuzz, const std::string& dir, std::string& console) {
     char old_dir[4096];
     if (!::getcwd(old_dir, sizeof old_dir) || ::chdir(dir.c_str()) != 0) return 1;
     fuzz_write_file(fuzz.log_path, fuzz.log);
     if (!fuzz.definition.empty()) fuzz_write_file("rules.toml", fuzz.definition);
     for (const std::string& path : fuzz.existing) fuzz_write_file(path, "old\n");
-
-    std::vector<const char*> argv{"talloga"};
-    for (const std::string& arg : fuzz.args) argv.push_back(arg.c_str());
-    argv.push_back(nullptr);
-
-    const int status = [&] {
-        StdinFromMemory in(fuzz.input);
-        CaptureConsole out(console);
-        HeapLimit heap(fuzz.heap_limit);
-        FailLogReads reads(fuzz.read_limit);
-        FailNew allocations(fuzz.new_limit);
-        return talloga_main(static_cast<int>(argv.size()) - 1, argv.data()) == RunStatus::DONE ? 0 : -1;
-    }();
+    const int status =
+        fuzz_run_main(fuzz.args, fuzz.input, console, fuzz.heap_limit, fuzz.read_limit, fuzz.new_limit);
     return ::chdir(old_dir) == 0 ? status : 1;
 }
 

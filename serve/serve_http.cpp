@@ -216,12 +216,17 @@ struct Page {
     }
     std::string_view say(const ConsoleText& text) const { return lang.say(text); }
     void link(std::string_view href, std::string_view text) { html.leaf("a", {{"href", std::string(href)}}, text); }
-    // The switch to the other language, to the same page.
-    void switcher(const std::string& path) {
+    // The header: the page's heading and the switch to the same page in the
+    // other language (its address ends in "?" or "&"); then the main part.
+    void heading(std::string_view h1, const std::string& address) {
+        html.open("header");
+        html.leaf("h1", h1);
         html.open("p");
-        if (lang.en) link(path + "?lang=ja", "日本語");
-        else link(path + "?lang=en", "English");
+        if (lang.en) link(address + "lang=ja", "日本語");
+        else link(address + "lang=en", "English");
         html.close();
+        html.close();
+        html.open("main");
     }
     std::string finish() {
         write_page_footer(html);
@@ -301,11 +306,7 @@ void form_page(Intake& intake, const httplib::Request& req, httplib::Response& r
     const Lang lang = language_of(req);
     const std::string cookie = form_cookie(req, res);
     Page page(lang, say_at(lang, texts::kServeFormTitle) + " - " + intake.contest_title);
-    page.html.open("header");
-    page.html.leaf("h1", say_at(lang, texts::kServeFormTitle) + " - " + intake.contest_title);
-    page.switcher("/");
-    page.html.close();
-    page.html.open("main");
+    page.heading(say_at(lang, texts::kServeFormTitle) + " - " + intake.contest_title, "/?");
     if (intake.options.deadline_given) {
         page.html.open("dl", {{"class", "facts"}});
         page.html.open("div");
@@ -444,13 +445,7 @@ void receipt_page(Intake& intake, const httplib::Request& req, httplib::Response
     const std::string token = req.get_param_value("t");
     const std::string self = "/receipt/" + std::to_string(s.id);
     Page page(lang, say_at(lang, texts::kServeReceiptTitle) + " " + std::to_string(s.id));
-    page.html.open("header");
-    page.html.leaf("h1", say_at(lang, texts::kServeReceiptTitle) + " - " + intake.contest_title);
-    page.html.open("p");
-    page.link(self + "?t=" + token + "&" + (lang.en ? "lang=ja" : "lang=en"), lang.en ? "日本語" : "English");
-    page.html.close();
-    page.html.close();
-    page.html.open("main");
+    page.heading(say_at(lang, texts::kServeReceiptTitle) + " - " + intake.contest_title, self + "?t=" + token + "&");
     page.html.open("dl", {{"class", "facts"}});
     fact(page, page.say(texts::kServeNumber), std::to_string(s.id), "number");
     fact(page, page.say(texts::kServeReceived), jst_text(s.received));
@@ -500,11 +495,7 @@ void list_page(Intake& intake, const httplib::Request& req, httplib::Response& r
     request_read();
     const Lang lang = language_of(req);
     Page page(lang, say_at(lang, texts::kServeListTitle) + " - " + intake.contest_title);
-    page.html.open("header");
-    page.html.leaf("h1", say_at(lang, texts::kServeListTitle) + " - " + intake.contest_title);
-    page.switcher("/list");
-    page.html.close();
-    page.html.open("main");
+    page.heading(say_at(lang, texts::kServeListTitle) + " - " + intake.contest_title, "/list?");
     const std::vector<ListedSubmission> rows = intake.store.public_list();
     if (rows.empty()) {
         page.html.leaf("p", page.say(texts::kServeNoneYet));
@@ -604,11 +595,7 @@ void sign_in_page(Intake& intake, const httplib::Request& req, httplib::Response
     const Lang lang = language_of(req);
     const std::string cookie = form_cookie(req, res);
     Page page(lang, say_at(lang, texts::kServeCommittee));
-    page.html.open("header");
-    page.html.leaf("h1", say_at(lang, texts::kServeCommittee) + " - " + intake.contest_title);
-    page.switcher("/committee");
-    page.html.close();
-    page.html.open("main");
+    page.heading(say_at(lang, texts::kServeCommittee) + " - " + intake.contest_title, "/committee?");
     if (wrong) page.html.leaf("p", {{"class", "warn"}, {"id", "wrong-key"}}, page.say(texts::kServeBadKey));
     page.html.open("form", {{"method", "post"}, {"action", "/committee/sign-in?" + lang.query()}});
     hidden_token(page, intake, cookie);
@@ -652,11 +639,7 @@ void committee_page(Intake& intake, const httplib::Request& req, httplib::Respon
     if (!signed_in(intake, req)) return sign_in_page(intake, req, res, false);
     const Lang lang = language_of(req);
     Page page(lang, say_at(lang, texts::kServeCommittee));
-    page.html.open("header");
-    page.html.leaf("h1", say_at(lang, texts::kServeCommittee) + " - " + intake.contest_title);
-    page.switcher("/committee");
-    page.html.close();
-    page.html.open("main");
+    page.heading(say_at(lang, texts::kServeCommittee) + " - " + intake.contest_title, "/committee?");
     if (req.get_param_value("done") == "published")
         page.html.leaf("p", {{"class", "warn"}, {"id", "published"}}, page.say(texts::kServePublished));
     committee_button(page, intake, req, "/committee/cross", texts::kServeRunCross, "run-cross");
