@@ -32,8 +32,10 @@ protected:
 TEST_F(IntakeLoad, FiveHundredUploadsFromFiftyClients) {
     ServerProcess server(dir.path());
     ASSERT_TRUE(server.started()) << server.console();
-    const std::vector<SentLog> sent = upload_from_many(server.port(), 50, 10);
+    std::vector<std::string> stops;
+    const std::vector<SentLog> sent = upload_from_many(server.port(), 50, 10, &stops);
     EXPECT_EQ(sent.size(), 500u);
+    for (const std::string& stop : stops) ADD_FAILURE() << stop;
     for (const std::string& miss : misses(dir.path(), server.port(), server.key(), sent)) ADD_FAILURE() << miss;
     std::vector<FolderEntry> logs;
     ASSERT_TRUE(list_folder(dir.file("logs").c_str(), logs));

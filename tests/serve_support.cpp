@@ -59,9 +59,16 @@ void IntakeClient::keep_cookies(const httplib::Result& result) {
     }
 }
 
+// Why a request got no answer the client could use.
+std::string failure_of(const httplib::Result& result) {
+    if (!result) return "no answer: " + httplib::to_string(result.error());
+    return "status " + std::to_string(result->status);
+}
+
 httplib::Result IntakeClient::get(const std::string& path) {
     httplib::Result result = client_.Get(path.c_str(), headers());
     keep_cookies(result);
+    last_failure = failure_of(result);
     return result;
 }
 
@@ -104,15 +111,20 @@ std::string receipt_location(const httplib::Result& result) {
     return result->get_header_value("Location");
 }
 
-std::vector<SentLog> upload_from_many(int port, int clients, int each) {
+std::vector<SentLog> upload_from_many(int port, int clients, int each, std::vector<std::string>* stops) {
     std::vector<SentLog> sent;
     std::mutex sent_mutex;
     std::vector<std::thread> threads;
     for (int c = 0; c < clients; ++c) {
         threads.emplace_back([&, c] {
             IntakeClient client(port);
+            const auto stop = [&](const std::string& why) {
+                std::lock_guard<std::mutex> lock(sent_mutex);
+                if (stops) stops->push_back("client " + std::to_string(c) + " stopped at " + why);
+            };
             const std::string token = client.token_of("/?lang=en");
-            for (int n = 0; n < each && !token.empty(); ++n) {
+            if (token.empty()) return stop("the form, " + client.last_failure);
+            for (int n = 0; n < each; ++n) {
                 // Two stations a client, so that each also supersedes its own.
                 const int station_number = c * 2 + n % 2;
                 const std::string station = std::string("JA1") + static_cast<char>('A' + station_number / 26) +
@@ -120,8 +132,10 @@ std::vector<SentLog> upload_from_many(int port, int clients, int each) {
                 const std::string mark = " upload " + std::to_string(c) + "-" + std::to_string(n);
                 const std::string log = log_header(71) + qso_line(NARROW, "2100", "JA1AAA", "TK", "7", "1", mark) +
                                         "\n" + qso_line(NARROW, "2200", "JA2AAA", "AC", "14", "1") + "\n";
-                const std::string receipt = receipt_location(client.upload({{"token", token}, {"call", station}, {"log", log}}));
-                if (receipt.rfind("/receipt/", 0) != 0) break;
+                const httplib::Result answer = client.upload({{"token", token}, {"call", station}, {"log", log}});
+                const std::string receipt = receipt_location(answer);
+                if (receipt.rfind("/receipt/", 0) != 0)
+                    return stop("upload " + std::to_string(n) + ", " + failure_of(answer));
                 std::lock_guard<std::mutex> lock(sent_mutex);
                 sent.push_back({std::atoll(receipt.c_str() + 9), station, log});
             }

@@ -57,6 +57,8 @@ public:
     // Signs in to the committee's pages: true when the key was taken.
     bool sign_in(const std::string& key);
     std::string form_cookie, committee_cookie;
+    // What the last GET was answered: "status 200", or why there was none.
+    std::string last_failure;
 
 private:
     httplib::Headers headers() const;
@@ -73,8 +75,9 @@ struct SentLog {
 
 // Uploads from `clients` clients at once, each sending up to `each` logs one
 // after the other for stations of its own (JA1xx), and stopping at its first
-// upload that is not acknowledged. The logs that were, in no order.
-std::vector<SentLog> upload_from_many(int port, int clients, int each);
+// upload that is not acknowledged. The logs that were, in no order; where
+// stops is given, why each client that stopped early did.
+std::vector<SentLog> upload_from_many(int port, int clients, int each, std::vector<std::string>* stops = nullptr);
 
 // Whether everything acknowledged is in the database with its bytes, and
 // each station's latest is in DIR/logs; a message for each miss.
