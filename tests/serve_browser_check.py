@@ -8,7 +8,9 @@ An entrant opens the form, chooses the example log, fills in the call and
 submits; the receipt shows the score.  Then the five logs of the worked
 example go in through the same form, the committee signs in with the key the
 server printed, runs the cross-check from its page and sees the ranking.
-The server listens on a free port of 127.0.0.1 and is killed at the end.
+The server's own pages, fetched as they are sent, parse as HTML5 as the
+run's page does (html_page_check.py). The server listens on a free port of
+127.0.0.1 and is killed at the end.
 Exits 77 (skipped) when chromium, its driver or selenium is not installed.
 With --save the screenshots of the form and the receipt are kept in DIR;
 --probe only tells (0 or 77) whether all three are there.
@@ -75,6 +77,29 @@ def submit(session, port, log_path, call):
     return wait_for(session, "#score").text
 
 
+def server_pages_parse(port, receipt):
+    """The server's own pages, in both languages, an error page among them,
+    parse as HTML5 as the run's page does."""
+    import urllib.error
+    import urllib.request
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    from html_page_check import check_structure
+    base = f"http://127.0.0.1:{port}"
+    failures = []
+    for lang in ["en", "ja"]:
+        sep = "&" if "?" in receipt else "?"
+        for address in [f"{base}/?lang={lang}", f"{base}/list?lang={lang}", f"{receipt}{sep}lang={lang}",
+                        f"{base}/committee?lang={lang}", f"{base}/no-such-page?lang={lang}"]:
+            try:
+                with urllib.request.urlopen(address, timeout=60) as answer:
+                    body = answer.read()
+            except urllib.error.HTTPError as error:  # the error page is a page too
+                body = error.read()
+            if not check_structure(body, address)[1]:
+                failures.append(f"{address} does not parse as HTML5")
+    return failures
+
+
 def main():
     probe = sys.argv[1:] == ["--probe"]
     if not probe:
@@ -111,6 +136,7 @@ def main():
             score = submit(session, port, os.path.join(examples, "KCJ2026.txt"), "JA1ZZZ")
             if score != "589":
                 failures.append(f"the receipt's score is {score!r}, not 589")
+            receipt = session.current_url
             if save:
                 session.save_screenshot(os.path.join(save, "serve-receipt.png"))
             # The single run's page inside the receipt.
@@ -136,6 +162,7 @@ def main():
             for call in ["JH2KLM", "JR3PQS"]:
                 if call not in text:
                     failures.append(f"{call} is missing from the results")
+            failures += server_pages_parse(port, receipt)
             logs = session.get_log("browser") if "browser" in session.log_types else []
             for entry in logs:
                 failures.append(f"console message: {entry.get('message')}")
