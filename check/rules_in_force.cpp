@@ -265,3 +265,8 @@ void set_tally_counts(Tally& tally, const RulesInForce& rules, StationClass entr
     const int e = entrant == FOREIGN ? kClassForeign : kClassDomestic;
     for (int n = 0; n < kMultSlots; ++n) tally.counts[n] = rules.counts[e][n];
 }
+
+std::int64_t rules_score(const BandStats& total_stats, const RulesInForce& rules) {
+    if (rules.rules->multipliers.empty()) return total_stats.points;
+    return contest_score(total_stats);
+}

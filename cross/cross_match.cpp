@@ -554,7 +554,7 @@ CrossScore cross_score(const CrossLog& log, bool final_count, const Settings& se
     }
     complete_tally(tally);
     const BandStats& total = tally.total_stats;
-    return {total.qsos, total.points, total.mults, contest_score(total)};
+    return {total.qsos, total.points, total.mults, rules_score(total, *settings.rules)};
 }
 
 void match_cross_logs(CrossRun& run) {

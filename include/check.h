@@ -551,5 +551,8 @@ void infer_points(QsoFields& fields, const Settings& settings, StationClass entr
 // Points that are a Japanese entrant's for the code become the entrant's:
 // a text log's rows are read before it is known whose log it is.
 void refer_points_to(QsoFields& fields, const Settings& settings, StationClass entrant);
+// The score under the rules: points times multipliers, or the points alone
+// where the rules have no multipliers.
+std::int64_t rules_score(const BandStats& total_stats, const RulesInForce& rules);
 // How each multiplier counts for the entrant.
 void set_tally_counts(Tally& tally, const RulesInForce& rules, StationClass entrant);

@@ -43,4 +43,4 @@ void count_hits(const StationList& stations, RunCounters& counters, Settings& se
 void print_summary(const RunCounters& counters, bool claimed_line = true);
 // The score line that a terminal shows after the summary, with the claimed
 // score and a warning when the two differ.
-void print_score_line(const RunCounters& counters, const BandStats& total_stats);
+void print_score_line(const RunCounters& counters, const BandStats& total_stats, const RulesInForce& rules);

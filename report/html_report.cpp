@@ -186,7 +186,7 @@ void write_header(const Page& p) {
         fact(p, texts::kPageCategory, cp932_to_utf8(p.t.entrant->category));
     p.html.close();
     const BandStats& total = p.t.tally.total_stats;
-    const long long score = contest_score(total);
+    const long long score = rules_score(total, *p.t.settings.rules);
     p.html.open("p", {{"class", "score"}});
     p.html.leaf("span", {{"class", "figure"}, {"id", "score"}}, number(score));
     p.html.leaf("span", number(total.points) + " " + std::string(p.say(texts::kPagePoints)) +

@@ -1,6 +1,7 @@
 // Band information (.ifo): QSOs, points, multipliers, quotients and score.
 #include <string>
 
+#include "check.h"
 #include "platform.h"
 #include "report.h"
 #include "text_format.h"
@@ -54,5 +55,5 @@ void write_ifo_report(TextFile& file, const BandStats* band_stats, const BandSta
     }
     file.put(rule + "\n");
     file.put(row("Total  ", total_stats, settings));
-    file.put("CW Only" + std::string(21, ' ') + "Total score:" + right(static_cast<long long>(contest_score(total_stats)), 10) + "\n\n");
+    file.put("CW Only" + std::string(21, ' ') + "Total score:" + right(static_cast<long long>(rules_score(total_stats, *settings.rules)), 10) + "\n\n");
 }

@@ -167,7 +167,7 @@ void write_json_report(TextFile& file, const ReportTables& t, const ReportOutcom
     json.member("qsos", t.tally.total_stats.qsos);
     json.member("points", t.tally.total_stats.points);
     json.member("multipliers", t.tally.total_stats.mults);
-    json.member("score", contest_score(t.tally.total_stats));
+    json.member("score", rules_score(t.tally.total_stats, *t.settings.rules));
     json.end_object();
     json.key("claimed");
     if (t.counters.score_claimed) {

@@ -166,8 +166,8 @@ void print_summary(const RunCounters& counters, bool claimed_line) {
     con_write(text);
 }
 
-void print_score_line(const RunCounters& counters, const BandStats& total_stats) {
-    const std::int32_t score = contest_score(total_stats);
+void print_score_line(const RunCounters& counters, const BandStats& total_stats, const RulesInForce& rules) {
+    const std::int64_t score = rules_score(total_stats, rules);
     con_text(texts::kScoreHead);
     con_write(std::to_string(total_stats.points));
     con_text(texts::kScorePoints);
@@ -330,7 +330,7 @@ RunStatus run(int argc, const char* const* argv) {
     set_tally_counts(tally, *settings.rules, entrant_class(entrant.call));
     complete_tally(tally);
     if (on_terminal) {
-        print_score_line(counters, tally.total_stats);
+        print_score_line(counters, tally.total_stats, *settings.rules);
         print_rules_line(applied_rules(settings, counters));
     }
 

@@ -133,33 +133,39 @@ club_calls_rejected = false
 confirmed_only = false
 )";
 
-TEST(OwnRulesRun, ANumbersContestOnBandsOfItsOwnScoresAsTheFileSays) {
-    struct Line {
-        const char* time;
-        const char* call;
-        const char* exchange;
-        const char* band;
-        const char* points;
-    };
-    const std::vector<Line> lines = {
-        {"0900", "JA1ABC", "25", "10", "1"},  // 1 point
-        {"0930", "JA2XYZ", "40", "18", "1"},  // 1
-        {"1000", "K1AB", "05", "18", "3"},    // 3, zone 5
-        {"1010", "DL1AA", "14", "24", "3"},   // 3, zone 14
-        {"1020", "W1XX", "05", "10", "3"},    // 3, zone 5 again: no second multiplier
-        {"1030", "JA1ABC", "25", "10", "1"},  // DUPE!!
-        {"1040", "JA3AAA", "TK", "10", "1"},  // no number
-        {"1050", "JA4BBB", "33", "14", "1"},  // 14 MHz is no band of this contest
-        {"1200", "JA5CCC", "12", "24", "1"},  // after the window
-        {"1100", "VK2AA", "30", "24", "1"},   // a foreign station is 3 points
-        {"0859", "JA6DDD", "20", "18", "1"},  // before the window
-        {"1110", "JA2XYZ", "40", "24", "1"},  // 1; JA2XYZ on two bands is a hit
-        {"1120", "8J1ABC", "10", "10", "1"},  // a special station
-    };
+struct Line {
+    const char* time;
+    const char* call;
+    const char* exchange;
+    const char* band;
+    const char* points;
+};
+
+const std::vector<Line> kWarcLines = {
+    {"0900", "JA1ABC", "25", "10", "1"},  // 1 point
+    {"0930", "JA2XYZ", "40", "18", "1"},  // 1
+    {"1000", "K1AB", "05", "18", "3"},    // 3, zone 5
+    {"1010", "DL1AA", "14", "24", "3"},   // 3, zone 14
+    {"1020", "W1XX", "05", "10", "3"},    // 3, zone 5 again: no second multiplier
+    {"1030", "JA1ABC", "25", "10", "1"},  // DUPE!!
+    {"1040", "JA3AAA", "TK", "10", "1"},  // no number
+    {"1050", "JA4BBB", "33", "14", "1"},  // 14 MHz is no band of this contest
+    {"1200", "JA5CCC", "12", "24", "1"},  // after the window
+    {"1100", "VK2AA", "30", "24", "1"},   // a foreign station is 3 points
+    {"0859", "JA6DDD", "20", "18", "1"},  // before the window
+    {"1110", "JA2XYZ", "40", "24", "1"},  // 1; JA2XYZ on two bands is a hit
+    {"1120", "8J1ABC", "10", "10", "1"},  // a special station
+};
+
+std::string warc_log() {
     std::string log = log_header(71);
-    for (const Line& l : lines) log += qso_line(NARROW, l.time, l.call, l.exchange, l.band, l.points) + "\n";
+    for (const Line& l : kWarcLines) log += qso_line(NARROW, l.time, l.call, l.exchange, l.band, l.points) + "\n";
+    return log;
+}
+
+TEST(OwnRulesRun, ANumbersContestOnBandsOfItsOwnScoresAsTheFileSays) {
     ScratchDir dir;
-    dir.write("LOG.txt", log);
+    dir.write("LOG.txt", warc_log());
     dir.write("warc.toml", kWarcContest);
     const RunResult run = run_talloga(dir, {"LOG", "-RULES=warc.toml", "-JSON"});
     ASSERT_EQ(run.status, 0) << run.out;
@@ -185,6 +191,22 @@ TEST(OwnRulesRun, ANumbersContestOnBandsOfItsOwnScoresAsTheFileSays) {
     ASSERT_EQ(result["bands"].size(), 3u);
     EXPECT_EQ(result["bands"][0]["band"], "10");
     EXPECT_EQ(result["bands"][2]["band"], "24");
+}
+
+// Without multipliers the score is the points: 12.
+TEST(OwnRulesRun, AContestWithoutMultipliersScoresItsPoints) {
+    std::string points_alone(kWarcContest);
+    const std::string multiplier = "[[multiplier]]\nkind = \"zone\"\nper = \"contest\"\n";
+    points_alone.erase(points_alone.find(multiplier), multiplier.size());
+    ScratchDir dir;
+    dir.write("LOG.txt", warc_log());
+    dir.write("warc.toml", points_alone);
+    const RunResult run = run_talloga(dir, {"LOG", "-RULES=warc.toml", "-JSON"});
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(dir.read("LOG.ifo").find("CW Only                     Total score:        12\r\n"), std::string::npos);
+    const nlohmann::json result = nlohmann::json::parse(dir.read("LOG.json"));
+    EXPECT_EQ(result["total"]["multipliers"], 0);
+    EXPECT_EQ(result["total"]["score"], 12);
 }
 
 // The same contest held on the day its rules fix: the log's dates find the
