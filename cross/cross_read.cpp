@@ -189,11 +189,11 @@ ReadOutcome read_once(const CrossRun& run, CrossLog& log, Settings& settings, Lo
     auto file = std::make_unique<LogFile>();
     if (!file->open_regular(path.c_str())) return refuse(log, texts::kNotFound, true);
     if (file->size() > kLargestLog) return refuse(log, texts::kCrossTooLarge, false);
-    const int layout = detect_layout(*file, settings);
-    if (layout != 0) {
+    const LogResult layout = detect_layout(*file, settings);
+    if (layout != LogResult::READ) {
         file->close();
-        return refuse(log, layout == kLogReadFailed ? texts::kReadFailed : texts::kBadFormat,
-                      layout == kLogReadFailed);
+        return refuse(log, layout == LogResult::READ_FAILED ? texts::kReadFailed : texts::kBadFormat,
+                      layout == LogResult::READ_FAILED);
     }
     Tally tally;
     if (!make_tally(tally, settings.band_count, settings.rules->mult_count)) return refuse(log, texts::kNoMemory, false);
@@ -205,20 +205,20 @@ ReadOutcome read_once(const CrossRun& run, CrossLog& log, Settings& settings, Lo
     CheckContext context{settings, stations, tally, counters, 0, {}, nullptr, &entrant, &sink};
     log.qsos.reserve(static_cast<std::size_t>(file->size() / 70));
     log.texts.reserve(static_cast<std::size_t>(file->size()));
-    int read = 0;
+    LogResult read = LogResult::READ;
     try {
         read = read_log(*file, context);
     } catch (const std::bad_alloc&) {
-        read = -1;
+        read = LogResult::FAILED;
     }
     if (g_hooks && g_hooks->log_read && !looking) g_hooks->log_read(path);
     const bool changed = file->changed();
     file->close();
     if (keeper.too_large) return refuse(log, texts::kCrossTooLarge, false);
     if (changed) return READ_CHANGED;
-    if (read == kLogReadFailed) return refuse(log, texts::kReadFailed, true);
-    if (read == kWrongFormat) return refuse(log, texts::kBadFormat, false);
-    if (read != 0) return refuse(log, texts::kNoMemory, false);
+    if (read == LogResult::READ_FAILED) return refuse(log, texts::kReadFailed, true);
+    if (read == LogResult::WRONG_FORMAT) return refuse(log, texts::kBadFormat, false);
+    if (read != LogResult::READ) return refuse(log, texts::kNoMemory, false);
     log.stated_score = counters.score_claimed ? counters.claimed_score : -1;
     log.year = counters.dated ? year_of_day(counters.start_day) : 0;
     return READ_DONE;

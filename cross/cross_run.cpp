@@ -11,9 +11,9 @@
 
 namespace {
 
-int end_early(const std::string& name, const ConsoleText& text) {
+bool end_early(const std::string& name, const ConsoleText& text) {
     con_early_end(name, text);
-    return -1;
+    return false;
 }
 
 // The progress line: on a terminal only, at most ten times a second, and
@@ -100,7 +100,7 @@ void follow_rules(Settings& settings, const ContestRules& rules) {
 
 }  // namespace
 
-int run_cross_check(Settings& settings) {
+bool run_cross_check(Settings& settings) {
     CrossRun run{settings, folder_name(settings.log_name.c_str()), {}, {}, {}, {}};
     run.results_dir = results_folder(run.dir);
     if (!list_cross_logs(run)) return end_early(run.dir, texts::kNotFound);
@@ -146,5 +146,5 @@ int run_cross_check(Settings& settings) {
     con_write("\n");
     con_text(texts::kCrossResultsIn);
     con_write(run.results_dir + "\n");
-    return written ? 0 : -1;
+    return written;
 }

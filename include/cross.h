@@ -211,6 +211,6 @@ bool write_cross_results(CrossRun& run, const ResultFolder& folder);
 
 // ---- the run (cross_run.cpp)
 
-// The whole sponsor run on the folder that settings.log_name names: 0, or -1
+// The whole sponsor run on the folder that settings.log_name names: false
 // after an early end or when a result file could not be written.
-int run_cross_check(Settings& settings);
+bool run_cross_check(Settings& settings);

@@ -20,14 +20,17 @@ bool header_looks_like_qso(std::string_view line, LogLayout layout, const Settin
 // The name of a log format as reports write it ("fixed-narrow", ...).
 const char* log_format_name(LogFormat format);
 
-// Results of detect_layout and read_log besides 0.
-inline constexpr int kLogFailed = -1;      // no format that can be read; memory ran out
-inline constexpr int kWrongFormat = -2;    // read_log: a JARL e-log holds no log sheet
-inline constexpr int kLogReadFailed = -3;  // a read of the log failed
+// What detect_layout and read_log found.
+enum class LogResult : std::uint8_t {
+    READ,          // the format recognised; every line read
+    FAILED,        // no format that can be read; memory ran out
+    WRONG_FORMAT,  // read_log: a JARL e-log holds no log sheet
+    READ_FAILED,   // a read of the log failed
+};
 
 // Recognises the log's format from its first line and consumes that line:
-// 0, kLogFailed when the format is none that can be read, or kLogReadFailed.
-int detect_layout(LogFile& log, Settings& settings);
-// Reads every further line: 0, kLogFailed when memory ran out (the log is
-// closed then), kWrongFormat or kLogReadFailed.
-int read_log(LogFile& log, CheckContext& context);
+// READ, FAILED when the format is none that can be read, or READ_FAILED.
+LogResult detect_layout(LogFile& log, Settings& settings);
+// Reads every further line: READ, FAILED when memory ran out (the log is
+// closed then), WRONG_FORMAT or READ_FAILED.
+LogResult read_log(LogFile& log, CheckContext& context);

@@ -95,7 +95,7 @@ struct Settings {
     std::string log_name;      // at most kLogNameMax bytes
     // -RULES=FILE: a committee's contest definition instead of the built-in
     // ones (empty: none), and the record read from it before any log.
-    char rules_file[kLogNameMax + 1];
+    std::string rules_file;  // at most kLogNameMax bytes
     const struct ContestRules* own_rules;
     ReportChoice reports;
     ConsoleChoice console;

@@ -157,7 +157,7 @@ bool after_first_line(LogFile& log) {
 
 }  // namespace
 
-int detect_layout(LogFile& log, Settings& settings) {
+LogResult detect_layout(LogFile& log, Settings& settings) {
     std::string line;
     std::size_t length = 0;
     // A first line longer than this is no fixed-column header even after its
@@ -167,12 +167,12 @@ int detect_layout(LogFile& log, Settings& settings) {
     settings.log.headless = false;
     settings.log.utf8 = false;
     log.limit_first_line();
-    if (!log.read_line(line, kKeepFirstLine, length)) return log.failed() ? kLogReadFailed : kLogFailed;
-    if (log.first_line_too_long()) return kLogFailed;
+    if (!log.read_line(line, kKeepFirstLine, length)) return log.failed() ? LogResult::READ_FAILED : LogResult::FAILED;
+    if (log.first_line_too_long()) return LogResult::FAILED;
     int layout = fixed_layout(length);
     if (layout != kNone) {
         set_fixed_layout(settings, layout);
-        return 0;
+        return LogResult::READ;
     }
     if (line.compare(0, 3, "\xef\xbb\xbf") == 0) {
         settings.log.bom = true;
@@ -180,7 +180,7 @@ int detect_layout(LogFile& log, Settings& settings) {
         layout = length > kKeepFirstLine ? kNone : fixed_layout(line.size());
         if (layout != kNone) {
             set_fixed_layout(settings, layout);
-            return 0;
+            return LogResult::READ;
         }
     } else if (length <= kKeepFirstLine && has_non_ascii(line) && is_valid_utf8(line)) {
         // A header saved as UTF-8 without the mark has its length in CP932.
@@ -188,20 +188,20 @@ int detect_layout(LogFile& log, Settings& settings) {
         if (layout != kNone) {
             settings.log.utf8 = true;
             set_fixed_layout(settings, layout);
-            return 0;
+            return LogResult::READ;
         }
     }
     if (starts_with_nocase(line, "<SUMMARYSHEET")) {
         settings.log.format = jarl_version(line);
-        return 0;
+        return LogResult::READ;
     }
     if (is_log_start(line)) {
         settings.log.format = CABRILLO;
-        return 0;
+        return LogResult::READ;
     }
     if (line.compare(0, 16, "zLog for Windows") == 0) {
         settings.log.format = ZLOG_ALL;
-        return 0;
+        return LogResult::READ;
     }
     // Bodies without their header: a JARL log sheet's rows, Cabrillo's QSO
     // lines. A fixed-column log's own header names DATE, TIME and CALLSIGN
@@ -209,18 +209,18 @@ int detect_layout(LogFile& log, Settings& settings) {
     LogFormat body = JARL_R2;
     if (is_body_header(line, body)) {
         const bool rows = dated_rows_follow(log);
-        if (log.failed()) return kLogReadFailed;
-        if (!after_first_line(log)) return kLogReadFailed;
+        if (log.failed()) return LogResult::READ_FAILED;
+        if (!after_first_line(log)) return LogResult::READ_FAILED;
         if (rows) {
             settings.log.format = body;
             settings.log.headless = true;
-            return 0;
+            return LogResult::READ;
         }
     }
     if (line.compare(0, 4, "QSO:") == 0) {
         settings.log.format = CABRILLO;
         settings.log.headless = true;
-        return 0;
+        return LogResult::READ;
     }
     // ADX: an XML declaration or the <ADX> element first, and <ADX> in the
     // file.
@@ -228,16 +228,16 @@ int detect_layout(LogFile& log, Settings& settings) {
         bool adx = holds_nocase(line, "<ADX");
         std::string_view rest;
         while (!adx && log.next_line(rest)) adx = holds_nocase(rest, "<ADX");
-        if (log.failed() || !after_first_line(log)) return kLogReadFailed;
+        if (log.failed() || !after_first_line(log)) return LogResult::READ_FAILED;
         if (adx) {
             settings.log.format = ADX;
-            return 0;
+            return LogResult::READ;
         }
     }
     // ADIF begins with a field, or holds <EOH> after a header of free text.
     if (begins_with_adif_field(line) || holds_adif_header_end(line)) {
         settings.log.format = ADIF;
-        return 0;
+        return LogResult::READ;
     }
     // A log after blank lines or other text: Cabrillo from its
     // "START-OF-LOG:" line, ADIF from its <EOH>.
@@ -245,11 +245,11 @@ int detect_layout(LogFile& log, Settings& settings) {
     while (log.next_line(rest)) {
         if (is_log_start(rest) || holds_adif_header_end(rest)) {
             settings.log.format = is_log_start(rest) ? CABRILLO : ADIF;
-            return after_first_line(log) ? 0 : kLogReadFailed;
+            return after_first_line(log) ? LogResult::READ : LogResult::READ_FAILED;
         }
     }
-    if (log.failed()) return kLogReadFailed;
-    return after_first_line(log) ? kLogFailed : kLogReadFailed;
+    if (log.failed()) return LogResult::READ_FAILED;
+    return after_first_line(log) ? LogResult::FAILED : LogResult::READ_FAILED;
 }
 
 void count_line(CheckContext& context) {
@@ -393,7 +393,20 @@ int read_fixed_lines(LogFile& log, LogLayout layout, CheckContext& context) {
     return waiting ? act_on_pending(lines[1 - next], keep_text, context) : 0;
 }
 
-int read_log(LogFile& log, CheckContext& context) {
+namespace {
+
+LogResult log_result(int result) {
+    switch (result) {
+    case 0: return LogResult::READ;
+    case kWrongFormat: return LogResult::WRONG_FORMAT;
+    case kLogReadFailed: return LogResult::READ_FAILED;
+    default: return LogResult::FAILED;
+    }
+}
+
+}  // namespace
+
+LogResult read_log(LogFile& log, CheckContext& context) {
     const Settings& settings = context.settings;
     int result = 0;
     if (settings.log.format <= FIXED_WIDE && !settings.log.bom && !settings.log.utf8) {
@@ -416,5 +429,5 @@ int read_log(LogFile& log, CheckContext& context) {
     if (result == 0 && log.failed()) result = kLogReadFailed;
     context.line_text = {};
     if (result == -1) log.close();
-    return result;
+    return log_result(result);
 }

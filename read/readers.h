@@ -15,6 +15,11 @@
 
 // ---- the log reader
 
+// Results of the readers besides 0: read_log turns them into its LogResult.
+inline constexpr int kLogFailed = -1;      // memory ran out
+inline constexpr int kWrongFormat = -2;    // a JARL e-log holds no log sheet
+inline constexpr int kLogReadFailed = -3;  // a read of the log failed
+
 // Takes the five fields of one log line at the columns of the layout.
 void take_fields(std::string_view line, LogLayout layout, QsoFields& fields);
 

@@ -108,8 +108,7 @@ bool apply_rules_option(Settings& settings, const char* arg) {
     const std::string_view text = std::string_view(arg).substr(1);
     if (text.compare(0, 6, "RULES=") != 0 && text.compare(0, 6, "rules=") != 0) return false;
     const std::string_view path = text.substr(6, kLogNameMax);
-    path.copy(settings.rules_file, path.size());
-    settings.rules_file[path.size()] = '\0';
+    settings.rules_file.assign(path);
     return true;
 }
 

@@ -190,26 +190,26 @@ namespace {
 // The era of the rules that a text log's own dates choose, where neither
 // -DATE= nor -RULES= chose one: the log is read once to find its contest
 // day, with nothing shown, and then left where the reading begins again.
-int choose_era_from_log(LogFile& log, Settings& settings) {
-    if (settings.own_rules || settings.first_day_given || settings.log.format <= FIXED_WIDE) return 0;
+LogResult choose_era_from_log(LogFile& log, Settings& settings) {
+    if (settings.own_rules || settings.first_day_given || settings.log.format <= FIXED_WIDE) return LogResult::READ;
     Settings quiet = settings;
     quiet.console.show_counter = false;
     StationList stations;
     Tally tally;
-    if (!make_tally(tally, quiet.band_count, quiet.rules->mult_count)) return -1;
+    if (!make_tally(tally, quiet.band_count, quiet.rules->mult_count)) return LogResult::FAILED;
     RunCounters counters{};
     LogEntrant entrant;
     const LineSink discard{[](void*, const CheckContext&, const CheckedLine&) { return true; }, nullptr};
     CheckContext context{quiet, stations, tally, counters, 0, {}, nullptr, &entrant};
     context.sink = &discard;
-    const int read = read_log(log, context);
-    if (read == -1 || read == kLogReadFailed) return read;
+    const LogResult read = read_log(log, context);
+    if (read == LogResult::FAILED || read == LogResult::READ_FAILED) return read;
     // A log of no format the readers take is told so by the reading itself.
-    if (read == 0 && counters.dated) {
+    if (read == LogResult::READ && counters.dated) {
         const ContestRules& rules = applied_rules(settings, counters);
         if (!is_original_rules(rules)) set_rules(settings, rules);
     }
-    return log.rewind() ? detect_layout(log, settings) : kLogReadFailed;
+    return log.rewind() ? detect_layout(log, settings) : LogResult::READ_FAILED;
 }
 
 RunStatus run(int argc, const char* const* argv) {
@@ -263,9 +263,9 @@ RunStatus run(int argc, const char* const* argv) {
     // A committee's definition is read before any log: one that is not
     // valid ends the run with where and what its fault is.
     ContestRules own_rules;
-    if (settings.rules_file[0] != '\0') {
+    if (!settings.rules_file.empty()) {
         RulesError error{};
-        if (!load_contest_rules(settings.rules_file, own_rules, error)) {
+        if (!load_contest_rules(settings.rules_file.c_str(), own_rules, error)) {
             con_write(rules_error_text(error) + "\n");
             return RunStatus::ENDED_EARLY;
         }
@@ -278,7 +278,7 @@ RunStatus run(int argc, const char* const* argv) {
     if (settings.mode.serve) return start_server(argc, argv);
     if (settings.mode.cross_check) {
         if (name == NameResult::NONE) return end_early(texts::kNoName);
-        return run_cross_check(settings) == 0 ? RunStatus::DONE : RunStatus::ENDED_EARLY;
+        return run_cross_check(settings) ? RunStatus::DONE : RunStatus::ENDED_EARLY;
     }
     if (name == NameResult::NONE && !prompt_log_name(settings)) return end_early(texts::kNoName);
 
@@ -291,17 +291,17 @@ RunStatus run(int argc, const char* const* argv) {
     }
 
     RunCounters counters{};
-    const int layout = detect_layout(*log, settings);
-    if (layout != 0) {
+    const LogResult layout = detect_layout(*log, settings);
+    if (layout != LogResult::READ) {
         log->close();
-        if (layout == kLogReadFailed) return end_early_with(path, texts::kReadFailed);
+        if (layout == LogResult::READ_FAILED) return end_early_with(path, texts::kReadFailed);
         end_early(texts::kBadFormat);
         if (on_terminal) explain_format(path);
         return RunStatus::ENDED_EARLY;
     }
-    const int era = choose_era_from_log(*log, settings);
-    if (era == kLogReadFailed) return end_early_with(path, texts::kReadFailed);
-    if (era != 0) return end_early(texts::kNoMemory);
+    const LogResult era = choose_era_from_log(*log, settings);
+    if (era == LogResult::READ_FAILED) return end_early_with(path, texts::kReadFailed);
+    if (era != LogResult::READ) return end_early(texts::kNoMemory);
     if (!make_tally(tally, settings.band_count, settings.rules->mult_count)) return end_early(texts::kNoMemory);
     if (on_terminal) warn_header_like_qso(path, settings);
     std::unique_ptr<RunFindings> findings;
@@ -317,12 +317,12 @@ RunStatus run(int argc, const char* const* argv) {
     // Most lines of a contest log work a station not worked before, and a
     // QSO line is some 78 bytes; a guess too small costs only some growing.
     stations.expect(static_cast<std::size_t>(log->size() / 78 * 3 / 4));
-    const int read = read_log(*log, context);
+    const LogResult read = read_log(*log, context);
     if (findings) findings->log_lines = log->line_number();
     log->close();
-    if (read == kLogReadFailed) return end_early_with(path, texts::kReadFailed);
-    if (read == kWrongFormat) return end_early(texts::kBadFormat);
-    if (read != 0) return end_early(texts::kNoMemory);
+    if (read == LogResult::READ_FAILED) return end_early_with(path, texts::kReadFailed);
+    if (read == LogResult::WRONG_FORMAT) return end_early(texts::kBadFormat);
+    if (read != LogResult::READ) return end_early(texts::kNoMemory);
 
     count_hits(stations, counters, settings);
     print_summary(counters, !on_terminal);

@@ -65,14 +65,14 @@ std::string jst_text(long long seconds) {
 
 bool read_own_rules(ServeOptions& options, std::string& error_line) {
     Settings& settings = options.settings;
-    if (settings.rules_file[0] == '\0') return true;
+    if (settings.rules_file.empty()) return true;
     RulesError error{};
-    if (!load_contest_rules(settings.rules_file, options.own_rules, error)) {
+    if (!load_contest_rules(settings.rules_file.c_str(), options.own_rules, error)) {
         error_line = rules_error_text(error);
         return false;
     }
     settings.own_rules = &options.own_rules;
-    const std::string full = full_path(settings.rules_file);
+    const std::string full = full_path(settings.rules_file.c_str());
     if (full.empty()) return true;
     for (std::string& arg : options.run_options)
         if (option_value(arg.c_str(), "RULES=", "rules=")) arg = arg.substr(0, 1) + "RULES=" + full;

@@ -16,9 +16,13 @@
 
 namespace {
 
+// What detection gives: a format, or none that can be read.
+constexpr LogResult kRead = LogResult::READ;
+constexpr LogResult kNoFormat = LogResult::FAILED;
+
 class ReadAdif : public ::testing::Test {
 protected:
-    int read(const std::string& bytes, ContestVariant contest = KCJ, LogFormat format = ADIF) {
+    LogResult read(const std::string& bytes, ContestVariant contest = KCJ, LogFormat format = ADIF) {
         rig_.forget_stations();
         rig_.counters = RunCounters{};
         rig_.console.clear();
@@ -28,7 +32,7 @@ protected:
         dir_.write("log.adi", bytes);
         LogFile log;
         EXPECT_TRUE(log.open(dir_.file("log.adi").c_str()));
-        EXPECT_EQ(detect_layout(log, rig_.settings), 0);
+        EXPECT_EQ(detect_layout(log, rig_.settings), LogResult::READ);
         EXPECT_EQ(rig_.settings.log.format, format);
         CheckContext context = rig_.context();
         findings_ = std::make_unique<RunFindings>();
@@ -36,7 +40,7 @@ protected:
         entrant_ = LogEntrant{};
         context.entrant = &entrant_;
         CaptureConsole out(rig_.console);
-        const int result = read_log(log, context);
+        const LogResult result = read_log(log, context);
         lines_ = log.line_number();
         return result;
     }
@@ -86,7 +90,7 @@ TEST_F(ReadAdif, EveryBandWordAndFrequency) {
         SCOPED_TRACE(c.band_fields);
         const std::string record = "<CALL:6>JA1ABC<QSO_DATE:8>20241102<TIME_ON:4>1205" + c.band_fields +
                                    "<SRX_STRING:2>TK<EOR>\n";
-        EXPECT_EQ(read(record + record, c.contest), 0);
+        EXPECT_EQ(read(record + record, c.contest), LogResult::READ);
         EXPECT_EQ(rig_.counters.qsos_accepted, 1);
         EXPECT_EQ(rig_.console, std::string("DUPE!! ====> 2105,JA1ABC    ,TK,") + c.column + ",1\n");
     }
@@ -99,8 +103,7 @@ TEST_F(ReadAdif, EveryBandWordAndFrequency) {
     for (const auto& [band_fields, column] : outside) {
         SCOPED_TRACE(band_fields);
         EXPECT_EQ(read("<CALL:6>JA1ABC<QSO_DATE:8>20241102<TIME_ON:4>1205" + band_fields +
-                       "<SRX_STRING:2>TK<EOR>\n"),
-                  0);
+                       "<SRX_STRING:2>TK<EOR>\n"), LogResult::READ);
         EXPECT_EQ(rig_.console, std::string("band?? ====> 2105,JA1ABC    ,TK,") + column + ",1\n");
     }
 }
@@ -167,7 +170,7 @@ TEST_F(ReadAdif, RecordsToFields) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(read(c.record + "\n" + c.record + "\n"), 0);
+        EXPECT_EQ(read(c.record + "\n" + c.record + "\n"), LogResult::READ);
         EXPECT_EQ(rig_.counters.lines_read, 2);
         const std::string notice = std::string(c.reason) + " ====> " + c.fields + "\n";
         const bool accepted = std::string(c.reason) == "DUPE!!";
@@ -194,7 +197,7 @@ TEST_F(ReadAdif, WholeLogWithItsHeader) {
         "<CALL:6>JA1EEE <QSO_DATE:8>20241101 <TIME_ON:4>1205 <BAND:3>40m <SRX_STRING:2>TK <EOR>\r\n"  // 11
         "<CALL:6>JA1FFF <QSO_DATE:8>20241131 <TIME_ON:4>1205 <BAND:3>40m <SRX_STRING:2>TK <EOR>\r\n"  // 12
         "<CALL:6>JA1DDD <QSO_DATE:8>20241102 <TIME_ON:4>1300 <BAND:3>40m <SRX_STRING:20>TK <EOR>";     // 13
-    EXPECT_EQ(read(log), 0);
+    EXPECT_EQ(read(log), LogResult::READ);
     EXPECT_EQ(rig_.counters.lines_read, 7);
     EXPECT_EQ(rig_.counters.qsos_accepted, 3);
     EXPECT_EQ(rig_.console,
@@ -220,20 +223,20 @@ TEST_F(ReadAdif, FilesWithoutAHeaderOrWithAHeaderOfFields) {
     // No header: the first record begins the file; a last record without its
     // <EOR> still counts, and an <EOR> of no fields is no record.
     EXPECT_EQ(read(record + "<EOR>\n<CALL:6>JA1BBB<QSO_DATE:8>20241102<TIME_ON:4>1210<BAND:3>40m<SRX_STRING:2>TK"),
-              0);
+              LogResult::READ);
     EXPECT_EQ(rig_.counters.lines_read, 2);
     EXPECT_EQ(rig_.counters.qsos_accepted, 2);
     EXPECT_EQ(rig_.console, "");
     // A header that begins with a field holds no record.
-    EXPECT_EQ(read("<ADIF_VER:5>3.1.4\n<CALL:6>JA1ZZZ\n<EOH>\n" + record), 0);
+    EXPECT_EQ(read("<ADIF_VER:5>3.1.4\n<CALL:6>JA1ZZZ\n<EOH>\n" + record), LogResult::READ);
     EXPECT_EQ(rig_.counters.lines_read, 1);
     EXPECT_EQ(rig_.counters.qsos_accepted, 1);
     // Nothing but a header.
-    EXPECT_EQ(read("header <PROGRAMID:4>TEST <EOH>\n"), 0);
+    EXPECT_EQ(read("header <PROGRAMID:4>TEST <EOH>\n"), LogResult::READ);
     EXPECT_EQ(rig_.counters.lines_read, 0);
     // A byte-order mark: UTF-8 whatever the bytes.
     EXPECT_EQ(read("\xef\xbb\xbf" "<CALL:6>JA1ABC<QSO_DATE:8>20241102<TIME_ON:4>1205<BAND:3>40m<SRX_STRING:3>\xc3\xa9X<EOR>\n"),
-              0);
+              LogResult::READ);
     EXPECT_EQ(rig_.console, "kcj ?? ====> 2105,JA1ABC    ,?X,   7, \n");
 }
 
@@ -258,7 +261,7 @@ TEST_F(ReadAdif, EntrantFromTheRecordsAndTheHeader) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(read(c.log), 0);
+        EXPECT_EQ(read(c.log), LogResult::READ);
         EXPECT_EQ(entrant_.call, c.call);
         EXPECT_EQ(entrant_.sent, c.sent);
         EXPECT_EQ(entrant_.category, "");
@@ -289,7 +292,7 @@ TEST_F(ReadAdif, AdxRecordsReadAsAdifIs) {
         adx_record("<CALL>JA1CCC</CALL><QSO_DATE>20201107</QSO_DATE><TIME_ON>1240</TIME_ON><BAND>40m</BAND>"
                    "<SRX_STRING>\xe3\x83\x88</SRX_STRING>") +                                  // 14: ト
         "<RECORD><CALL>JA1DDD</CALL><QSO_DATE>20201107</QSO_";                              // 15
-    EXPECT_EQ(read(log, KCJ, ADX), 0);
+    EXPECT_EQ(read(log, KCJ, ADX), LogResult::READ);
     EXPECT_EQ(rig_.counters.lines_read, 5);
     EXPECT_EQ(rig_.counters.qsos_accepted, 2);
     EXPECT_EQ(rig_.console,
@@ -317,7 +320,7 @@ TEST_F(ReadAdif, AdxIsLeftOutWithoutAnXmlReader) {
                             adx_record("<CALL>JA1ABC</CALL><QSO_DATE>20201107</QSO_DATE><TIME_ON>1205</TIME_ON>"
                                        "<BAND>40m</BAND><SRX_STRING>TK</SRX_STRING>") +
                             "</RECORDS></ADX>\n";
-    EXPECT_EQ(read(log, KCJ, ADX), kWrongFormat);
+    EXPECT_EQ(read(log, KCJ, ADX), LogResult::WRONG_FORMAT);
     EXPECT_EQ(rig_.console, "\n  \x82\xb1\x82\xcc\x94\xc5\x82\xcd ADX \x83t\x83@\x83\x43\x83\x8b\x82\xf0\x93\xc7\x82"
                             "\xdf\x82\xdc\x82\xb9\x82\xf1\x81iADIF \x82\xc5\x8f\x91\x82\xab\x8fo\x82\xb5\x82\xc4\x82"
                             "\xad\x82\xbe\x82\xb3\x82\xa2\x81j\x81\x42");
@@ -328,23 +331,23 @@ TEST(DetectAdif, TheContentTellsIt) {
     struct Case {
         const char* name;
         std::string bytes;
-        int result;
+        LogResult result;
         LogFormat format;
     };
     const std::vector<Case> cases = {
-        {"<EOH> after a header of text", "Log of JA1ZZZ\nmade by hand\n<eoh>\n<CALL:6>JA1ABC<EOR>\n", 0, ADIF},
-        {"<EOH> on the first line", "ADIF <EOH> <CALL:6>JA1ABC<EOR>\n", 0, ADIF},
-        {"a field first", "<CALL:6>JA1ABC<EOR>\n", 0, ADIF},
-        {"a field whose data goes on past the line", "<COMMENT:20>two\nlines<CALL:6>JA1ABC<EOR>\n", 0, ADIF},
-        {"a byte-order mark and a field", "\xef\xbb\xbf<CALL:6>JA1ABC<EOR>\n", 0, ADIF},
-        {"a tag without a length", "<CALL>JA1ABC\n", -1, FIXED_NARROW},
-        {"a length that is no number", "<CALL:six>JA1ABC\n", -1, FIXED_NARROW},
-        {"markup", "<b>log</b>\n<EOR>\n", -1, FIXED_NARROW},
-        {"no <EOH> anywhere", "QSO list\n<CALL:6>JA1ABC<EOR>\n", -1, FIXED_NARROW},
-        {"ADX after its XML declaration", kAdxHead + "<RECORDS></RECORDS></ADX>\n", 0, ADX},
-        {"ADX first, any case", "<adx><records></records></adx>\n", 0, ADX},
-        {"other XML", "<?xml version=\"1.0\"?>\n<html></html>\n", -1, FIXED_NARROW},
-        {"a fixed-column length comes first", "<CALL:6>JA1ABC<EOR>" + std::string(57, ' ') + "\n<EOH>\n", 0,
+        {"<EOH> after a header of text", "Log of JA1ZZZ\nmade by hand\n<eoh>\n<CALL:6>JA1ABC<EOR>\n", kRead, ADIF},
+        {"<EOH> on the first line", "ADIF <EOH> <CALL:6>JA1ABC<EOR>\n", kRead, ADIF},
+        {"a field first", "<CALL:6>JA1ABC<EOR>\n", kRead, ADIF},
+        {"a field whose data goes on past the line", "<COMMENT:20>two\nlines<CALL:6>JA1ABC<EOR>\n", kRead, ADIF},
+        {"a byte-order mark and a field", "\xef\xbb\xbf<CALL:6>JA1ABC<EOR>\n", kRead, ADIF},
+        {"a tag without a length", "<CALL>JA1ABC\n", kNoFormat, FIXED_NARROW},
+        {"a length that is no number", "<CALL:six>JA1ABC\n", kNoFormat, FIXED_NARROW},
+        {"markup", "<b>log</b>\n<EOR>\n", kNoFormat, FIXED_NARROW},
+        {"no <EOH> anywhere", "QSO list\n<CALL:6>JA1ABC<EOR>\n", kNoFormat, FIXED_NARROW},
+        {"ADX after its XML declaration", kAdxHead + "<RECORDS></RECORDS></ADX>\n", kRead, ADX},
+        {"ADX first, any case", "<adx><records></records></adx>\n", kRead, ADX},
+        {"other XML", "<?xml version=\"1.0\"?>\n<html></html>\n", kNoFormat, FIXED_NARROW},
+        {"a fixed-column length comes first", "<CALL:6>JA1ABC<EOR>" + std::string(57, ' ') + "\n<EOH>\n", kRead,
          FIXED_NARROW},
     };
     ScratchDir dir;
@@ -356,7 +359,7 @@ TEST(DetectAdif, TheContentTellsIt) {
         Settings settings;
         set_defaults(settings);
         EXPECT_EQ(detect_layout(log, settings), c.result);
-        if (c.result == 0) {
+        if (c.result == kRead) {
             EXPECT_EQ(settings.log.format, c.format);
         }
     }

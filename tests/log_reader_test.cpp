@@ -120,12 +120,16 @@ TEST(TakeFields, ShiftJisBytesTakeOneColumnEach) {
                   {line.size(), "2101", "JA1ABCDEF\x82", "\x93\x8c", "\x82\x56\x82\x6c", "\x82"});
 }
 
+// What detection gives: a format, or none that can be read.
+constexpr LogResult kRead = LogResult::READ;
+constexpr LogResult kNoFormat = LogResult::FAILED;
+
 // ---- detect_layout
 
 struct LayoutCase {
     const char* name;
     std::string bytes;
-    int result;
+    LogResult result;
     int wide;
     bool second_line;  // "NEXT" follows the first line
 };
@@ -135,28 +139,28 @@ std::string first_line(std::size_t length) { return std::string(length, 'x'); }
 TEST(DetectLayout, FirstLineLengthChoosesTheLayout) {
     const std::string next = "NEXT\n";
     const std::vector<LayoutCase> cases = {
-        {"71", first_line(71) + "\n" + next, 0, 0, true},
-        {"76", first_line(76) + "\n" + next, 0, 0, true},
-        {"113", first_line(113) + "\n" + next, 0, 1, true},
-        {"118", first_line(118) + "\n" + next, 0, 1, true},
-        {"132", first_line(132) + "\n" + next, 0, 1, true},
-        {"0", "\n" + next, -1, 0, true},
-        {"70", first_line(70) + "\n" + next, -1, 0, true},
-        {"72", first_line(72) + "\n" + next, -1, 0, true},
-        {"75", first_line(75) + "\n" + next, -1, 0, true},
-        {"77", first_line(77) + "\n" + next, -1, 0, true},
-        {"112", first_line(112) + "\n" + next, -1, 0, true},
-        {"119", first_line(119) + "\n" + next, -1, 0, true},
-        {"131", first_line(131) + "\n" + next, -1, 0, true},
-        {"133", first_line(133) + "\n" + next, -1, 0, true},
-        {"71 CR LF", first_line(71) + "\r\n" + next, 0, 0, true},
-        {"118 CR LF", first_line(118) + "\r\n" + next, 0, 1, true},
-        {"70 CR LF", first_line(70) + "\r\n" + next, -1, 0, true},
-        {"71 with a CR inside", first_line(30) + "\r" + first_line(41) + "\n" + next, 0, 0, true},
-        {"76 without line feed", first_line(76), 0, 0, false},
-        {"empty file", "", -1, 0, false},
-        {"Ctrl-Z first", "\x1a" + first_line(76) + "\n" + next, -1, 0, false},
-        {"Ctrl-Z inside", first_line(40) + "\x1a" + first_line(36) + "\n" + next, -1, 0, false},
+        {"71", first_line(71) + "\n" + next, kRead, 0, true},
+        {"76", first_line(76) + "\n" + next, kRead, 0, true},
+        {"113", first_line(113) + "\n" + next, kRead, 1, true},
+        {"118", first_line(118) + "\n" + next, kRead, 1, true},
+        {"132", first_line(132) + "\n" + next, kRead, 1, true},
+        {"0", "\n" + next, kNoFormat, 0, true},
+        {"70", first_line(70) + "\n" + next, kNoFormat, 0, true},
+        {"72", first_line(72) + "\n" + next, kNoFormat, 0, true},
+        {"75", first_line(75) + "\n" + next, kNoFormat, 0, true},
+        {"77", first_line(77) + "\n" + next, kNoFormat, 0, true},
+        {"112", first_line(112) + "\n" + next, kNoFormat, 0, true},
+        {"119", first_line(119) + "\n" + next, kNoFormat, 0, true},
+        {"131", first_line(131) + "\n" + next, kNoFormat, 0, true},
+        {"133", first_line(133) + "\n" + next, kNoFormat, 0, true},
+        {"71 CR LF", first_line(71) + "\r\n" + next, kRead, 0, true},
+        {"118 CR LF", first_line(118) + "\r\n" + next, kRead, 1, true},
+        {"70 CR LF", first_line(70) + "\r\n" + next, kNoFormat, 0, true},
+        {"71 with a CR inside", first_line(30) + "\r" + first_line(41) + "\n" + next, kRead, 0, true},
+        {"76 without line feed", first_line(76), kRead, 0, false},
+        {"empty file", "", kNoFormat, 0, false},
+        {"Ctrl-Z first", "\x1a" + first_line(76) + "\n" + next, kNoFormat, 0, false},
+        {"Ctrl-Z inside", first_line(40) + "\x1a" + first_line(36) + "\n" + next, kNoFormat, 0, false},
     };
     ScratchDir dir;
     for (const LayoutCase& c : cases) {
@@ -335,10 +339,10 @@ protected:
     }
 
     // Writes the log, recognises its layout and reads it.
-    int read(const std::string& bytes, long heap_limit = -1) {
+    LogResult read(const std::string& bytes, long heap_limit = -1) {
         dir_.write("log.txt", bytes);
         EXPECT_TRUE(log_.open(dir_.file("log.txt").c_str()));
-        EXPECT_EQ(detect_layout(log_, rig_.settings), 0);
+        EXPECT_EQ(detect_layout(log_, rig_.settings), LogResult::READ);
         CheckContext context = rig_.context();
         rig_.console.clear();
         CaptureConsole out(rig_.console);
@@ -389,7 +393,7 @@ TEST_F(ReadLog, EachLineStandsOnItsOwn) {
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
         start_over();
-        EXPECT_EQ(read(kNarrowHead + c.body), 0);
+        EXPECT_EQ(read(kNarrowHead + c.body), LogResult::READ);
         EXPECT_EQ(rig_.counters.lines_read, c.lines_read);
         EXPECT_EQ(rig_.counters.qsos_accepted, c.qsos_accepted);
         EXPECT_EQ(rig_.console, c.console);
@@ -397,7 +401,7 @@ TEST_F(ReadLog, EachLineStandsOnItsOwn) {
 }
 
 TEST_F(ReadLog, CommentLineIsNeitherCheckedNorRegistered) {
-    EXPECT_EQ(read(kNarrowHead + "m" + kA.substr(1) + "\nM" + kC.substr(1) + "\n"), 0);
+    EXPECT_EQ(read(kNarrowHead + "m" + kA.substr(1) + "\nM" + kC.substr(1) + "\n"), LogResult::READ);
     ASSERT_EQ(rig_.stations.order().size(), 1u);
     EXPECT_STREQ((*rig_.stations.order().begin())->base, "JA1CCC");
 }
@@ -406,7 +410,7 @@ TEST_F(ReadLog, WideLayoutTakesTheWideColumns) {
     const std::string body = wide("2101", "JA1AAA", "TK", "7", '1') + "\n" +
                              wide("2103", "JA1XYZ", "TK", "7", '1').substr(0, 70) + "\n" +
                              wide("2105", "JA1BBB", "KN", "10G", '1') + "\n";
-    EXPECT_EQ(read(kWideHead + body), 0);
+    EXPECT_EQ(read(kWideHead + body), LogResult::READ);
     EXPECT_EQ(rig_.settings.log.wide_layout, 1);
     EXPECT_EQ(rig_.counters.lines_read, 3);
     EXPECT_EQ(rig_.counters.qsos_accepted, 1);
@@ -418,7 +422,7 @@ TEST_F(ReadLog, WideLayoutTakesTheWideColumns) {
 TEST_F(ReadLog, CounterIsRewrittenAfterEachLine) {
     const std::string log = kNarrowHead + kA + "\n\n;\n";
     rig_.settings.console.show_counter = 1;
-    EXPECT_EQ(read(log), 0);
+    EXPECT_EQ(read(log), LogResult::READ);
     EXPECT_EQ(rig_.console,
               "     1 Data read\r"
               "time?? ====>     ,          ,  ,    , \n"
@@ -428,7 +432,7 @@ TEST_F(ReadLog, CounterIsRewrittenAfterEachLine) {
     // -! silences the counter but not the rejected lines.
     start_over();
     rig_.settings.console.show_counter = 0;
-    EXPECT_EQ(read(log), 0);
+    EXPECT_EQ(read(log), LogResult::READ);
     EXPECT_EQ(rig_.counters.lines_read, 3);
     EXPECT_EQ(rig_.console, "time?? ====>     ,          ,  ,    , \n");
 }
@@ -437,7 +441,7 @@ TEST_F(ReadLog, CounterGrowsPastFourDigits) {
     rig_.settings.console.show_counter = 1;
     std::string body;
     for (int i = 0; i < 10000; ++i) body += ";\n";
-    EXPECT_EQ(read(kNarrowHead + body), 0);
+    EXPECT_EQ(read(kNarrowHead + body), LogResult::READ);
     EXPECT_EQ(rig_.counters.lines_read, 10000);
     EXPECT_EQ(rig_.console.substr(0, 34), "     1 Data read\r     2 Data read\r");
     EXPECT_NE(rig_.console.find("   999 Data read\r  1000 Data read\r"), std::string::npos);
@@ -449,7 +453,7 @@ TEST_F(ReadLog, CounterGrowsPastFourDigits) {
 TEST_F(ReadLog, NoMemoryForANewStationStopsReadingAndClosesTheLog) {
     const std::string body = kA + "\n;\n" + narrow("2201", "JA1AAA", "TK", "14", '1') + "\n" +
                              kB + "\n" + kC + "\n";
-    EXPECT_EQ(read(kNarrowHead + body, 1), -1);
+    EXPECT_EQ(read(kNarrowHead + body, 1), LogResult::FAILED);
     EXPECT_FALSE(log_.is_open());
     EXPECT_EQ(rig_.counters.lines_read, 3);  // the failed line is not counted
     EXPECT_EQ(rig_.counters.qsos_accepted, 2);

@@ -19,7 +19,7 @@ inline std::string describe(const Settings& s) {
         << " band_count=" << int(s.band_count) << " min_bands=" << int(s.min_bands)
         << " first_day_given=" << int(s.first_day_given) << " first_day=" << s.first_day
         << " log_name=\"" << s.log_name << "\""
-        << " rules_file=\"" << std::string(s.rules_file, strnlen(s.rules_file, sizeof s.rules_file)) << "\""
+        << " rules_file=\"" << s.rules_file << "\""
         << " own_rules=" << (s.own_rules != nullptr) << " rules=" << (s.rules != nullptr);
     const ReportChoice& r = s.reports;
     out << " reports: mbc=" << int(r.write_mbc) << " mbl=" << int(r.write_mbl)
@@ -82,7 +82,7 @@ inline void expect_parses(const std::vector<ParseCase>& cases) {
     }
 }
 
-inline void rules_file(Settings& s, const std::string& path) { std::strcpy(s.rules_file, path.c_str()); }
+inline void rules_file(Settings& s, const std::string& path) { s.rules_file = path; }
 
 // -RULES=FILE: the path after the word, whole; the one nearest the start
 // wins; a path too long for its room is cut, so that opening it fails.

@@ -18,6 +18,7 @@ TEST(SetDefaults, GivesEveryFieldItsDefaultWhateverWasThere) {
     // the name a long text.
     Settings s;
     s.log_name = std::string(300, 'x');
+    s.rules_file = std::string(300, 'r');
     const auto scramble = [](auto& part) { std::memset(static_cast<void*>(&part), 0xA5, sizeof part); };
     scramble(s.band_offset);
     scramble(s.flag_column);
@@ -33,6 +34,7 @@ TEST(SetDefaults, GivesEveryFieldItsDefaultWhateverWasThere) {
     EXPECT_EQ(s.band_offset, 0);
     EXPECT_EQ(s.flag_column, 0);
     EXPECT_EQ(s.log_name, "");
+    EXPECT_EQ(s.rules_file, "");
     EXPECT_EQ(s.first_day_given, 0);
     EXPECT_EQ(s.first_day, 0);
     EXPECT_EQ(s.mode.full_help_requested, 0);

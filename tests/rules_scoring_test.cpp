@@ -132,12 +132,12 @@ protected:
     void read(const std::string& bytes) {
         dir_.write("log.txt", bytes);
         ASSERT_TRUE(log_.open(dir_.file("log.txt").c_str()));
-        ASSERT_EQ(detect_layout(log_, rig_.settings), 0);
+        ASSERT_EQ(detect_layout(log_, rig_.settings), LogResult::READ);
         CheckContext context = rig_.context();
         context.entrant = &entrant_;
         {
             CaptureConsole out(rig_.console);
-            ASSERT_EQ(read_log(log_, context), 0);
+            ASSERT_EQ(read_log(log_, context), LogResult::READ);
         }
         log_.close();
         set_tally_counts(rig_.tally, *rig_.settings.rules, entrant_class(entrant_.call));
@@ -308,7 +308,7 @@ TEST(RulesCrossCheck, OnlyConfirmedQsosCount) {
     std::string console;
     {
         CaptureConsole out(console);
-        ASSERT_EQ(run_cross_check(settings), 0) << console;
+        ASSERT_TRUE(run_cross_check(settings)) << console;
     }
     const std::string report = dir.read("contest-results/JA1ABC.txt");
     // Claimed: 1 + 2 + 1 points, AC on 7, zone 05 on 14 and OS on 21; only
@@ -329,7 +329,7 @@ TEST(RulesCrossCheck, OnlyConfirmedQsosCount) {
     set_rules(settings, original_rules(KCJ));
     {
         CaptureConsole out(console);
-        ASSERT_EQ(run_cross_check(settings), 0) << console;
+        ASSERT_TRUE(run_cross_check(settings)) << console;
     }
     const std::string original = dir.read("contest-results/JA1ABC.txt");
     EXPECT_EQ(original.find(texts::kCrossNoLogUnconfirmed.sjis), std::string::npos);

@@ -14,6 +14,10 @@
 
 namespace {
 
+// What detection gives: a format, or none that can be read.
+constexpr LogResult kRead = LogResult::READ;
+constexpr LogResult kNoFormat = LogResult::FAILED;
+
 // ---- one row to five fields
 
 struct RowCase {
@@ -45,12 +49,12 @@ void expect_row(const RowCase& c, bool taken, const QsoFields& fields) {
 // Words of one letter, each after a blank.
 // The format told from a log of these bytes, with the default settings:
 // log is left open where detection left it, settings as it set them.
-int detect_in(const ScratchDir& dir, const std::string& bytes, LogFile& log, Settings& settings) {
+LogResult detect_in(const ScratchDir& dir, const std::string& bytes, LogFile& log, Settings& settings) {
     dir.write("log.txt", bytes);
     set_defaults(settings);
     if (!log.open(dir.file("log.txt").c_str())) {
         ADD_FAILURE() << "the log could not be opened";
-        return kLogReadFailed;
+        return LogResult::READ_FAILED;
     }
     return detect_layout(log, settings);
 }
@@ -494,7 +498,7 @@ TEST(DetectFormat, FirstLineChoosesTheReader) {
     struct Case {
         const char* name;
         std::string first_line;
-        int result;
+        LogResult result;
         LogFormat format;
         int wide;
         int bom;
@@ -503,34 +507,34 @@ TEST(DetectFormat, FirstLineChoosesTheReader) {
     const std::string bom = "\xef\xbb\xbf";
     const std::string a_utf8 = "\xe3\x81\x82", a_cp932 = "\x82\xa0";  // あ
     const std::vector<Case> cases = {
-        {"narrow", std::string(76, 'x'), 0, FIXED_NARROW, 0, 0},
-        {"wide", std::string(132, 'x'), 0, FIXED_WIDE, 1, 0},
-        {"byte-order mark and narrow", bom + std::string(71, 'x'), 0, FIXED_NARROW, 0, 1},
-        {"byte-order mark and wide", bom + std::string(118, 'x'), 0, FIXED_WIDE, 1, 1},
+        {"narrow", std::string(76, 'x'), kRead, FIXED_NARROW, 0, 0},
+        {"wide", std::string(132, 'x'), kRead, FIXED_WIDE, 1, 0},
+        {"byte-order mark and narrow", bom + std::string(71, 'x'), kRead, FIXED_NARROW, 0, 1},
+        {"byte-order mark and wide", bom + std::string(118, 'x'), kRead, FIXED_WIDE, 1, 1},
         // 77 bytes of UTF-8, 76 of CP932.
-        {"byte-order mark, length in CP932", bom + "\xe3\x81\x82" + std::string(74, 'x'), 0,
+        {"byte-order mark, length in CP932", bom + "\xe3\x81\x82" + std::string(74, 'x'), kRead,
          FIXED_NARROW, 0, 1},
-        {"the raw length is tested first", bom + std::string(73, 'x'), 0, FIXED_NARROW, 0, 0},
-        {"no length with the mark or without", bom + std::string(70, 'x'), -1, FIXED_NARROW, 0, 1},
+        {"the raw length is tested first", bom + std::string(73, 'x'), kRead, FIXED_NARROW, 0, 0},
+        {"no length with the mark or without", bom + std::string(70, 'x'), kNoFormat, FIXED_NARROW, 0, 1},
         // Without the mark: 77 and 119 bytes of UTF-8, 76 and 118 of CP932.
-        {"UTF-8 without the mark, narrow", a_utf8 + std::string(74, 'x'), 0, FIXED_NARROW, 0, 0, 1},
-        {"UTF-8 without the mark, wide", std::string(116, 'x') + a_utf8, 0, FIXED_WIDE, 1, 0, 1},
-        {"UTF-8 whose own length fits stays raw", a_utf8 + std::string(73, 'x'), 0, FIXED_NARROW, 0, 0, 0},
-        {"UTF-8 of no length in CP932 either", a_utf8 + std::string(75, 'x'), -1, FIXED_NARROW, 0, 0, 0},
-        {"Shift-JIS is no UTF-8", a_cp932 + std::string(75, 'x'), -1, FIXED_NARROW, 0, 0, 0},
-        {"not valid UTF-8", "\xe3\x81" + std::string(75, 'x'), -1, FIXED_NARROW, 0, 0, 0},
-        {"R2.0", "<SUMMARYSHEET VERSION=R2.0>", 0, JARL_R2, 0, 0},
-        {"R2.1", "<SUMMARYSHEET VERSION=R2.1>", 0, JARL_R2, 0, 0},
-        {"R1.0, any case", "<SummarySheet version=R1.0>", 0, JARL_R1, 0, 0},
-        {"R1.0 quoted", "<SUMMARYSHEET VERSION=\"R1.0\">", 0, JARL_R1, 0, 0},
-        {"no version", "<SUMMARYSHEET>", 0, JARL_R2, 0, 0},
-        {"byte-order mark and R1.0", bom + "<SUMMARYSHEET VERSION=R1.0>", 0, JARL_R1, 0, 1},
-        {"Cabrillo", "START-OF-LOG: 3.0", 0, CABRILLO, 0, 0},
-        {"byte-order mark and Cabrillo", bom + "START-OF-LOG: 3.0", 0, CABRILLO, 0, 1},
-        {"zLog ALL", "zLog for Windows Version 2.8", 0, ZLOG_ALL, 0, 0},
-        {"Cabrillo in lower case", "start-of-log: 3.0", -1, FIXED_NARROW, 0, 0},
-        {"anything else", "QSO list", -1, FIXED_NARROW, 0, 0},
-        {"75 characters", std::string(75, 'x'), -1, FIXED_NARROW, 0, 0},
+        {"UTF-8 without the mark, narrow", a_utf8 + std::string(74, 'x'), kRead, FIXED_NARROW, 0, 0, 1},
+        {"UTF-8 without the mark, wide", std::string(116, 'x') + a_utf8, kRead, FIXED_WIDE, 1, 0, 1},
+        {"UTF-8 whose own length fits stays raw", a_utf8 + std::string(73, 'x'), kRead, FIXED_NARROW, 0, 0, 0},
+        {"UTF-8 of no length in CP932 either", a_utf8 + std::string(75, 'x'), kNoFormat, FIXED_NARROW, 0, 0, 0},
+        {"Shift-JIS is no UTF-8", a_cp932 + std::string(75, 'x'), kNoFormat, FIXED_NARROW, 0, 0, 0},
+        {"not valid UTF-8", "\xe3\x81" + std::string(75, 'x'), kNoFormat, FIXED_NARROW, 0, 0, 0},
+        {"R2.0", "<SUMMARYSHEET VERSION=R2.0>", kRead, JARL_R2, 0, 0},
+        {"R2.1", "<SUMMARYSHEET VERSION=R2.1>", kRead, JARL_R2, 0, 0},
+        {"R1.0, any case", "<SummarySheet version=R1.0>", kRead, JARL_R1, 0, 0},
+        {"R1.0 quoted", "<SUMMARYSHEET VERSION=\"R1.0\">", kRead, JARL_R1, 0, 0},
+        {"no version", "<SUMMARYSHEET>", kRead, JARL_R2, 0, 0},
+        {"byte-order mark and R1.0", bom + "<SUMMARYSHEET VERSION=R1.0>", kRead, JARL_R1, 0, 1},
+        {"Cabrillo", "START-OF-LOG: 3.0", kRead, CABRILLO, 0, 0},
+        {"byte-order mark and Cabrillo", bom + "START-OF-LOG: 3.0", kRead, CABRILLO, 0, 1},
+        {"zLog ALL", "zLog for Windows Version 2.8", kRead, ZLOG_ALL, 0, 0},
+        {"Cabrillo in lower case", "start-of-log: 3.0", kNoFormat, FIXED_NARROW, 0, 0},
+        {"anything else", "QSO list", kNoFormat, FIXED_NARROW, 0, 0},
+        {"75 characters", std::string(75, 'x'), kNoFormat, FIXED_NARROW, 0, 0},
     };
     ScratchDir dir;
     for (const Case& c : cases) {
@@ -538,7 +542,7 @@ TEST(DetectFormat, FirstLineChoosesTheReader) {
         LogFile log;
         Settings settings;
         EXPECT_EQ(detect_in(dir, c.first_line + "\r\nrest\n", log, settings), c.result);
-        if (c.result == 0) {
+        if (c.result == kRead) {
             EXPECT_EQ(settings.log.format, c.format);
         }
         EXPECT_EQ(settings.log.wide_layout, c.wide);
@@ -563,7 +567,7 @@ protected:
     ReadTextLog() { rig_.settings.console.show_counter = false; }
 
     // The log read with the defaults, the contest and the options given.
-    int read(const std::string& bytes, ContestVariant contest = KCJ,
+    LogResult read(const std::string& bytes, ContestVariant contest = KCJ,
              const std::vector<const char*>& options = {}) {
         rig_.forget_stations();
         rig_.counters = RunCounters{};
@@ -577,7 +581,7 @@ protected:
         dir_.write("log.txt", bytes);
         LogFile log;
         EXPECT_TRUE(log.open(dir_.file("log.txt").c_str()));
-        EXPECT_EQ(detect_layout(log, rig_.settings), 0);
+        EXPECT_EQ(detect_layout(log, rig_.settings), LogResult::READ);
         CheckContext context = rig_.context();
         entrant_ = LogEntrant{};
         context.entrant = &entrant_;
@@ -614,7 +618,7 @@ TEST_F(ReadTextLog, JarlSheetRowsCommentsHeadersAndScore) {
                             zlog_row("2024/08/17 12:20", "JA1DDD", "TK", "AC", "21", "1") + "\n" +
                             "</LOGSHEET>\n"
                             "2024-08-17 21:30 7 CW JA1EEE 599 TK 599 KN - 1\n";
-    EXPECT_EQ(read(log), 0);
+    EXPECT_EQ(read(log), LogResult::READ);
     EXPECT_EQ(rig_.counters.lines_read, 4);
     EXPECT_EQ(rig_.counters.qsos_accepted, 3);
     EXPECT_EQ(rig_.console, "form?? ====> 2024-08-17 21:10 7 CW JA1BBB 599 TK 599\n");
@@ -637,16 +641,16 @@ TEST_F(ReadTextLog, JarlSheetRowsCommentsHeadersAndScore) {
 
 TEST_F(ReadTextLog, JarlSheetsWithoutAScoreWithoutALogSheetOrUnclosed) {
     const std::string row = "2024-08-17 21:05 7 CW JA1ABC 599 TK 599 KN 1\n";
-    EXPECT_EQ(read("<SUMMARYSHEET VERSION=R2.0>\n<TOTALSCORE></TOTALSCORE>\n<LOGSHEET>\n" + row), 0);
+    EXPECT_EQ(read("<SUMMARYSHEET VERSION=R2.0>\n<TOTALSCORE></TOTALSCORE>\n<LOGSHEET>\n" + row), LogResult::READ);
     EXPECT_EQ(rig_.counters.lines_read, 1);
     EXPECT_EQ(rig_.counters.qsos_accepted, 1);
     EXPECT_EQ(rig_.counters.score_claimed, 0);
 
-    EXPECT_EQ(read("<SUMMARYSHEET VERSION=R2.0>\n" + row + "</SUMMARYSHEET>\n"), kWrongFormat);
+    EXPECT_EQ(read("<SUMMARYSHEET VERSION=R2.0>\n" + row + "</SUMMARYSHEET>\n"), LogResult::WRONG_FORMAT);
     EXPECT_EQ(rig_.counters.lines_read, 0);
-    EXPECT_EQ(read("<SUMMARYSHEET VERSION=R2.0>\n"), kWrongFormat);
+    EXPECT_EQ(read("<SUMMARYSHEET VERSION=R2.0>\n"), LogResult::WRONG_FORMAT);
 
-    EXPECT_EQ(read("<SUMMARYSHEET VERSION=R2.0>\n<logsheet>\n"), 0);
+    EXPECT_EQ(read("<SUMMARYSHEET VERSION=R2.0>\n<logsheet>\n"), LogResult::READ);
     EXPECT_EQ(rig_.counters.lines_read, 0);
 }
 
@@ -656,7 +660,7 @@ TEST_F(ReadTextLog, JarlSheetWithAFixedColumnBody) {
                             "\nm comment\n" + qso_line(NARROW, "2110", "JA1BBB", "KN", "50", "1") +
                             "\n" +
                             "\n</LOGSHEET>\n";
-    EXPECT_EQ(read(log), 0);
+    EXPECT_EQ(read(log), LogResult::READ);
     EXPECT_EQ(rig_.settings.log.format, JARL_R1);
     // The comment counts, as in a fixed-column log, and so does the empty line.
     EXPECT_EQ(rig_.counters.lines_read, 4);
@@ -674,7 +678,7 @@ TEST_F(ReadTextLog, ZlogAllFile) {
                             "; comment\n\n" +
                             zlog_row("2024/08/17 21:06", "JA1BBB", "TK", "KN", "7", "5") + "\n" +
                             "2024/08/17 21:07 JA1CCC\n";
-    EXPECT_EQ(read(log), 0);
+    EXPECT_EQ(read(log), LogResult::READ);
     EXPECT_EQ(rig_.counters.lines_read, 3);
     EXPECT_EQ(rig_.counters.qsos_accepted, 1);
     EXPECT_EQ(rig_.console,
@@ -692,7 +696,7 @@ TEST_F(ReadTextLog, CabrilloQsoLinesOnly) {
                             "QSO:  7012 CW 2024-08-17 1207 JA1ZZZ 599 TK JA1CCC 599\r\n"
                             "QSO: 18100 CW 2024-08-17 1208 JA1ZZZ 599 TK JA1DDD 599 KN\r\n"
                             "END-OF-LOG:\r\n";
-    EXPECT_EQ(read(log), 0);
+    EXPECT_EQ(read(log), LogResult::READ);
     EXPECT_EQ(rig_.counters.lines_read, 3);
     EXPECT_EQ(rig_.counters.qsos_accepted, 1);
     EXPECT_EQ(rig_.console,
@@ -713,7 +717,7 @@ TEST_F(ReadTextLog, LogSheetLinedUpUnderItsHeader) {
                             "===================\n"
                             "2020-08-15 21:07 21 CW JA1CCC 599 TK 599\n"
                             "</LOGSHEET>\n";
-    EXPECT_EQ(read(log), 0);
+    EXPECT_EQ(read(log), LogResult::READ);
     EXPECT_EQ(rig_.counters.lines_read, 3);
     EXPECT_EQ(rig_.counters.qsos_accepted, 2);
     EXPECT_EQ(rig_.console, "form?? ====> 2020-08-15 21:07 21 CW JA1CCC 599 TK 599\n");
@@ -734,7 +738,7 @@ TEST_F(ReadTextLog, CabrilloAfterMailTextWithItsHeaderLast) {
                             "CATEGORY-OPERATOR: SINGLE-OP\r\n"
                             "CLAIMED-SCORE: 4\r\n"
                             "END-OF-LOG:\r\n";
-    EXPECT_EQ(read(log), 0);
+    EXPECT_EQ(read(log), LogResult::READ);
     EXPECT_EQ(rig_.settings.log.format, CABRILLO);
     EXPECT_EQ(rig_.counters.lines_read, 2);
     EXPECT_EQ(rig_.counters.qsos_accepted, 2);
@@ -748,8 +752,7 @@ TEST_F(ReadTextLog, CabrilloAfterMailTextWithItsHeaderLast) {
     EXPECT_EQ(read("START-OF-LOG: 3.0\n"
                    "QSO:  7012 CW 2020-08-15 1205 JA1ZZZ 599 TK JA1ABC 599 KN\n"
                    "START-OF-LOG: 3.0\n"
-                   "QSO:  7012 CW 2020-08-15 1206 JA1ZZZ 599 TK JA1BBB 599 KN\n"),
-              0);
+                   "QSO:  7012 CW 2020-08-15 1206 JA1ZZZ 599 TK JA1BBB 599 KN\n"), LogResult::READ);
     EXPECT_EQ(rig_.counters.qsos_accepted, 2);
 }
 
@@ -787,7 +790,7 @@ TEST_F(ReadTextLog, WholeWordsAndTheRowsOwnText) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(read(c.log), 0);
+        EXPECT_EQ(read(c.log), LogResult::READ);
         EXPECT_EQ(rig_.counters.lines_read, 1);
         EXPECT_EQ(rig_.counters.qsos_accepted, c.console[0] == '\0' ? 1 : 0);
         EXPECT_EQ(rig_.console, c.console);
@@ -812,8 +815,7 @@ TEST_F(ReadTextLog, CabrilloClaimedScore) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.header);
         EXPECT_EQ(read(std::string("START-OF-LOG: 3.0\n") + c.header +
-                       "\nQSO:  7012 CW 2024-08-17 1205 JA1ZZZ 599 TK JA1ABC 599 KN\n"),
-                  0);
+                       "\nQSO:  7012 CW 2024-08-17 1205 JA1ZZZ 599 TK JA1ABC 599 KN\n"), LogResult::READ);
         EXPECT_EQ(rig_.counters.score_claimed, c.claimed);
         EXPECT_EQ(rig_.counters.claimed_score, c.score);
     }
@@ -839,7 +841,7 @@ TEST_F(ReadTextLog, LowerCaseCallsAreJapaneseStations) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(read(c.log), 0);
+        EXPECT_EQ(read(c.log), LogResult::READ);
         EXPECT_EQ(rig_.counters.qsos_accepted, 1);
         ASSERT_EQ(rig_.stations.size(), 1u);
         EXPECT_STREQ(rig_.stations.at(0)->base, "JA1BBB");
@@ -856,12 +858,11 @@ TEST_F(ReadTextLog, Utf8FilesAreConvertedToCp932) {
     const std::string expected = "kcj ?? ====> 2105,JA1ABC    ,\x83\x67,   7,1\n";
     const std::string head = "<SUMMARYSHEET VERSION=R2.0>\n<LOGSHEET>\n";
     for (const std::string& kana : {kana_utf8, kKanaCp932}) {
-        EXPECT_EQ(read(head + "2024-08-17 21:05 7 CW JA1ABC 599 TK 599 " + kana + " 1\n"), 0);
+        EXPECT_EQ(read(head + "2024-08-17 21:05 7 CW JA1ABC 599 TK 599 " + kana + " 1\n"), LogResult::READ);
         EXPECT_EQ(rig_.console, expected);
     }
     // With a byte-order mark, a character that CP932 lacks becomes "?".
-    EXPECT_EQ(read("\xef\xbb\xbf" + head + "2024-08-17 21:05 7 CW JA1ABC 599 TK 599 \xc3\xa9X 1\n"),
-              0);
+    EXPECT_EQ(read("\xef\xbb\xbf" + head + "2024-08-17 21:05 7 CW JA1ABC 599 TK 599 \xc3\xa9X 1\n"), LogResult::READ);
     EXPECT_EQ(rig_.console, "kcj ?? ====> 2105,JA1ABC    ,?X,   7,1\n");
 
     // A remark in columns 25-28: unconverted, its UTF-8 moves the area code
@@ -869,19 +870,19 @@ TEST_F(ReadTextLog, Utf8FilesAreConvertedToCp932) {
     const std::string line = qso_line(NARROW, "2105", "JA1ABC", "TK", "7", "1") + "\n";
     const std::string utf8_line = line.substr(0, 24) + kana_utf8 + line.substr(28);
     const std::string cp932_line = line.substr(0, 24) + kKanaCp932 + line.substr(28);
-    EXPECT_EQ(read("\xef\xbb\xbf" + log_header(76) + utf8_line), 0);
+    EXPECT_EQ(read("\xef\xbb\xbf" + log_header(76) + utf8_line), LogResult::READ);
     EXPECT_EQ(rig_.counters.qsos_accepted, 1);
-    EXPECT_EQ(read(log_header(76) + cp932_line), 0);
+    EXPECT_EQ(read(log_header(76) + cp932_line), LogResult::READ);
     EXPECT_EQ(rig_.counters.qsos_accepted, 1);
-    EXPECT_EQ(read(log_header(76) + utf8_line), 0);
+    EXPECT_EQ(read(log_header(76) + utf8_line), LogResult::READ);
     EXPECT_EQ(rig_.console, "kcj ?? ====> 2105,JA1ABC    ,  ,    , \n");
     // "あ" and 74 more: 77 bytes, 76 characters in CP932.
     const std::string a_utf8 = "\xe3\x81\x82";
-    EXPECT_EQ(read(a_utf8 + std::string(74, 'x') + "\n" + utf8_line), 0);
+    EXPECT_EQ(read(a_utf8 + std::string(74, 'x') + "\n" + utf8_line), LogResult::READ);
     EXPECT_EQ(rig_.counters.qsos_accepted, 1);
     EXPECT_EQ(rig_.console, "");
     // 76 bytes as they stand: read as they are, as today.
-    EXPECT_EQ(read(a_utf8 + std::string(73, 'x') + "\n" + utf8_line), 0);
+    EXPECT_EQ(read(a_utf8 + std::string(73, 'x') + "\n" + utf8_line), LogResult::READ);
     EXPECT_EQ(rig_.console, "kcj ?? ====> 2105,JA1ABC    ,  ,    , \n");
 }
 
@@ -900,7 +901,7 @@ protected:
     void expect_entrants(const std::vector<EntrantCase>& cases) {
         for (const EntrantCase& c : cases) {
             SCOPED_TRACE(c.name);
-            EXPECT_EQ(read(c.log), 0);
+            EXPECT_EQ(read(c.log), LogResult::READ);
             EXPECT_EQ(entrant_.call, c.call);
             EXPECT_EQ(entrant_.category, c.category);
             EXPECT_EQ(entrant_.sent, c.sent);
@@ -1065,7 +1066,7 @@ TEST_F(ReadTextLog, RowDatesInsideTheContestsWindow) {
     };
     for (const DateCase& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(read(dated_log(c), c.contest, c.options), 0);
+        EXPECT_EQ(read(dated_log(c), c.contest, c.options), LogResult::READ);
         EXPECT_EQ(rig_.counters.qsos_accepted, c.accepted);
         const std::string notice = c.reason + std::string(" ====> ");
         const std::size_t at = rig_.console.find("JA9XYZ");
@@ -1091,7 +1092,7 @@ TEST_F(ReadTextLog, OtherDaysBeforeTheLaterChecks) {
                             "2025-08-15 22:00 50 CW JA1CCC 599 TK 599 KN 1\n"
                             "2025-08-15 22:00 7 CW JA1YAA 599 TK 599 KN 1\n"
                             "2026-08-15 22:10 7 CW JA1AAA 599 TK 599 KN 1\n";
-    EXPECT_EQ(read(log, KCJ, {"-DATE=2026-08-15"}), 0);
+    EXPECT_EQ(read(log, KCJ, {"-DATE=2026-08-15"}), LogResult::READ);
     EXPECT_EQ(rig_.console,
               "T.OVER ====> 2200,JA1BBB    ,XX,   7,1\n"
               "T.OVER ====> 2200,JA1CCC    ,KN,  50,1\n"
@@ -1123,7 +1124,7 @@ TEST_F(ReadTextLog, BusiestDayStartsTheWindow) {
         std::string log = "<SUMMARYSHEET VERSION=R2.0>\n<LOGSHEET>\n";
         for (std::size_t i = 0; i < c.whens.size(); ++i)
             log += std::string(c.whens[i]) + " 7 CW " + calls[i] + " 599 TK 599 KN 1\n";
-        EXPECT_EQ(read(log), 0);
+        EXPECT_EQ(read(log), LogResult::READ);
         EXPECT_EQ(rig_.counters.qsos_accepted, c.accepted);
         ASSERT_TRUE(rig_.counters.dated);
         EXPECT_EQ(day_text(rig_.counters.start_day), c.start);
@@ -1132,14 +1133,12 @@ TEST_F(ReadTextLog, BusiestDayStartsTheWindow) {
     // VU rows that all lie outside its hours give no day.
     EXPECT_EQ(read("<SUMMARYSHEET VERSION=R2.0>\n<LOGSHEET>\n"
                    "2026-07-19 16:00 144 CW JA1AAA 599 TK 599 KN 1\n",
-                   VU),
-              0);
+                   VU), LogResult::READ);
     EXPECT_FALSE(rig_.counters.dated);
     EXPECT_EQ(rig_.console, "T.OVER ====> 1600,JA1AAA    ,KN, 144,1\n");
     // A fixed-column body has no dates.
     EXPECT_EQ(read("<SUMMARYSHEET VERSION=R2.0>\n<LOGSHEET>\n" + log_header(76) +
-                   qso_line(NARROW, "2105", "JA1ABC", "KN", "7", "1") + "\n"),
-              0);
+                   qso_line(NARROW, "2105", "JA1ABC", "KN", "7", "1") + "\n"), LogResult::READ);
     EXPECT_FALSE(rig_.counters.dated);
     EXPECT_EQ(rig_.counters.qsos_accepted, 1);
 }
@@ -1154,29 +1153,29 @@ TEST(DetectFormat, BodiesWithoutTheirHeader) {
     struct Case {
         const char* name;
         std::string first_line;
-        int result;
+        LogResult result;
         LogFormat format;
         std::string rest = "# comment\r\nDATE(UTC) TIME\r\n2024-08-17 12:05 7 CW JA1ABC 599 TK 599 KN\r\n";
     };
     const std::vector<Case> cases = {
-        {"an R2.x row header", "DATE (JST) TIME BAND MODE CALLSIGN SENTRST SENTNo RCVRST RCVNo", 0, JARL_R2},
-        {"in UTC, any case", "date(UTC) time band mode callsign", 0, JARL_R2},
-        {"a zLog ALL row header", "Date       Time  Callsign    RSTs ExSent RSTr ExRcvd  Mult  Band  Mode", 0,
+        {"an R2.x row header", "DATE (JST) TIME BAND MODE CALLSIGN SENTRST SENTNo RCVRST RCVNo", kRead, JARL_R2},
+        {"in UTC, any case", "date(UTC) time band mode callsign", kRead, JARL_R2},
+        {"a zLog ALL row header", "Date       Time  Callsign    RSTs ExSent RSTr ExRcvd  Mult  Band  Mode", kRead,
          ZLOG_ALL},
-        {"no band named", "DATE TIME CALLSIGN", 0, ZLOG_ALL},
-        {"no call named", "DATE TIME BAND MODE CALL", -1, FIXED_NARROW},
-        {"not first", "TIME DATE BAND MODE CALLSIGN", -1, FIXED_NARROW},
-        {"Cabrillo QSO lines", "QSO:  7012 CW 2024-08-17 1205 JA1ZZZ 599 TK JA1ABC 599 KN", 0, CABRILLO},
-        {"Cabrillo in lower case", "qso:  7012 CW 2024-08-17 1205 JA1ZZZ 599 TK JA1ABC 599 KN", -1,
+        {"no band named", "DATE TIME CALLSIGN", kRead, ZLOG_ALL},
+        {"no call named", "DATE TIME BAND MODE CALL", kNoFormat, FIXED_NARROW},
+        {"not first", "TIME DATE BAND MODE CALLSIGN", kNoFormat, FIXED_NARROW},
+        {"Cabrillo QSO lines", "QSO:  7012 CW 2024-08-17 1205 JA1ZZZ 599 TK JA1ABC 599 KN", kRead, CABRILLO},
+        {"Cabrillo in lower case", "qso:  7012 CW 2024-08-17 1205 JA1ZZZ 599 TK JA1ABC 599 KN", kNoFormat,
          FIXED_NARROW},
         // 71 characters: a fixed-column length comes first.
         {"a row header of a fixed-column length",
-         "DATE(UTC) TIME BAND MODE CALLSIGN SENTRST SENTNo RCVRST RCVNo MULTI PTS", 0, FIXED_NARROW},
+         "DATE(UTC) TIME BAND MODE CALLSIGN SENTRST SENTNo RCVRST RCVNo MULTI PTS", kRead, FIXED_NARROW},
         // A fixed-column log's header of another length: its rows have no date.
-        {"rows without their date", log_header(70).substr(0, 70), -1, FIXED_NARROW,
+        {"rows without their date", log_header(70).substr(0, 70), kNoFormat, FIXED_NARROW,
          qso_line(NARROW, "2105", "JA1ABC", "KN", "7", "1") + "\n"},
-        {"no row at all", "DATE TIME CALLSIGN", -1, FIXED_NARROW, "\n# comment\n"},
-        {"a date of another shape", "DATE TIME CALLSIGN", -1, FIXED_NARROW, "17/08/2024 21:05 JA1ABC\n"},
+        {"no row at all", "DATE TIME CALLSIGN", kNoFormat, FIXED_NARROW, "\n# comment\n"},
+        {"a date of another shape", "DATE TIME CALLSIGN", kNoFormat, FIXED_NARROW, "17/08/2024 21:05 JA1ABC\n"},
     };
     ScratchDir dir;
     for (const Case& c : cases) {
@@ -1184,7 +1183,7 @@ TEST(DetectFormat, BodiesWithoutTheirHeader) {
         LogFile log;
         Settings settings;
         EXPECT_EQ(detect_in(dir, c.first_line + "\r\n" + c.rest, log, settings), c.result);
-        if (c.result == 0) {
+        if (c.result == kRead) {
             EXPECT_EQ(settings.log.format, c.format);
             EXPECT_EQ(settings.log.headless, c.format == JARL_R2 || c.format == ZLOG_ALL || c.format == CABRILLO);
         }
@@ -1202,7 +1201,7 @@ TEST_F(ReadTextLog, JarlRowsWithoutTheSheets) {
                             "DATE (JST) TIME BAND MODE CALLSIGN SENTRST SENTNo RCVRST RCVNo\r\n"
                             "2024-08-17 21:15 21 CW JA1CCC 599 KN 599 OS\r\n" +
                             zlog_row("2024/08/17 21:20", "JA1DDD", "KN", "AC", "28", "1") + "\r\n";
-    EXPECT_EQ(read(log), 0);
+    EXPECT_EQ(read(log), LogResult::READ);
     EXPECT_EQ(rig_.settings.log.format, JARL_R2);
     EXPECT_EQ(rig_.counters.lines_read, 4);
     EXPECT_EQ(rig_.counters.qsos_accepted, 3);
@@ -1225,7 +1224,7 @@ TEST_F(ReadTextLog, CabrilloQsoLinesWithoutTheirHeader) {
     const std::string log = "QSO:  7012 CW 2024-08-17 1205 JA1ZZZ 599 TK JA1ABC 599 KN\n"
                             "QSO:  7012 CW 2024-08-17 1206 JA1ZZZ 599 TK JA1ABC 599 KN\n"
                             "QSO: 14012 CW 2024-08-17 1207 JA1ZZZ 599 TK JA1BBB 599\n";
-    EXPECT_EQ(read(log), 0);
+    EXPECT_EQ(read(log), LogResult::READ);
     EXPECT_EQ(rig_.settings.log.format, CABRILLO);
     EXPECT_EQ(rig_.counters.lines_read, 3);
     EXPECT_EQ(rig_.counters.qsos_accepted, 1);
@@ -1238,8 +1237,7 @@ TEST_F(ReadTextLog, CabrilloQsoLinesWithoutTheirHeader) {
     RunFindings findings;
     findings_ = &findings;
     EXPECT_EQ(read("QSO:  7012 CW 2024-08-17 1205 JA1ZZZ 599 TK JA1ABC 599 \xe3\x83\x88\n"
-                   "QSO:  7012 CW 2024-08-17 1206 JA1ZZZ 599 TK JA1BBB 599 KN\n"),
-              0);
+                   "QSO:  7012 CW 2024-08-17 1206 JA1ZZZ 599 TK JA1BBB 599 KN\n"), LogResult::READ);
     findings_ = nullptr;
     EXPECT_EQ(rig_.console, "kcj ?? ====> 2105,JA1ABC    ,\x83g,   7, \n");
     std::vector<std::uint32_t> lines;
