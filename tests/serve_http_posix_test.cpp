@@ -192,8 +192,9 @@ TEST_F(Intake, CategoryOfTheFormBesideTheLogs) {
     }
 }
 
-// A committee's own definition: the KCJ rules from 2021 under a title and
-// with two categories of its own.
+// A committee's own definition: the KCJ rules from 2021 under a title of
+// its own, a Japanese station worth 3 points to a Japanese entrant, and two
+// categories of its own.
 std::string own_definition() {
     std::string text;
     for (const BuiltinDefinition& d : builtin_definitions())
@@ -203,6 +204,7 @@ std::string own_definition() {
         if (at != std::string::npos) text.replace(at, from.size(), to);
     };
     replace("title = \"KCJ Contest\"", "title = \"Club Cup\"");
+    replace("japanese = { japanese = 1, foreign = 2 }", "japanese = { japanese = 3, foreign = 2 }");
     const std::size_t first = text.find("[[category]]"), sponsor = text.find("[sponsor]");
     if (first == std::string::npos || sponsor == std::string::npos) return {};
     text.replace(first, sponsor - first,
@@ -212,7 +214,7 @@ std::string own_definition() {
     return text;
 }
 
-// The form offers the definition's categories, and each check finds it,
+// The form offers the definition's categories, and each check applies it,
 // though the checks run in folders of their own.
 TEST_F(Intake, CommitteesOwnDefinition) {
     const std::string definition = own_definition();
@@ -232,10 +234,13 @@ TEST_F(Intake, CommitteesOwnDefinition) {
                                   "<option value=\"M\">M Multi-operator</option>\n</select>"));
     EXPECT_FALSE(holds(form->body, "value=\"CA\""));
     const std::string token = client.token_of("/?lang=en");
-    // JA2AAA (AC) on 7 MHz: 1 point, 1 multiplier.
+    // JA2AAA (AC) on 7 MHz, 3 points; K1AB (zone 05) on 14 MHz, 2 points;
+    // AC on 7 and zone 05 on 14 a multiplier each: 5 times 2 (the built-in
+    // rules give 1 point for JA2AAA: 6).
     const std::string log =
         "START-OF-LOG: 3.0\nCALLSIGN: JA1ZZZ\nCONTEST: KCJ\nCATEGORY-OPERATOR: MULTI-OP\n"
-        "QSO:  7012 CW 2026-08-15 1222 JA1ZZZ        599 TK     JA2AAA        599 AC\nEND-OF-LOG:\n";
+        "QSO:  7012 CW 2026-08-15 1222 JA1ZZZ        599 TK     JA2AAA        599 AC\n"
+        "QSO: 14012 CW 2026-08-15 1230 JA1ZZZ        599 TK     K1AB          599 05\nEND-OF-LOG:\n";
     const httplib::Result refused = client.upload({{"token", token}, {"call", "JA1ZZZ"}, {"category", "CA"}, {"log", log}});
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, 400);
@@ -244,7 +249,7 @@ TEST_F(Intake, CommitteesOwnDefinition) {
     ASSERT_FALSE(receipt.empty());
     const httplib::Result page = client.get(receipt);
     ASSERT_TRUE(page);
-    EXPECT_TRUE(holds(page->body, "<dd id=\"score\">1</dd>")) << page->body;
+    EXPECT_TRUE(holds(page->body, "<dd id=\"score\">10</dd>")) << page->body;
     // Its MULTI-OP is the definition's M, not the S of the form.
     EXPECT_TRUE(holds(page->body, "<dt>Category</dt>\n<dd>M (MULTI-OP)</dd>"));
     EXPECT_TRUE(holds(page->body, "id=\"category-differs\""));
