@@ -166,9 +166,10 @@ int clock_minutes(const char* time) {
     return 60 * hour + 10 * digit[2] + digit[3];
 }
 
-int contest_minutes(const char* time, const RulesInForce& rules) {
-    const int clock = clock_minutes(time);
+int contest_minutes(const char* time, const RulesInForce& rules, int shift) {
+    int clock = clock_minutes(time);
     if (clock == kBadTime) return kBadTime;
+    clock = ((clock + shift) % kMinutesPerDay + kMinutesPerDay) % kMinutesPerDay;
     // The window may run past midnight; minute 0 is its start.
     int minutes = clock - rules.window_start;
     if (minutes < 0) minutes += kMinutesPerDay;
@@ -242,7 +243,7 @@ const char* assess_line(const QsoFields& fields, const Settings& settings, Check
     const RulesInForce& rules = *settings.rules;
     const StationClass station = rules_station_class(qso.base, rules);
     if (station == CLUB) return "CLUB??";
-    const int minutes = contest_minutes(fields.time, rules);
+    const int minutes = contest_minutes(fields.time, rules, settings.clock_shift);
     if (minutes == kBadTime) return "time??";
     if (minutes == kOutsideWindow) return "T.OVER";
     const int area = find_code(fields.area_code, rules, station);

@@ -15,9 +15,9 @@
 namespace {
 
 constexpr int kWindow = 3;          // minutes between two records of one QSO, offsets applied
-constexpr int kOffsetSearch = 40;   // how far apart an exact match may lie before offsets are known
 constexpr int kOffsetRounds = 20;   // the estimate settles long before
 constexpr int kEnoughLogs = 3;      // others' logs that make a majority or a known call
+constexpr int kWholeClockMatches = 5;  // exact matches that show a whole clock off beyond the search
 
 bool is_record(const CrossQso& qso) { return qso.base[0] != '\0' && qso.band >= 0 && qso.minutes >= 0; }
 
@@ -89,6 +89,15 @@ std::vector<std::string> deletions(std::string_view call) {
     return keys;
 }
 
+// Minutes apart on a clock face: a clock hours off puts the QSOs after
+// midnight on the day before.
+int around_the_clock(int minutes) {
+    int d = minutes % kMinutesPerDay;
+    if (d < -kMinutesPerDay / 2) d += kMinutesPerDay;
+    if (d >= kMinutesPerDay / 2) d -= kMinutesPerDay;
+    return d;
+}
+
 // What the logs that worked a station received from it.
 struct StationFacts {
     int logs = 0;        // logs with an accepted QSO of it
@@ -120,9 +129,14 @@ struct Matcher {
         const auto it = log_by_base.find(base);
         return it == log_by_base.end() ? -1 : it->second;
     }
-    // Minutes between two records, both clocks' offsets taken out.
+    // Minutes between two records, both clocks' offsets taken out: on the
+    // clock face where a whole clock is off and its log could not be read
+    // again.
     int apart(int a, const CrossQso& x, int b, const CrossQso& y) {
-        return (x.minutes - log(a).offset) - (y.minutes - log(b).offset);
+        const int d = (x.minutes - log(a).offset) - (y.minutes - log(b).offset);
+        if (std::abs(log(a).offset) > kOffsetSearch || std::abs(log(b).offset) > kOffsetSearch)
+            return around_the_clock(d);
+        return d;
     }
     int add_right(const std::string& text) {
         run.rights.push_back(text);
@@ -130,43 +144,55 @@ struct Matcher {
     }
 };
 
+int median(std::vector<int>& values) {
+    const auto middle = values.begin() + static_cast<long>((values.size() - 1) / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
 // Each log's offset: the median, over its QSOs that match exactly, of the
 // time apart with the partner's own offset taken out; again until it
-// settles. The records that may match are looked up once.
+// settles. A whole clock off by more than the search (an hour, or UTC for
+// JST) is the median of every exact match's time apart, at any time of the
+// day, where most of them agree on it within the window. The records that
+// may match are looked up once.
 void estimate_offsets(Matcher& m) {
     // For each log, its QSOs that may match exactly: the partner, and where
     // the times apart of its candidate records begin (they end where the
-    // next QSO's begin).
+    // next QSO's begin); near ones within the search, and all of them.
     struct Exact {
         std::int32_t partner;
         std::uint32_t first;
     };
     struct alignas(64) Candidates {
-        std::vector<Exact> exact;
-        std::vector<std::int16_t> apart;
+        std::vector<Exact> exact, whole;
+        std::vector<std::int16_t> apart, whole_apart;
     };
     std::vector<Candidates> of(m.run.logs.size());
     for_each_index(m.used.size(), [&](std::size_t u) {
         const int a = m.used[u];
         const CrossLog& log = m.log(a);
-        std::vector<Exact>& mine = of[static_cast<std::size_t>(a)].exact;
-        std::vector<std::int16_t>& apart = of[static_cast<std::size_t>(a)].apart;
+        Candidates& mine = of[static_cast<std::size_t>(a)];
         for (const CrossQso& qso : log.qsos) {
             if (qso.state != LINE_ACCEPTED || !is_record(qso)) continue;
             const int b = m.log_of(qso.base);
             if (b < 0 || b == a) continue;
             const CrossLog& other = m.log(b);
             const Records records = records_of(other, {log.base.c_str(), log.base_hash, qso.band});
-            const std::size_t first = apart.size();
+            const std::size_t first = mine.apart.size(), whole_first = mine.whole_apart.size();
             for (const StationSlot* r = records.first; r != records.last; ++r) {
                 const CrossQso& record = other.qsos[r->qso];
+                if (record.state != LINE_ACCEPTED) continue;
                 const int d = qso.minutes - record.minutes;
-                if (record.state == LINE_ACCEPTED && std::abs(d) <= kOffsetSearch)
-                    apart.push_back(static_cast<std::int16_t>(d));
+                if (std::abs(d) <= kOffsetSearch) mine.apart.push_back(static_cast<std::int16_t>(d));
+                mine.whole_apart.push_back(static_cast<std::int16_t>(around_the_clock(d)));
             }
-            if (apart.size() > first) mine.push_back({b, static_cast<std::uint32_t>(first)});
+            if (mine.apart.size() > first) mine.exact.push_back({b, static_cast<std::uint32_t>(first)});
+            if (mine.whole_apart.size() > whole_first)
+                mine.whole.push_back({b, static_cast<std::uint32_t>(whole_first)});
         }
-        mine.push_back({-1, static_cast<std::uint32_t>(apart.size())});  // the end of the last
+        mine.exact.push_back({-1, static_cast<std::uint32_t>(mine.apart.size())});  // the end of the last
+        mine.whole.push_back({-1, static_cast<std::uint32_t>(mine.whole_apart.size())});
     });
     std::vector<int> next(m.run.logs.size(), 0);
     for (int round = 0; round < kOffsetRounds; ++round) {
@@ -174,30 +200,67 @@ void estimate_offsets(Matcher& m) {
         std::vector<char> changed(m.used.size(), 0);
         for_each_index(m.used.size(), [&](std::size_t u) {
             const int a = m.used[u];
-            const std::vector<Exact>& mine = of[static_cast<std::size_t>(a)].exact;
-            const std::vector<std::int16_t>& apart = of[static_cast<std::size_t>(a)].apart;
+            const Candidates& mine = of[static_cast<std::size_t>(a)];
+            const int own = m.log(a).offset;
             std::vector<int> differences;
-            differences.reserve(mine.size());
-            for (std::size_t e = 0; e + 1 < mine.size(); ++e) {
-                const int other = m.log(mine[e].partner).offset;
-                const int expected = m.log(a).offset - other;
-                int best = apart[mine[e].first];
-                for (std::uint32_t k = mine[e].first + 1; k < mine[e + 1].first; ++k)
-                    if (std::abs(apart[k] - expected) < std::abs(best - expected)) best = apart[k];
+            differences.reserve(mine.exact.size());
+            for (std::size_t e = 0; e + 1 < mine.exact.size(); ++e) {
+                const int other = m.log(mine.exact[e].partner).offset;
+                // A partner's whole clock off puts its true matches beyond the search.
+                if (std::abs(other) > kOffsetSearch) continue;
+                const int expected = own - other;
+                int best = mine.apart[mine.exact[e].first];
+                for (std::uint32_t k = mine.exact[e].first + 1; k < mine.exact[e + 1].first; ++k)
+                    if (std::abs(mine.apart[k] - expected) < std::abs(best - expected)) best = mine.apart[k];
                 differences.push_back(best + other);
             }
-            int offset = 0;
+            int offset = differences.empty() ? 0 : median(differences);
+            differences.clear();
+            for (std::size_t e = 0; e + 1 < mine.whole.size(); ++e) {
+                const int other = m.log(mine.whole[e].partner).offset;
+                const int expected = own - other;
+                int best = mine.whole_apart[mine.whole[e].first];
+                for (std::uint32_t k = mine.whole[e].first + 1; k < mine.whole[e + 1].first; ++k)
+                    if (std::abs(around_the_clock(mine.whole_apart[k] - expected)) <
+                        std::abs(around_the_clock(best - expected)))
+                        best = mine.whole_apart[k];
+                differences.push_back(around_the_clock(best + other));
+            }
             if (!differences.empty()) {
-                const auto middle = differences.begin() + static_cast<long>((differences.size() - 1) / 2);
-                std::nth_element(differences.begin(), middle, differences.end());
-                offset = *middle;
+                const int whole = median(differences);
+                const auto agree = std::count_if(differences.begin(), differences.end(), [&](int d) {
+                    return std::abs(around_the_clock(d - whole)) <= kWindow;
+                });
+                if (std::abs(whole) > kOffsetSearch && agree >= kWholeClockMatches &&
+                    2 * agree > static_cast<long>(differences.size()))
+                    offset = whole;
             }
             next[static_cast<std::size_t>(a)] = offset;
-            changed[u] = offset != m.log(a).offset;
+            changed[u] = offset != own;
         });
         for (const int a : m.used) m.log(a).offset = next[static_cast<std::size_t>(a)];
         if (std::find(changed.begin(), changed.end(), 1) == changed.end()) break;
     }
+}
+
+// A log whose whole clock is off is read again with its times moved back,
+// so that the single run's window and dupes see the times as they were;
+// the others' offsets are then found again.
+void take_out_whole_clocks(Matcher& m) {
+    std::vector<int> off;
+    for (const int a : m.used)
+        if (std::abs(m.log(a).offset) > kOffsetSearch) off.push_back(a);
+    if (off.empty()) return;
+    std::vector<char> again(off.size(), 0);
+    for_each_index(off.size(), [&](std::size_t i) {
+        CrossLog& log = m.log(off[i]);
+        if (!reread_cross_log(m.run, log, -log.offset)) return;
+        index_records(log);
+        again[i] = 1;
+    });
+    for (std::size_t i = 0; i < off.size(); ++i)
+        if (again[i]) m.log(off[i]).offset = 0;
+    if (std::find(again.begin(), again.end(), 1) != again.end()) estimate_offsets(m);
 }
 
 struct Candidate {
@@ -469,9 +532,14 @@ void judge(Matcher& m, int a, std::uint32_t index) {
     if (qso.verdict != VERDICT_NONE) return;
     if (qso.partner_log >= 0) {
         CrossLog& partner = m.log(qso.partner_log);
+        const CrossQso& theirs = partner.qsos[static_cast<std::size_t>(qso.partner_qso)];
         qso.evidence_log = qso.partner_log;
         qso.evidence_qso = qso.partner_qso;
-        if (partner.sent_area != kNone && qso.area != partner.sent_area) {
+        // Right is what the sender usually sent, whatever one row of its own
+        // says; what its row for this QSO says is right too, both logs agreeing.
+        const bool as_usual = partner.sent_area == kNone || qso.area == partner.sent_area;
+        const bool as_their_row = theirs.sent != kNoArea && qso.area == theirs.sent;
+        if (!as_usual && !as_their_row) {
             qso.verdict = VERDICT_BAD_EXCHANGE;
             qso.right = m.add_right(code_text(partner.sent_area));
             partner.miscopied.push_back({a, static_cast<std::int32_t>(index)});
@@ -578,6 +646,7 @@ void match_cross_logs(CrossRun& run) {
         m.log_by_base.emplace(log.base, static_cast<int>(i));
     }
     estimate_offsets(m);
+    take_out_whole_clocks(m);
     match_records(m);
     index_unmatched(m);
     gather_facts(m);

@@ -66,12 +66,22 @@ bool keep_line(void* keeper, const CheckContext& context, const CheckedLine& lin
             // station, band and time; a word cut to its field is evidence
             // of nothing.
             if (!line.fields.call_too_long) base_call(line.fields.call, qso.base);
-            qso.minutes = static_cast<std::int16_t>(contest_minutes(line.fields.time, *settings.rules));
+            qso.minutes =
+                static_cast<std::int16_t>(contest_minutes(line.fields.time, *settings.rules, settings.clock_shift));
             qso.band = static_cast<std::int8_t>(
                 find_band(line.fields.band, *settings.rules));
             const int area = line.fields.exchange_too_long ? kNone : any_code(line.fields.area_code, *settings.rules);
             if (area != kNone) qso.area = static_cast<std::uint8_t>(area);
         }
+        qso.sent = kNoArea;
+        if (!context.line_sent.empty() && context.line_sent.size() < 3) {
+            char sent[3] = {};
+            for (std::size_t i = 0; i < context.line_sent.size(); ++i)
+                sent[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(context.line_sent[i])));
+            const int area = any_code(sent, *settings.rules);
+            if (area != kNone) qso.sent = static_cast<std::uint8_t>(area);
+        }
+        log.times_utc = log.times_utc || context.line_utc;
         qso.base_hash = call_hash(qso.base);
         qso.line = context.line_number;
         qso.text_at = static_cast<std::uint32_t>(log.texts.size());
@@ -179,12 +189,14 @@ private:
 // when the file was written to meanwhile, what was read then thrown away.
 // A look only (looking) tells no hook: the log is read for its dates.
 ReadOutcome read_once(const CrossRun& run, CrossLog& log, Settings& settings, LogEntrant& entrant,
-                      StationList& stations, bool looking = false) {
+                      StationList& stations, int shift = 0, bool looking = false) {
     settings = run.settings;
     settings.console.show_counter = false;
     settings.reports.write_json = false;
+    settings.clock_shift = static_cast<std::int16_t>(shift);
     log.qsos.clear();
     log.texts.clear();
+    log.times_utc = false;
     const std::string path = run.dir + "/" + log.file;
     auto file = std::make_unique<LogFile>();
     if (!file->open_regular(path.c_str())) return refuse(log, texts::kNotFound, true);
@@ -227,6 +239,23 @@ ReadOutcome read_once(const CrossRun& run, CrossLog& log, Settings& settings, Lo
 // A log written to while it is read is read again, a few times at most.
 constexpr int kReadTries = 3;
 
+// The area most of its rows say was sent, the earliest row's of those on a
+// tie; kNone where no row says one.
+int usual_sent(const CrossLog& log) {
+    int counts[kMultNumbers] = {};
+    int best = kNone, best_count = 0;
+    for (const CrossQso& qso : log.qsos)
+        if (qso.state == LINE_ACCEPTED && qso.sent < kMultNumbers) ++counts[qso.sent];
+    for (const CrossQso& qso : log.qsos) {
+        if (qso.state != LINE_ACCEPTED || qso.sent >= kMultNumbers) continue;
+        if (counts[qso.sent] > best_count) {
+            best = qso.sent;
+            best_count = counts[qso.sent];
+        }
+    }
+    return best;
+}
+
 void read_one(const CrossRun& run, CrossLog& log, StationLists& lists) {
     Settings settings = run.settings;
     LogEntrant entrant;
@@ -243,7 +272,10 @@ void read_one(const CrossRun& run, CrossLog& log, StationLists& lists) {
     log.format = settings.log.format;
     log.category = entrant.category;
     log.check_log = is_check_log(log.category);
-    const int sent = entrant.sent.empty() ? kNone : any_code(entrant.sent.c_str(), *settings.rules);
+    // One row's slip in its own sent column does not make the log's sent
+    // exchange: most of its rows do.
+    int sent = usual_sent(log);
+    if (sent == kNone && !entrant.sent.empty()) sent = any_code(entrant.sent.c_str(), *settings.rules);
     if (sent != kNone) {
         log.sent_area = sent;
         log.sent_stated = true;
@@ -390,7 +422,7 @@ int first_dated_year(const CrossRun& run) {
         look.file = log.file;
         Settings settings = run.settings;
         LogEntrant entrant;
-        if (read_once(run, look, settings, entrant, stations, true) == READ_DONE && look.year != 0) return look.year;
+        if (read_once(run, look, settings, entrant, stations, 0, true) == READ_DONE && look.year != 0) return look.year;
     }
     return 0;
 }
@@ -400,6 +432,26 @@ int cross_rules_year(const CrossRun& run) {
     for (const CrossLog& log : run.logs)
         if (log.status == LOG_USED) years.push_back(log.year);
     return sponsor_rules_year(run.settings, years);
+}
+
+bool reread_cross_log(const CrossRun& run, CrossLog& log, int shift) {
+    CrossLog again;
+    again.file = log.file;
+    Settings settings = run.settings;
+    LogEntrant entrant;
+    try {
+        StationList stations{StationList::ForShortLogs{}};
+        if (read_once(run, again, settings, entrant, stations, shift) != READ_DONE) return false;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    // The same lines, or the file is no longer the one that was checked.
+    if (again.qsos.size() != log.qsos.size() || again.texts != log.texts) return false;
+    again.qsos.shrink_to_fit();
+    log.qsos = std::move(again.qsos);
+    log.clock_shift = shift;
+    log.by_station.clear();
+    return true;
 }
 
 void choose_cross_logs(CrossRun& run) {

@@ -46,6 +46,9 @@ std::string call_note(const CrossLog& log, const Settings& settings, bool utf8);
 // The reason a check report or a page gives for a verdict of a QSO of the
 // log; a nil tells what the other log holds nearest, where it holds anything.
 std::string verdict_reason(const CrossRun& run, const CrossLog& log, const CrossQso& qso, bool utf8);
+// What a whole clock off is, as the check report and results.txt name it
+// ("clock 9 h behind: the log is in UTC"); "" for a clock near the others'.
+std::string whole_clock_text(const CrossLog& log, const Settings& settings, bool utf8);
 // The right call or area of a verdict, or "".
 std::string right_text(const CrossRun& run, const CrossQso& qso);
 // Minutes with their sign, "+" before those above 0.

@@ -1,6 +1,7 @@
 // What the cross-check's result formats share: the ranks, texts in the
 // console's language, names and reasons.
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,12 +71,26 @@ std::string verdict_reason(const CrossRun& run, const CrossLog& log, const Cross
         // lies from this QSO's, both clocks' offsets taken out.
         const CrossLog& other = run.logs[static_cast<std::size_t>(qso.evidence_log)];
         const CrossQso& record = other.qsos[static_cast<std::size_t>(qso.evidence_qso)];
-        const int apart = (record.minutes - other.offset) - (qso.minutes - log.offset);
+        int apart = (record.minutes - other.offset) - (qso.minutes - log.offset);
+        // A whole clock that could not be taken out is off across midnight.
+        if (std::abs(other.offset) > kOffsetSearch || std::abs(log.offset) > kOffsetSearch) {
+            apart %= kMinutesPerDay;
+            if (apart < -kMinutesPerDay / 2) apart += kMinutesPerDay;
+            if (apart >= kMinutesPerDay / 2) apart -= kMinutesPerDay;
+        }
         const std::string band = utf8 ? utf8_of(record.band_text) : std::string(record.band_text);
         return say(texts::kCrossNilNearest) + band + ", " + signed_minutes(apart) + say(texts::kCrossMinutes);
     }
     switch (qso.verdict) {
-    case VERDICT_BAD_EXCHANGE: return say(qso.evidence_log >= 0 ? texts::kCrossBadExchange : texts::kCrossBadMajority);
+    case VERDICT_BAD_EXCHANGE:
+        if (qso.evidence_log >= 0 && qso.evidence_qso >= 0) {
+            // The partner's line shows another sent exchange than the right
+            // one: the reason says why both are shown.
+            const CrossLog& other = run.logs[static_cast<std::size_t>(qso.evidence_log)];
+            const CrossQso& record = other.qsos[static_cast<std::size_t>(qso.evidence_qso)];
+            if (record.sent != kNoArea && record.sent != other.sent_area) return say(texts::kCrossBadExchangeSlip);
+        }
+        return say(qso.evidence_log >= 0 ? texts::kCrossBadExchange : texts::kCrossBadMajority);
     case VERDICT_BUSTED_CALL: return say(qso.evidence_log >= 0 ? texts::kCrossBusted : texts::kCrossBustedKnown);
     case VERDICT_NIL: return say(texts::kCrossNil);
     // Where only confirmed QSOs count, the report says why these do not.
@@ -88,6 +103,21 @@ std::string verdict_reason(const CrossRun& run, const CrossLog& log, const Cross
     case VERDICT_REJECTED: return say(texts::kCrossRejected) + qso.reason;
     default: return {};
     }
+}
+
+std::string whole_clock_text(const CrossLog& log, const Settings& settings, bool utf8) {
+    if (!whole_clock_off(log)) return {};
+    const auto say = [&](const ConsoleText& text) { return std::string(in_language(text, settings, utf8)); };
+    const int offset = clock_offset(log);
+    const int minutes = offset < 0 ? -offset : offset;
+    std::string text = say(texts::kCrossClock);
+    if (minutes % 60 == 0) text += std::to_string(minutes / 60) + say(texts::kCrossClockHours);
+    else text += std::to_string(minutes) + say(texts::kCrossClockMinutes);
+    text += say(offset < 0 ? texts::kCrossClockBehind : texts::kCrossClockAhead);
+    // UTC times read as JST are nine hours behind, and JST read as UTC ahead.
+    if (offset == -9 * 60 && !log.times_utc) text += say(texts::kCrossClockInUtc);
+    if (offset == 9 * 60 && log.times_utc) text += say(texts::kCrossClockInJst);
+    return text;
 }
 
 std::string right_text(const CrossRun& run, const CrossQso& qso) {

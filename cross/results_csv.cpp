@@ -44,7 +44,7 @@ void write_results_csv(TextFile& file, const CrossResults& results) {
             std::to_string(log.checked.score), std::to_string(log.final_score.qsos),
             std::to_string(log.final_score.multipliers), std::to_string(log.final_score.score),
             std::to_string(count_of(log, VERDICT_NIL)), std::to_string(count_of(log, VERDICT_BUSTED_CALL)),
-            std::to_string(count_of(log, VERDICT_BAD_EXCHANGE)), std::to_string(log.offset)};
+            std::to_string(count_of(log, VERDICT_BAD_EXCHANGE)), std::to_string(clock_offset(log))};
         for (std::size_t k = 0; k < std::size(fields); ++k) {
             if (k > 0) text += ',';
             text += fields[k];

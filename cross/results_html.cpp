@@ -104,7 +104,7 @@ void write_index_page(TextFile& file, const CrossResults& results) {
         score_cells(html, log.final_score);
         for (const Verdict verdict : {VERDICT_NIL, VERDICT_BUSTED_CALL, VERDICT_BAD_EXCHANGE})
             html.leaf("td", std::to_string(count_of(log, verdict)));
-        html.leaf("td", signed_minutes(log.offset));
+        html.leaf("td", signed_minutes(clock_offset(log)));
         html.leaf("td", file_name_utf8(log.file));
         html.close();
     }
@@ -151,7 +151,7 @@ void write_entrant_page(TextFile& file, const CrossResults& results, const Cross
     };
     fact(texts::kPageLog, file_name_utf8(log.file) + " (" + log_format_name(log.format) + ")");
     if (!log.category.empty()) fact(texts::kPageCategory, cp932_to_utf8(log.category));
-    fact(texts::kPageClock, signed_minutes(log.offset));
+    fact(texts::kPageClock, signed_minutes(clock_offset(log)));
     html.close();
     html.open("p", {{"class", "score"}});
     html.leaf("span", {{"class", "figure"}, {"id", "score"}}, std::to_string(log.final_score.score));

@@ -79,7 +79,7 @@ void log_json(JsonWriter& json, const CrossRun& run, const CrossLog& log) {
     json.key("sent");
     if (log.sent_area != kNone) json.value(code_text(log.sent_area));
     else json.null_value();
-    json.member("clock_offset_minutes", log.offset);
+    json.member("clock_offset_minutes", clock_offset(log));
     json.key("claimed");
     if (log.stated_score >= 0) {
         json.begin_object();

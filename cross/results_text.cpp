@@ -49,8 +49,17 @@ void write_results_txt(TextFile& file, const CrossResults& results) {
         line += column(std::to_string(count_of(log, VERDICT_NIL)), 6);
         line += column(std::to_string(count_of(log, VERDICT_BUSTED_CALL)), 6);
         line += column(std::to_string(count_of(log, VERDICT_BAD_EXCHANGE)), 6);
-        line += column(signed_minutes(log.offset), 7) + "  " + file_name_cp932(log.file) + "\n";
+        line += column(signed_minutes(clock_offset(log)), 7) + "  " + file_name_cp932(log.file) + "\n";
         file.put(line);
+    }
+    // A whole clock off is named: its QSOs were matched at the times put right.
+    bool any_clock = false;
+    for (const RankedLog& ranked : results.ranking) {
+        const std::string clock = whole_clock_text(*ranked.log, settings, false);
+        if (clock.empty()) continue;
+        if (!any_clock) file.put("\n" + std::string(in_language(texts::kCrossClocks, settings, false)) + "\n");
+        any_clock = true;
+        file.put("     " + left(ranked.log->call, 12) + (ranked.log->call.size() >= 12 ? " " : "") + "  " + clock + "\n");
     }
     bool any_check_log = false;
     for (const CrossLog& log : run.logs) {
@@ -92,8 +101,10 @@ void write_check_report(TextFile& file, const CrossResults& results, const Cross
     if (log.stated_score >= 0) file.put("claimed: score " + std::to_string(log.stated_score) + "\n");
     file.put(figures("checked: ", log.checked));
     file.put(figures("final:   ", log.final_score));
-    file.put("clock offset: " + signed_minutes(log.offset) +
+    file.put("clock offset: " + signed_minutes(clock_offset(log)) +
              " minutes against the other logs, taken out before matching\n");
+    const std::string clock = whole_clock_text(log, settings, false);
+    if (!clock.empty()) file.put(clock + "\n");
     file.put("\n" + say(texts::kCrossNotCounted) + "\n");
     for (const CrossQso& qso : log.qsos) {
         if (!listed_as_removed(qso, settings)) continue;

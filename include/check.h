@@ -156,8 +156,9 @@ std::int32_t window_day(std::int64_t minute, const RulesInForce& rules, bool any
 // The call without portable designators; base holds at least 11 bytes.
 void base_call(const char* call, char* base);
 StationClass station_class(const char* base);
-// Minutes since the start of the rules' window, kBadTime or kOutsideWindow.
-int contest_minutes(const char* time, const RulesInForce& rules);
+// Minutes since the start of the rules' window, kBadTime or kOutsideWindow;
+// shift minutes are added to the clock first, across midnight.
+int contest_minutes(const char* time, const RulesInForce& rules, int shift = 0);
 // The area index, or kNone for a code that is not valid in the contest or
 // does not fit the station's class.
 int find_area(const char* area_code, int flag_column, StationClass station);
@@ -427,6 +428,10 @@ struct CheckContext {
     // A terminal shows the line of each rejection and warning; the station
     // list must then keep its first lines (keep_first_lines).
     bool show_lines = false;
+    // What a text log's row states beside its fields: the sent exchange
+    // (empty where it has none), and whether its time was read as UTC.
+    std::string_view line_sent = {};
+    bool line_utc = false;
 };
 
 // ---- findings

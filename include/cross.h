@@ -55,6 +55,7 @@ struct CrossQso {
     bool evidence_taken;    // this record already shows one busted call
     std::int16_t minutes;   // since the contest's start, or below 0 for no time
     std::uint16_t text_size;
+    std::uint8_t sent;  // index of the area its row says was sent, or kNoArea
     std::uint32_t base_hash;  // of the base call, to find its records fast
     std::uint32_t line;       // physical line number, from 1
     std::uint32_t text_at;    // the line as read, in the log's texts
@@ -108,6 +109,10 @@ struct CrossLog {
     bool sent_stated = false;
     int offset = 0;  // minutes its clock runs ahead
     int year = 0;    // of the contest day its own dates give (or -DATE='s); 0 for a log without dates
+    // Minutes its QSOs were moved by when it was read again, a whole clock
+    // found off; offset is then what is left beyond them.
+    int clock_shift = 0;
+    bool times_utc = false;  // its format or its rows gave the times as UTC
     int replaced_by = -1;
     std::vector<CrossQso> qsos;
     std::string texts;  // every QSO line as read
@@ -133,6 +138,17 @@ struct CrossRun {
     std::vector<std::string> rights;
     CrossTotals totals;
 };
+
+// Minutes the log's clock runs ahead of the others': what its second reading
+// took out and what is left.
+inline int clock_offset(const CrossLog& log) { return log.offset - log.clock_shift; }
+// How far a clock may be off and still be found QSO by QSO; a log off by
+// more (an hour, UTC for JST, up to 12 hours) is a whole clock off.
+inline constexpr int kOffsetSearch = 40;
+inline bool whole_clock_off(const CrossLog& log) {
+    const int offset = clock_offset(log);
+    return offset > kOffsetSearch || offset < -kOffsetSearch;
+}
 
 // The line of a QSO as read.
 inline std::string_view qso_text(const CrossLog& log, const CrossQso& qso) {
@@ -188,6 +204,10 @@ int cross_rules_year(const CrossRun& run);
 // station's where their logs show it clearly; one that is no call and is
 // not shown so is listed as not a log.
 void identify_senders(CrossRun& run);
+// Reads a used log again with every QSO's time moved by shift minutes: false,
+// and the log as it was, when the second reading differs in more than its
+// times or fails.
+bool reread_cross_log(const CrossRun& run, CrossLog& log, int shift);
 // Of two or more files for one station, the later (modification time, then
 // more QSOs, then the later name) is used and the others are replaced.
 void choose_cross_logs(CrossRun& run);

@@ -92,6 +92,9 @@ struct Settings {
     std::uint8_t min_bands;    // bands that make a station a hit
     bool first_day_given;      // -DATE: the contest's first day is given
     std::int32_t first_day;    // that day, in days since 1970-01-01
+    // Minutes added to every QSO's time as read: 0 but in the cross-check's
+    // second reading of a log whose whole clock is off.
+    std::int16_t clock_shift = 0;
     std::string log_name;      // at most kLogNameMax bytes
     // -RULES=FILE: a committee's contest definition instead of the built-in
     // ones (empty: none), and the record read from it before any log.

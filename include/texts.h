@@ -211,6 +211,42 @@ inline constexpr ConsoleText kCrossRight{{"正しくは",
 inline constexpr ConsoleText kCrossEvidence{{"証拠",
     "\x8f\xd8\x8b\x92"},
     "evidence:"};
+// a check report's reason: the exchange received, where the sender's own row shows a slip
+inline constexpr ConsoleText kCrossBadExchangeSlip{{"受信したナンバーが相手局のほかの交信で送ったナンバーと違います。相手局のこの行の送信ナンバーは誤記です。",
+    "\x8e\xf3\x90\x4d\x82\xb5\x82\xbd\x83\x69\x83\x93\x83\x6f\x81\x5b\x82\xaa\x91\x8a\x8e\xe8\x8b\xc7\x82\xcc\x82\xd9\x82\xa9\x82\xcc\x8c\xf0\x90\x4d\x82\xc5\x91\x97\x82\xc1\x82\xbd\x83\x69\x83\x93\x83\x6f\x81\x5b\x82\xc6\x88\xe1\x82\xa2\x82\xdc\x82\xb7\x81\x42\x91\x8a\x8e\xe8\x8b\xc7\x82\xcc\x82\xb1\x82\xcc\x8d\x73\x82\xcc\x91\x97\x90\x4d\x83\x69\x83\x93\x83\x6f\x81\x5b\x82\xcd\x8c\xeb\x8b\x4c\x82\xc5\x82\xb7\x81\x42"},
+    "The exchange received is not what the other station sent in its other QSOs; its own line for this QSO has a slip."};
+// a whole clock off: before its hours or minutes
+inline constexpr ConsoleText kCrossClock{{"時計が ",
+    "\x8e\x9e\x8c\x76\x82\xaa "},
+    "clock "};
+// after the hours a clock is off
+inline constexpr ConsoleText kCrossClockHours{{" 時間",
+    " \x8e\x9e\x8a\xd4"},
+    " h"};
+// after the minutes a clock is off
+inline constexpr ConsoleText kCrossClockMinutes{{" 分",
+    " \x95\xaa"},
+    " minutes"};
+// a clock behind
+inline constexpr ConsoleText kCrossClockBehind{{"遅れています",
+    "\x92\x78\x82\xea\x82\xc4\x82\xa2\x82\xdc\x82\xb7"},
+    " behind"};
+// a clock ahead
+inline constexpr ConsoleText kCrossClockAhead{{"進んでいます",
+    "\x90\x69\x82\xf1\x82\xc5\x82\xa2\x82\xdc\x82\xb7"},
+    " ahead"};
+// a clock 9 h behind, read as JST
+inline constexpr ConsoleText kCrossClockInUtc{{"：ログは UTC です",
+    "\x81\x46\x83\x8d\x83\x4f\x82\xcd UTC \x82\xc5\x82\xb7"},
+    ": the log is in UTC"};
+// a clock 9 h ahead, read as UTC
+inline constexpr ConsoleText kCrossClockInJst{{"：ログは JST です",
+    "\x81\x46\x83\x8d\x83\x4f\x82\xcd JST \x82\xc5\x82\xb7"},
+    ": the log is in JST"};
+// results.txt: the logs whose whole clock is off
+inline constexpr ConsoleText kCrossClocks{{"時計が大きくずれていたログ（時刻を直して照合）",
+    "\x8e\x9e\x8c\x76\x82\xaa\x91\xe5\x82\xab\x82\xad\x82\xb8\x82\xea\x82\xc4\x82\xa2\x82\xbd\x83\x8d\x83\x4f\x81\x69\x8e\x9e\x8d\x8f\x82\xf0\x92\xbc\x82\xb5\x82\xc4\x8f\xc6\x8d\x87\x81\x6a"},
+    "logs whose whole clock was off (matched with their times put right)"};
 // on a terminal only: the score line after the summary, its parts in order
 inline constexpr ConsoleText kScoreHead{{"  得点: ",
     "  \x93\xbe\x93\x5f: "},

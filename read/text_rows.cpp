@@ -361,6 +361,11 @@ int check_rows(const TextRows& rows, CheckContext& context) {
     std::vector<std::int64_t> minutes(rows.size(), kNoDate);
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (rows[i].taken) minutes[i] = row_minute(rows[i]);
+    // The cross-check's second reading of a log whose clock is off moves
+    // every row, across days too.
+    if (settings.clock_shift != 0)
+        for (std::int64_t& minute : minutes)
+            if (minute != kNoDate && minute != kNoMinute) minute += settings.clock_shift;
     const std::int32_t first_day = settings.first_day_given ? settings.first_day : busiest_day(minutes, rules);
     if (first_day != kNoDay) {
         context.counters.dated = true;
@@ -372,6 +377,8 @@ int check_rows(const TextRows& rows, CheckContext& context) {
         const TextRow& row = rows[i];
         context.line_number = row.line_number;
         context.line_text = row.text;
+        context.line_sent = row.taken ? row.words.sent : std::string_view();
+        context.line_utc = row.taken && row.words.utc;
         if (row.taken) note_sent(row.words, context);
         QsoFields fields = row.fields;
         if (entrant == FOREIGN) refer_points_to(fields, settings, entrant);
@@ -395,5 +402,7 @@ int check_rows(const TextRows& rows, CheckContext& context) {
         }
         count_line(context);
     }
+    context.line_sent = {};
+    context.line_utc = false;
     return 0;
 }
