@@ -15,6 +15,9 @@
 //
 // The contest is the KCJ contest. Stations, their areas, calls, clocks and
 // mistakes all come from the seed, so a seed always gives the same contest.
+// Among them are the hard cases: a log in UTC that says JST, logs whose
+// clock is a whole hour off, and senders with a slip in one row of their own
+// sent column.
 // The areas, bands and the contest's window come from the program's own
 // tables; the zones and points of the rules from 2021 are the simulator's.
 #include <algorithm>
@@ -76,6 +79,9 @@ struct Station {
     bool two_files = false;  // sends an early version first, then the final log
     Format format = FIXED_NARROW;
     int clock = 0;      // minutes its clock is ahead
+    // A hard case: minutes its whole clock is off beyond that (an hour, or
+    // UTC in a log that says JST), at any time of the contest.
+    int whole_clock = 0;
     double activity = 1;
     std::string category;
     // Who sent the log, told wrong: the header's call when it is not the
@@ -95,6 +101,8 @@ struct Record {
     std::string truth;  // good, nil, busted_call, bad_exchange, dupe
     std::string right;  // the call or area that was meant, for a mistake
     bool worked_sent_log;
+    std::string sent = {};  // a slip in its own sent column, or empty for what it sent
+    bool copied_slip = false;  // the other's row of this QSO holds a slip in its sent column
 };
 
 const ContestRecord& kcj() { return contest_record(KCJ); }
@@ -218,6 +226,9 @@ struct LogText {
     std::vector<int> lines;
 };
 
+// The sent column of a record's row.
+std::string sent_text(const Station& s, const Record& r) { return r.sent.empty() ? s.area : r.sent; }
+
 LogText write_log(const Station& s, const std::vector<Record>& records) {
     LogText out;
     int line = 0;
@@ -251,7 +262,7 @@ LogText write_log(const Station& s, const std::vector<Record>& records) {
         put(std::string("DATE ") + (utc ? "(UTC)" : "(JST)") + " TIME BAND MODE CALLSIGN SENTRST SENTNo RCVRST RCVNo MULTI PTS");
         for (const Record& r : records) {
             put(date_text(r.minute, utc, '-') + " " + clock_text(r.minute, utc, true) + " " + band_name(r.band) +
-                " CW " + r.call + " 599 " + s.area + " 599 " + r.area + " " + r.area + " " + points_text(s, r.area));
+                " CW " + r.call + " 599 " + sent_text(s, r) + " 599 " + r.area + " " + r.area + " " + points_text(s, r.area));
             out.lines.push_back(line);
         }
         put("</LOGSHEET>");
@@ -262,7 +273,7 @@ LogText write_log(const Station& s, const std::vector<Record>& records) {
         put("Date       Time  Callsign    RSTs ExSent RSTr ExRcvd  Mult  Mult2 Band  Mode Pt Memo");
         for (const Record& r : records) {
             put(date_text(r.minute, false, '/') + " " + clock_text(r.minute, false, true) + " " + pad(r.call, 12) +
-                " 599 " + pad(s.area, 7) + " 599 " + pad(r.area, 7) + " " + pad(r.area, 6) + pad("", 6) +
+                " 599 " + pad(sent_text(s, r), 7) + " 599 " + pad(r.area, 7) + " " + pad(r.area, 6) + pad("", 6) +
                 pad(band_name(r.band), 5) + "CW   " + pad(points_text(s, r.area), 3));
             out.lines.push_back(line);
         }
@@ -275,7 +286,7 @@ LogText write_log(const Station& s, const std::vector<Record>& records) {
         put("CATEGORY-BAND: ALL");
         for (const Record& r : records) {
             put("QSO: " + pad(std::to_string(band_khz(r.band)), 6) + " CW " + date_text(r.minute, true, '-') + " " +
-                clock_text(r.minute, true, false) + " " + pad(s.call, 13) + " 599 " + pad(s.area, 6) + " " +
+                clock_text(r.minute, true, false) + " " + pad(s.call, 13) + " 599 " + pad(sent_text(s, r), 6) + " " +
                 pad(r.call, 13) + " 599 " + r.area);
             out.lines.push_back(line);
         }
@@ -399,6 +410,76 @@ std::vector<Station> make_stations(Random& random, int count, bool close) {
     return stations;
 }
 
+// The hard cases, on Japanese stations that send a log, past those that the
+// measure needs for its formats: a log in UTC that says JST (a JARL sheet
+// 9 hours behind), a fixed-column log an hour ahead, a zLog file an hour
+// behind, each at any time of the contest; and three senders that make a
+// slip in their own sent column in one row (the first row of the first).
+struct HardCases {
+    std::vector<std::size_t> slips;  // the stations that make one
+};
+
+HardCases place_hard_cases(std::vector<Station>& stations) {
+    HardCases hard;
+    struct Clock {
+        Format format;
+        int minutes;
+        bool placed;
+    };
+    Clock clocks[] = {{JARL_R2, -9 * 60, false}, {FIXED_NARROW, 60, false}, {ZLOG_ALL, -60, false}};
+    for (std::size_t i = 7; i < stations.size(); ++i) {
+        Station& s = stations[i];
+        if (!s.sends_log || s.foreign || s.two_files) continue;
+        bool placed = false;
+        for (Clock& c : clocks) {
+            if (c.placed || s.format != c.format) continue;
+            s.clock = 0;
+            s.whole_clock = c.minutes;
+            c.placed = placed = true;
+            break;
+        }
+        if (!placed && hard.slips.size() < 3 && (s.format == JARL_R2 || s.format == ZLOG_ALL || s.format == CABRILLO))
+            hard.slips.push_back(i);
+    }
+    return hard;
+}
+
+bool by_minute(const Record& x, const Record& y) { return x.minute < y.minute; }
+
+// One row of a sender's log says another area was sent: the other still
+// copied what was sent, and its QSO keeps its truth.
+void make_slip(Random& random, const std::vector<Station>& stations, std::vector<std::vector<Record>>& logs,
+               std::size_t sender, bool first, const std::vector<std::string>& domestic) {
+    const Station& s = stations[sender];
+    std::vector<Record>& records = logs[sender];
+    if (records.empty()) return;
+    std::stable_sort(records.begin(), records.end(), by_minute);
+    Record& r = records[first ? 0 : static_cast<std::size_t>(random.below(static_cast<int>(records.size())))];
+    while (r.sent.empty() || r.sent == s.area) r.sent = random.pick(domestic);
+    if (r.truth != "good" && r.truth != "bad_exchange") return;
+    for (std::size_t p = 0; p < stations.size(); ++p) {
+        if (stations[p].base != station_of(r.call)) continue;
+        for (Record& theirs : logs[p])
+            if (station_of(theirs.call) == s.base && theirs.band == r.band && theirs.truth != "dupe")
+                theirs.copied_slip = true;
+    }
+}
+
+// How a single run sees a line of a log whose clock is off: a dated format
+// rejects a time outside the window as T.OVER (the window of most lines is
+// the contest's), and a dupe only of a line it took.
+std::vector<std::string> single_run_rejects(const Station& s, const std::vector<Record>& records, int window) {
+    const bool dated = s.format != FIXED_NARROW && s.format != FIXED_WIDE;
+    std::vector<std::string> rejects(records.size());
+    std::set<std::pair<std::string, int>> seen;
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        const Record& r = records[k];
+        if (dated && (r.minute < 0 || r.minute >= window)) rejects[k] = "T.OVER";
+        else if (!seen.insert({station_of(r.call), r.band}).second) rejects[k] = "DUPE!!";
+    }
+    return rejects;
+}
+
 // A good QSO counts in the final score; under the rules from 2021 only
 // where the other station's log confirms it.
 bool counts_in_final(const Record& r) {
@@ -452,6 +533,7 @@ int write_contest(const std::string& dir, const std::string& truth_path, std::ui
                   int lines_per_log, bool close) {
     Random random{seed};
     std::vector<Station> stations = make_stations(random, count, close);
+    const HardCases hard = place_hard_cases(stations);
     std::set<std::string> bases;
     for (const Station& s : stations) bases.insert(s.base);
     const std::vector<std::string> domestic = area_codes(AREA_DOMESTIC);
@@ -495,7 +577,8 @@ int write_contest(const std::string& dir, const std::string& truth_path, std::ui
             const std::size_t me = side == 1 ? a : b, other = side == 1 ? b : a;
             if (!stations[me].sends_log || missed == side) continue;
             const Station& o = stations[other];
-            Record r{minute + stations[me].clock, band, o.call, o.area, "good", "", o.sends_log};
+            const int shown = stations[me].clock + stations[me].whole_clock;
+            Record r{minute + shown, band, o.call, o.area, "good", "", o.sends_log};
             // Some log a portable station without its designator.
             if (r.call != o.base && random.chance(0.2)) r.call = o.base;
             // A QSO that the other log misses is a NIL whatever else was
@@ -515,18 +598,19 @@ int write_contest(const std::string& dir, const std::string& truth_path, std::ui
             logs[me].push_back(r);
             if (random.chance(kDupeRate)) {
                 Record dupe = r;
-                dupe.minute = std::min(window - 1, r.minute + 1 + random.below(60));
+                dupe.minute = std::min(window - 1 + stations[me].whole_clock, r.minute + 1 + random.below(60));
                 dupe.truth = "dupe";
                 logs[me].push_back(dupe);
             }
             if (again && again_minute < late) {
-                Record second{again_minute + stations[me].clock, band, o.call, o.area, "dupe", "", o.sends_log};
+                Record second{again_minute + shown, band, o.call, o.area, "dupe", "", o.sends_log};
                 logs[me].push_back(second);
             }
         }
     }
 
     plant_sender_faults(stations, logs, bases, seed);
+    for (std::size_t k = 0; k < hard.slips.size(); ++k) make_slip(random, stations, logs, hard.slips[k], k == 0, domestic);
 
     mkdir(dir.c_str(), 0777);
     Json truth;
@@ -573,18 +657,22 @@ int write_contest(const std::string& dir, const std::string& truth_path, std::ui
         set_mtime(dir + "/" + name, mtime + static_cast<long>(i));
         Json lines = Json::array();
         int final_qsos = 0;
+        const std::vector<std::string> rejects = single_run_rejects(s, records, window);
         for (std::size_t k = 0; k < records.size(); ++k) {
             const Record& r = records[k];
             if (counts_in_final(r)) ++final_qsos;
             Json line = {{"line", text.lines[k]}, {"truth", r.truth}, {"worked_sent_log", r.worked_sent_log}};
             if (!r.right.empty()) line["right"] = r.right;
+            if (!rejects[k].empty()) line["single_run"] = rejects[k];
+            if (!r.sent.empty()) line["sent_slip"] = r.sent;
+            if (r.copied_slip) line["copied_slip"] = true;
             lines.push_back(line);
         }
         files.push_back({{"file", name},
                          {"call", s.call},
                          {"status", "used"},
                          {"format", kFormatName[s.format]},
-                         {"clock", s.clock},
+                         {"clock", s.clock + s.whole_clock},
                          {"final_qsos", final_qsos},
                          {"qsos", lines}});
         if (g_era->zones) files.back()["final_score"] = final_score_2021(s, records);
@@ -633,6 +721,14 @@ std::string share_text(const Share& share, int decimals) {
     return percent_text(share, decimals) + " (" + std::to_string(share.part) + " of " + std::to_string(share.whole) + ")";
 }
 
+// The hard cases' own figures: the logs with a whole clock off, and the
+// QSOs of the cases judged as the truth says.
+constexpr int kWholeClock = 40;  // minutes: a clock off by more is a whole clock off
+struct HardCaseFigures {
+    long clocks = 0, clocks_found = 0;
+    Share clock_qsos{0, 0}, slip_qsos{0, 0};
+};
+
 int score(const std::string& truth_path, const std::string& results_path, bool check) {
     const Json truth = read_json(truth_path);
     const Json results = read_json(results_path);
@@ -653,6 +749,7 @@ int score(const std::string& truth_path, const std::string& results_path, bool c
     long scored = 0, exact_score = 0;  // logs whose truth has a final score, and those the results give
     long station_wrong = 0, told_wrong = 0, told_found = 0;  // logs that say wrong who sent them, and those found
     std::map<std::string, long> confusion;  // truth -> verdict, for the misses
+    HardCaseFigures hard;
     for (const Json& file : truth.at("files")) {
         const std::string name = file.at("file");
         const auto it = by_file.find(name);
@@ -686,6 +783,12 @@ int score(const std::string& truth_path, const std::string& results_path, bool c
                 got.at("score") == want.at("score"))
                 ++exact_score;
         }
+        const int clock = file.value("clock", 0);
+        const bool whole_clock = std::abs(clock) > kWholeClock;
+        if (whole_clock) {
+            ++hard.clocks;
+            if (log.value("clock_offset_minutes", 0) == clock) ++hard.clocks_found;
+        }
         for (const Json& line : file.at("qsos")) {
             const std::string t = line.at("truth");
             const auto v = verdicts.find(line.at("line").get<long>());
@@ -694,6 +797,17 @@ int score(const std::string& truth_path, const std::string& results_path, bool c
                 continue;
             }
             const std::string& verdict = v->second;
+            // A good QSO counts: ok, or with a station that sent no log.
+            const bool as_truth = verdict == t || (t == "good" && (verdict == "ok" || verdict == "no_log" ||
+                                                                   verdict == "unique"));
+            if (whole_clock) {
+                ++hard.clock_qsos.whole;
+                hard.clock_qsos.part += as_truth;
+            }
+            if (line.contains("copied_slip")) {
+                ++hard.slip_qsos.whole;
+                hard.slip_qsos.part += as_truth;
+            }
             if (t == "dupe") {
                 if (verdict != "dupe") ++confusion["dupe -> " + verdict];
                 continue;
@@ -723,6 +837,11 @@ int score(const std::string& truth_path, const std::string& results_path, bool c
                 percent_text(Share{same_kind, removed}, 2).c_str());
     std::printf("good QSOs removed: %s, goal at most 0.1%%\n", share_text(good_loss, 3).c_str());
     std::printf("logs with the exact final QSO count: %s, goal 95%%\n", share_text(exact_share, 2).c_str());
+    if (hard.clocks > 0 || hard.slip_qsos.whole > 0)
+        std::printf("hard cases: %ld logs with a whole clock off, %ld of them found to the minute; their QSOs judged as "
+                "the truth: %s; receivers of a sender's slip judged as the truth: %s\n",
+                hard.clocks, hard.clocks_found, share_text(hard.clock_qsos, 2).c_str(),
+                share_text(hard.slip_qsos, 2).c_str());
     const Share score_share{exact_score, scored};
     if (scored) std::printf("logs with the exact final score: %s, goal 95%%\n", share_text(score_share, 2).c_str());
     if (told_wrong)
@@ -736,7 +855,8 @@ int score(const std::string& truth_path, const std::string& results_path, bool c
     const bool met = recall.whole > 0 && recall.percent() >= 99.5 && precision.whole > 0 &&
                      precision.percent() >= 99.5 && good_loss.whole > 0 && good_loss.percent() <= 0.1 &&
                      exact_share.whole > 0 && exact_share.percent() >= 95.0 && status_wrong == 0 &&
-                     missing_lines == 0 && station_wrong == 0 && !rules_wrong && (scored == 0 || score_share.percent() >= 95.0);
+                     missing_lines == 0 && station_wrong == 0 && hard.clocks_found == hard.clocks && !rules_wrong &&
+                     (scored == 0 || score_share.percent() >= 95.0);
     std::printf("%s\n", met ? "every goal met" : "a goal was missed");
     return met ? 0 : 1;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The simulator's logs are what it says they are: a single run of each log
 accepts every QSO line but the dupes it planted, rejects those as DUPE!!,
-and reads its format; the file that is no log is refused.
+and those a whole clock off puts outside the window as T.OVER, and reads
+its format; the file that is no log is refused.
    contest_sim_logs.py TALLOGA CONTEST_SIM"""
 import json
 import os
@@ -29,16 +30,20 @@ with tempfile.TemporaryDirectory() as scratch:
                 failures += 1
             continue
         accepted = re.search(r"(\d+) QSO\(s\) accept", out)
-        dupes = sum(1 for q in entry.get("qsos", []) if q["truth"] == "dupe")
-        lines = len(entry.get("qsos", []))
+        # What a single run rejects: the planted dupes, and where a whole
+        # clock is off the lines it puts outside the window.
+        qsos = entry.get("qsos", [])
+        dupes = sum(1 for q in qsos if q.get("single_run") == "DUPE!!")
+        late = sum(1 for q in qsos if q.get("single_run") == "T.OVER")
+        lines = len(qsos)
         if entry["status"] == "replaced":
             continue
-        want = lines - dupes
+        want = lines - dupes - late
         got = int(accepted.group(1)) if accepted else -1
         rejected = len(re.findall(r"====>", out))
-        if got != want or rejected != dupes or out.count("DUPE!!") != dupes:
+        if got != want or rejected != dupes + late or out.count("DUPE!!") != dupes or out.count("T.OVER") != late:
             print(f"{entry['file']} ({entry['format']}): accepted {got}, expected {want}; "
-                  f"rejected {rejected}, planted dupes {dupes}")
+                  f"rejected {rejected}, planted dupes {dupes}, outside the window {late}")
             print(out[-600:])
             failures += 1
 print(f"{len(truth['files'])} files, {failures} not as planned")

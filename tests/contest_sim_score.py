@@ -75,6 +75,20 @@ CASES = [
      "every goal met\n"),
 ]
 
+# A log whose whole clock is 9 hours behind: its offset must be found to the minute.
+CLOCK_FILES, CLOCK_LOGS = used(1, [("good", True, "ok"), ("busted_call", True, "busted_call")], 1)
+CLOCK_FILES[0]["clock"] = -540
+CLOCK_LOGS[0]["clock_offset_minutes"] = -539
+CASES.append(("a whole clock off, found a minute wrong", CLOCK_FILES, CLOCK_LOGS, 1,
+              "logs used 1, good QSOs 1, wrong QSOs whose station sent a log 1\n"
+              "found of the wrong QSOs (station sent a log): 100.00% (1 of 1), goal 99.5%\n"
+              "removed QSOs truly wrong: 100.00% (1 of 1), goal 99.5%; of the same kind: 100.00%\n"
+              "good QSOs removed: 0.000% (0 of 1), goal at most 0.1%\n"
+              "logs with the exact final QSO count: 100.00% (1 of 1), goal 95%\n"
+              "hard cases: 1 logs with a whole clock off, 0 of them found to the minute; their QSOs judged as the "
+              "truth: 100.00% (2 of 2); receivers of a sender's slip judged as the truth: no case\n"
+              "a goal was missed\n"))
+
 # name, truth, results, exit status, output: a whole truth and results each
 SCORED_CASES = [
     ("the rules from 2021: a QSO of 2 points, one multiplier, as the truth has it",
