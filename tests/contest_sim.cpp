@@ -413,8 +413,10 @@ std::vector<Station> make_stations(Random& random, int count, bool close) {
 // The hard cases, on Japanese stations that send a log, past those that the
 // measure needs for its formats: a log in UTC that says JST (a JARL sheet
 // 9 hours behind), a fixed-column log an hour ahead, a zLog file an hour
-// behind, each at any time of the contest; and three senders that make a
-// slip in their own sent column in one row (the first row of the first).
+// behind, each at any time of the contest; and senders that make a slip in
+// their own sent column in one row (the first row of every other one).
+constexpr std::size_t kSlips = 10;
+
 struct HardCases {
     std::vector<std::size_t> slips;  // the stations that make one
 };
@@ -438,7 +440,7 @@ HardCases place_hard_cases(std::vector<Station>& stations) {
             c.placed = placed = true;
             break;
         }
-        if (!placed && hard.slips.size() < 3 && (s.format == JARL_R2 || s.format == ZLOG_ALL || s.format == CABRILLO))
+        if (!placed && hard.slips.size() < kSlips && (s.format == JARL_R2 || s.format == ZLOG_ALL || s.format == CABRILLO))
             hard.slips.push_back(i);
     }
     return hard;
@@ -610,7 +612,7 @@ int write_contest(const std::string& dir, const std::string& truth_path, std::ui
     }
 
     plant_sender_faults(stations, logs, bases, seed);
-    for (std::size_t k = 0; k < hard.slips.size(); ++k) make_slip(random, stations, logs, hard.slips[k], k == 0, domestic);
+    for (std::size_t k = 0; k < hard.slips.size(); ++k) make_slip(random, stations, logs, hard.slips[k], k % 2 == 0, domestic);
 
     mkdir(dir.c_str(), 0777);
     Json truth;
