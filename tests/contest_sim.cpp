@@ -514,7 +514,8 @@ void plant_sender_faults(std::vector<Station>& stations, const std::vector<std::
     int planted = 0;
     for (std::size_t i = 7; i < stations.size() && planted < 3; ++i) {
         Station& s = stations[i];
-        if (!s.sends_log || s.two_files || logs[i].size() < 20) continue;
+        // A whole clock off is a hard case of its own.
+        if (!s.sends_log || s.two_files || logs[i].size() < 20 || s.whole_clock != 0) continue;
         const bool sheet = s.format == JARL_R2 || s.format == JARL_R2_UTC;
         const bool fixed = s.format == FIXED_NARROW || s.format == FIXED_WIDE;
         if (planted == 0 && sheet) {
