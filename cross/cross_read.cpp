@@ -187,7 +187,8 @@ private:
 
 // Reads one log as a single run would, keeping every QSO line: READ_CHANGED
 // when the file was written to meanwhile, what was read then thrown away.
-// A look only (looking) tells no hook: the log is read for its dates.
+// Every QSO's time is moved by shift minutes. A look only (looking) tells no
+// hook: the log is read for its dates.
 ReadOutcome read_once(const CrossRun& run, CrossLog& log, Settings& settings, LogEntrant& entrant,
                       StationList& stations, int shift = 0, bool looking = false) {
     settings = run.settings;
