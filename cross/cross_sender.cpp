@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -34,15 +33,16 @@ struct Worked {
     std::vector<std::pair<std::int32_t, std::uint32_t>> by_time;  // time_key, QSO
 };
 
-void index_worked(const CrossLog& log, Worked& worked) {
-    for (std::uint32_t i = 0; i < log.qsos.size(); ++i) {
-        const CrossQso& qso = log.qsos[i];
-        if (!is_record(qso)) continue;
-        worked.stations.push_back(qso.base_hash);
-        worked.by_time.emplace_back(time_key(qso.band, qso.minutes), i);
-    }
+void index_stations(const CrossLog& log, Worked& worked) {
+    for (const CrossQso& qso : log.qsos)
+        if (is_record(qso)) worked.stations.push_back(qso.base_hash);
     std::sort(worked.stations.begin(), worked.stations.end());
     worked.stations.erase(std::unique(worked.stations.begin(), worked.stations.end()), worked.stations.end());
+}
+
+void index_times(const CrossLog& log, Worked& worked) {
+    for (std::uint32_t i = 0; i < log.qsos.size(); ++i)
+        if (is_record(log.qsos[i])) worked.by_time.emplace_back(time_key(log.qsos[i].band, log.qsos[i].minutes), i);
     std::sort(worked.by_time.begin(), worked.by_time.end());
 }
 
@@ -53,17 +53,36 @@ struct SenderFinding {
 
 struct Asking {
     const CrossRun& run;
-    std::unordered_map<std::string, std::vector<std::size_t>> files_of;  // by base: the used logs
+    // The used logs by the hash of their base call, then by index: a
+    // station's files side by side, found without a string made.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> files;
     std::vector<Worked> worked;
 };
+
+// Calls each(file) for every used log of the station, first to last.
+template <typename Each>
+void for_files(const Asking& a, std::uint32_t hash, const char* base, Each each) {
+    const std::pair<std::uint32_t, std::uint32_t> from{hash, 0};
+    for (auto f = std::lower_bound(a.files.begin(), a.files.end(), from); f != a.files.end() && f->first == hash; ++f)
+        if (a.run.logs[f->second].base == base) each(static_cast<std::size_t>(f->second));
+}
+
+// A station's first used log, or -1.
+long first_file(const Asking& a, std::uint32_t hash, const char* base) {
+    long first = -1;
+    for_files(a, hash, base, [&](std::size_t f) {
+        if (first < 0) first = static_cast<long>(f);
+    });
+    return first;
+}
 
 // The partners of the log that sent a log, each as its first file.
 std::vector<std::size_t> partners_of(const Asking& a, const CrossLog& log) {
     std::vector<std::size_t> partners;
     for (const CrossQso& qso : log.qsos) {
         if (!is_record(qso) || log.base == qso.base) continue;
-        const auto it = a.files_of.find(qso.base);
-        if (it != a.files_of.end()) partners.push_back(it->second.front());
+        const long first = first_file(a, qso.base_hash, qso.base);
+        if (first >= 0) partners.push_back(static_cast<std::size_t>(first));
     }
     std::sort(partners.begin(), partners.end());
     partners.erase(std::unique(partners.begin(), partners.end()), partners.end());
@@ -76,13 +95,12 @@ bool call_doubtful(const Asking& a, const CrossLog& log) {
     if (static_cast<int>(partners.size()) < kFewestPartners) return false;
     std::size_t holding = 0;
     for (const std::size_t p : partners) {
-        for (const std::size_t f : a.files_of.at(a.run.logs[p].base)) {
+        bool holds = false;
+        for_files(a, a.run.logs[p].base_hash, a.run.logs[p].base.c_str(), [&](std::size_t f) {
             const std::vector<std::uint32_t>& stations = a.worked[f].stations;
-            if (std::binary_search(stations.begin(), stations.end(), log.base_hash)) {
-                ++holding;
-                break;
-            }
-        }
+            holds = holds || std::binary_search(stations.begin(), stations.end(), log.base_hash);
+        });
+        holding += holds ? 1 : 0;
     }
     return 2 * holding < partners.size();
 }
@@ -96,9 +114,9 @@ SenderFinding ask_partners(const Asking& a, const CrossLog& log, bool stated) {
     std::vector<std::pair<std::string, std::size_t>> shown;  // a call, and a partner that holds it
     for (const CrossQso& qso : log.qsos) {
         if (!is_record(qso) || log.base == qso.base) continue;
-        const auto it = a.files_of.find(qso.base);
-        if (it == a.files_of.end()) continue;
-        for (const std::size_t f : it->second) {
+        const long partner = first_file(a, qso.base_hash, qso.base);
+        if (partner < 0) continue;
+        for_files(a, qso.base_hash, qso.base, [&](std::size_t f) {
             const CrossLog& other = a.run.logs[f];
             const auto& by_time = a.worked[f].by_time;
             const std::pair<std::int32_t, std::uint32_t> from{time_key(qso.band, qso.minutes - kSearch), 0};
@@ -106,9 +124,9 @@ SenderFinding ask_partners(const Asking& a, const CrossLog& log, bool stated) {
                  r != by_time.end() && r->first <= time_key(qso.band, qso.minutes + kSearch); ++r) {
                 const char* call = other.qsos[r->second].base;
                 if (stated && log.base != call && !one_edit_apart(log.base, call)) continue;
-                shown.emplace_back(call, it->second.front());
+                shown.emplace_back(call, static_cast<std::size_t>(partner));
             }
-        }
+        });
     }
     std::sort(shown.begin(), shown.end());
     shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
@@ -143,15 +161,24 @@ void identify_senders(CrossRun& run) {
     };
     Asking a{run, {}, std::vector<Worked>(run.logs.size())};
     for (std::size_t i = 0; i < run.logs.size(); ++i)
-        if (run.logs[i].status == LOG_USED) a.files_of[run.logs[i].base].push_back(i);
+        if (run.logs[i].status == LOG_USED) a.files.emplace_back(run.logs[i].base_hash, static_cast<std::uint32_t>(i));
+    std::sort(a.files.begin(), a.files.end());
     for_each_index(run.logs.size(), [&](std::size_t i) {
-        if (run.logs[i].status == LOG_USED) index_worked(run.logs[i], a.worked[i]);
+        if (run.logs[i].status == LOG_USED) index_stations(run.logs[i], a.worked[i]);
+    });
+    // Most contests ask about no log: their records by time are never made.
+    std::vector<char> asked(run.logs.size(), 0);
+    for_each_index(run.logs.size(), [&](std::size_t i) {
+        const CrossLog& log = run.logs[i];
+        asked[i] = unknown(log) || (log.status == LOG_USED && call_doubtful(a, log));
+    });
+    if (std::find(asked.begin(), asked.end(), 1) == asked.end()) return;
+    for_each_index(run.logs.size(), [&](std::size_t i) {
+        if (run.logs[i].status == LOG_USED) index_times(run.logs[i], a.worked[i]);
     });
     std::vector<SenderFinding> findings(run.logs.size());
     for_each_index(run.logs.size(), [&](std::size_t i) {
-        const CrossLog& log = run.logs[i];
-        if (unknown(log)) findings[i] = ask_partners(a, log, false);
-        else if (log.status == LOG_USED && call_doubtful(a, log)) findings[i] = ask_partners(a, log, true);
+        if (asked[i]) findings[i] = ask_partners(a, run.logs[i], !unknown(run.logs[i]));
     });
     for (std::size_t i = 0; i < run.logs.size(); ++i) {
         CrossLog& log = run.logs[i];
