@@ -217,7 +217,16 @@ RunStatus run(int argc, const char* const* argv) {
     // they choose the console's form, and --version prints no banner.
     Settings settings;
     set_defaults(settings);
-    const NameResult name = parse_arguments(settings, argc, argv);
+    // Storage that runs out while the options are taken still gets the
+    // banner first, in the form the defaults give.
+    bool options_taken = true;
+    NameResult name = NameResult::NONE;
+    try {
+        name = parse_arguments(settings, argc, argv);
+    } catch (const std::bad_alloc&) {
+        set_defaults(settings);
+        options_taken = false;
+    }
     const bool utf8 = settings.console.charset == CHARSET_UTF8 ||
                       (settings.console.charset == CHARSET_AUTO && terminal_is_utf8());
     // What only a terminal shows is for the person before it, in their
@@ -239,6 +248,7 @@ RunStatus run(int argc, const char* const* argv) {
     con_write("   ");
     con_write(kAuthorNotice);
     con_write("\n");
+    if (!options_taken) return end_early(texts::kNoMemory);
     if (on_terminal) tell_unknown_options(argc, argv);
 
     Tally tally;

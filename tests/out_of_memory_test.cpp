@@ -189,6 +189,33 @@ TEST_P(OutOfMemory, EveryAllocationThatFailsEndsTheRunCleanly) {
     EXPECT_GT(report_failures, 0);
 }
 
+// A log name too long to be kept without storage: when the very first
+// allocation fails, while the options are taken, the banner still comes
+// first and the run ends with the memory message.
+TEST(OutOfMemoryInTheOptions, TheBannerComesFirst) {
+    ScratchDir dir;
+    const std::string name = "a-log-whose-name-needs-storage";
+    dir.write(name + ".txt", kLog);
+    const std::vector<const char*> argv = {"talloga", name.c_str(), "-JSON"};
+    std::string out;
+    out.reserve(1 << 16);
+    const std::string input;
+    char old_cwd[4096];
+    if (!::getcwd(old_cwd, sizeof old_cwd) || ::chdir(dir.path().c_str()) != 0) std::abort();
+    int status = 0;
+    {
+        StdinFromMemory in(input);
+        CaptureConsole console(out);
+        fail_new_after(0, true);
+        status = exit_status(talloga_main(static_cast<int>(argv.size()), argv.data()));
+        fail_new_after(-1);
+    }
+    if (::chdir(old_cwd) != 0) std::abort();
+    EXPECT_EQ(out, banner() + "\n  " + std::string(texts::kNoMemory.sjis) + "\n");
+    EXPECT_EQ(status, 255);
+    EXPECT_FALSE(dir.exists(name + ".json"));
+}
+
 // Lines are checked one ahead of their turn. When reading a line takes
 // storage that is not there, the line before it has had its turn first:
 // its notice and its count come before the memory message, as when the
