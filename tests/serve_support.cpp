@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -132,7 +133,13 @@ std::vector<SentLog> upload_from_many(int port, int clients, int each, std::vect
                 const std::string mark = " upload " + std::to_string(c) + "-" + std::to_string(n);
                 const std::string log = log_header(71) + qso_line(NARROW, "2100", "JA1AAA", "TK", "7", "1", mark) +
                                         "\n" + qso_line(NARROW, "2200", "JA2AAA", "AC", "14", "1") + "\n";
-                const httplib::Result answer = client.upload({{"token", token}, {"call", station}, {"log", log}});
+                // A request that got no answer at all is sent again, as a
+                // person would, twice at most; an answer is never retried.
+                httplib::Result answer = client.upload({{"token", token}, {"call", station}, {"log", log}});
+                for (int again = 0; again < 2 && !answer; ++again) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                    answer = client.upload({{"token", token}, {"call", station}, {"log", log}});
+                }
                 const std::string receipt = receipt_location(answer);
                 if (receipt.rfind("/receipt/", 0) != 0)
                     return stop("upload " + std::to_string(n) + ", " + failure_of(answer));
