@@ -107,13 +107,6 @@ void not_a_log(CrossLog& log, const ConsoleText& message, bool after_name) {
     log.texts.shrink_to_fit();
 }
 
-// Cabrillo's CATEGORY-OPERATOR: CHECKLOG, among the category's words.
-bool is_check_log(const std::string& category) {
-    std::string words = " " + category + " ";
-    for (char& c : words) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return words.find(" CHECKLOG ") != std::string::npos;
-}
-
 std::string upper_case(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
@@ -272,7 +265,6 @@ void read_one(const CrossRun& run, CrossLog& log, StationLists& lists) {
     log.status = LOG_USED;
     log.format = settings.log.format;
     log.category = entrant.category;
-    log.check_log = is_check_log(log.category);
     // One row's slip in its own sent column does not make the log's sent
     // exchange: most of its rows do.
     int sent = usual_sent(log);

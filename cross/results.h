@@ -39,6 +39,13 @@ std::vector<RankedLog> rank_logs(const CrossRun& run);
 inline std::string_view in_language(const ConsoleText& text, const Settings& settings, bool utf8) {
     return text_form(text, utf8, settings.console.english);
 }
+// A used log's category: the rules' code, else the text the log states.
+std::string category_code(const CrossLog& log);
+// As a heading names it: the code and the category's name in the language,
+// else the stated text; "-" for none.
+std::string category_title(const CrossLog& log, const Settings& settings, bool utf8);
+// Why a log is in the rules' category it did not state; "" when it stated it.
+std::string category_mark(const CrossLog& log, const Settings& settings, bool utf8);
 // The single run's message for a file that is not a log.
 std::string not_a_log_message(const CrossLog& log, const Settings& settings, bool utf8);
 // Where a log's own call came from when the other logs gave it, or "".
@@ -49,6 +56,9 @@ std::string verdict_reason(const CrossRun& run, const CrossLog& log, const Cross
 // What a whole clock off is, as the check report and results.txt name it
 // ("clock 9 h behind: the log is in UTC"); "" for a clock near the others'.
 std::string whole_clock_text(const CrossLog& log, const Settings& settings, bool utf8);
+// A verdict as the check reports and pages name it: the JSON result's word
+// in English, a Japanese one otherwise.
+std::string verdict_word(Verdict verdict, const Settings& settings, bool utf8);
 // The right call or area of a verdict, or "".
 std::string right_text(const CrossRun& run, const CrossQso& qso);
 // Minutes with their sign, "+" before those above 0.

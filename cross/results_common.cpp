@@ -2,6 +2,7 @@
 // console's language, names and reasons.
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,12 +13,40 @@
 #include "results.h"
 #include "texts.h"
 
+namespace {
+
+bool same_category_as(const CrossLog& a, const CrossLog& b) {
+    return a.category_rule == b.category_rule && (a.category_rule || a.category == b.category);
+}
+
+}  // namespace
+
+std::string category_code(const CrossLog& log) { return log.category_rule ? log.category_rule->code : log.category; }
+
+std::string category_title(const CrossLog& log, const Settings& settings, bool utf8) {
+    if (!log.category_rule) {
+        if (log.category.empty()) return "-";
+        return utf8 ? cp932_to_utf8(log.category) : log.category;
+    }
+    const CategoryRule& rule = *log.category_rule;
+    return rule.code + " " + (settings.console.english ? rule.name_en : utf8 ? rule.name : rule.name_sjis);
+}
+
+std::string category_mark(const CrossLog& log, const Settings& settings, bool utf8) {
+    if (!log.category_rule || log.category_fit == CATEGORY_STATED) return {};
+    if (log.category_fit == CATEGORY_NOT_STATED) return std::string(in_language(texts::kCrossCategoryNotStated, settings, utf8));
+    return std::string(in_language(texts::kCrossCategoryUnknown, settings, utf8)) +
+           (utf8 ? cp932_to_utf8(log.category) : log.category);
+}
+
 std::vector<RankedLog> rank_logs(const CrossRun& run) {
     std::vector<const CrossLog*> order;
     for (const CrossLog& log : run.logs)
         if (log.status == LOG_USED && !log.check_log) order.push_back(&log);
+    // The rules' categories in their order; else the stated texts by name.
     std::sort(order.begin(), order.end(), [](const CrossLog* x, const CrossLog* y) {
-        if (x->category != y->category) return x->category < y->category;
+        if (x->category_rule != y->category_rule) return std::less<const CategoryRule*>()(x->category_rule, y->category_rule);
+        if (!x->category_rule && x->category != y->category) return x->category < y->category;
         if (x->final_score.score != y->final_score.score) return x->final_score.score > y->final_score.score;
         if (x->checked.score != y->checked.score) return x->checked.score > y->checked.score;
         return x->call < y->call;
@@ -26,7 +55,7 @@ std::vector<RankedLog> rank_logs(const CrossRun& run) {
     ranking.reserve(order.size());
     int place = 0;  // in the category, from 1
     for (const CrossLog* log : order) {
-        const bool same_category = !ranking.empty() && ranking.back().log->category == log->category;
+        const bool same_category = !ranking.empty() && same_category_as(*ranking.back().log, *log);
         place = same_category ? place + 1 : 1;
         const bool tie = same_category && ranking.back().log->final_score.score == log->final_score.score;
         ranking.push_back({log, tie ? ranking.back().rank : place, !same_category});
@@ -103,6 +132,12 @@ std::string verdict_reason(const CrossRun& run, const CrossLog& log, const Cross
     case VERDICT_REJECTED: return say(texts::kCrossRejected) + qso.reason;
     default: return {};
     }
+}
+
+std::string verdict_word(Verdict verdict, const Settings& settings, bool utf8) {
+    if (settings.console.english) return verdict_name(verdict);
+    const JaText& word = texts::kVerdictWords[verdict];
+    return std::string(utf8 ? word.utf8 : word.sjis);
 }
 
 std::string whole_clock_text(const CrossLog& log, const Settings& settings, bool utf8) {

@@ -38,7 +38,7 @@ void write_results_csv(TextFile& file, const CrossResults& results) {
         const CrossLog& log = *ranked.log;
         // Numbers as they are, "-5" among them; the texts made safe.
         const std::string fields[] = {
-            csv_text(utf8_of(log.category)), std::to_string(ranked.rank), csv_text(utf8_of(log.call)),
+            csv_text(utf8_of(category_code(log))), std::to_string(ranked.rank), csv_text(utf8_of(log.call)),
             csv_text(file_name_utf8(log.file)), log.stated_score >= 0 ? std::to_string(log.stated_score) : "",
             std::to_string(log.checked.qsos), std::to_string(log.checked.multipliers),
             std::to_string(log.checked.score), std::to_string(log.final_score.qsos),

@@ -79,8 +79,7 @@ void write_index_page(TextFile& file, const CrossResults& results) {
         const CrossLog& log = *ranked.log;
         if (ranked.starts_category) {
             if (&ranked != &results.ranking.front()) close_table(html);
-            html.leaf("h2", std::string(say(texts::kPageCategory)) + " " +
-                                (log.category.empty() ? std::string("-") : cp932_to_utf8(log.category)));
+            html.leaf("h2", std::string(say(texts::kPageCategory)) + " " + category_title(log, settings, true));
             html.open("div", {{"class", "scroll"}});
             html.open("table", {{"class", "ranking"}});
             html.open("thead");
@@ -105,10 +104,27 @@ void write_index_page(TextFile& file, const CrossResults& results) {
         for (const Verdict verdict : {VERDICT_NIL, VERDICT_BUSTED_CALL, VERDICT_BAD_EXCHANGE})
             html.leaf("td", std::to_string(count_of(log, verdict)));
         html.leaf("td", signed_minutes(clock_offset(log)));
-        html.leaf("td", file_name_utf8(log.file));
+        html.open("td");
+        html.text(file_name_utf8(log.file));
+        const std::string mark = category_mark(log, settings, true);
+        if (!mark.empty()) html.leaf("span", {{"class", "first"}}, mark);
+        html.close();
         html.close();
     }
     if (!results.ranking.empty()) close_table(html);
+    if (std::any_of(run.logs.begin(), run.logs.end(),
+                    [](const CrossLog& log) { return log.status == LOG_USED && log.check_log; })) {
+        html.leaf("h2", say(texts::kCrossCheckLogs));
+        html.open("ul", {{"id", "check-logs"}});
+        for (const CrossLog& log : run.logs) {
+            if (log.status != LOG_USED || !log.check_log) continue;
+            html.open("li");
+            html.leaf("a", {{"href", page_name(log.call)}}, cp932_to_utf8(log.call));
+            html.text(" " + file_name_utf8(log.file));
+            html.close();
+        }
+        html.close();
+    }
     if (run.totals.not_used > 0) {
         html.leaf("h2", say(texts::kPageNotUsed));
         html.open("ul");
@@ -150,7 +166,10 @@ void write_entrant_page(TextFile& file, const CrossResults& results, const Cross
         html.close();
     };
     fact(texts::kPageLog, file_name_utf8(log.file) + " (" + log_format_name(log.format) + ")");
-    if (!log.category.empty()) fact(texts::kPageCategory, cp932_to_utf8(log.category));
+    if (log.category_rule || !log.category.empty()) {
+        const std::string mark = category_mark(log, settings, true);
+        fact(texts::kPageCategory, category_title(log, settings, true) + (mark.empty() ? "" : " (" + mark + ")"));
+    }
     fact(texts::kPageClock, signed_minutes(clock_offset(log)));
     html.close();
     html.open("p", {{"class", "score"}});
@@ -177,7 +196,7 @@ void write_entrant_page(TextFile& file, const CrossResults& results, const Cross
             html.open("tr", {{"id", "line-" + std::to_string(qso.line)}});
             line_cell(html, log, qso);
             html.open("td");
-            html.leaf("code", {{"class", "word"}}, verdict_name(qso.verdict));
+            html.leaf("code", {{"class", "word"}}, verdict_word(qso.verdict, settings, true));
             html.close();
             html.open("td");
             html.text(verdict_reason(run, log, qso, true));
@@ -219,7 +238,7 @@ void write_entrant_page(TextFile& file, const CrossResults& results, const Cross
             html.close();
             line_cell(html, other, qso);
             html.open("td");
-            html.leaf("code", {{"class", "word"}}, verdict_name(qso.verdict));
+            html.leaf("code", {{"class", "word"}}, verdict_word(qso.verdict, settings, true));
             html.close();
             html.close();
         }

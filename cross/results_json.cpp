@@ -75,7 +75,17 @@ void log_json(JsonWriter& json, const CrossRun& run, const CrossLog& log) {
     json.key("message");
     if (read) json.null_value();
     else json.value(not_a_log_message(log, settings, true));
-    json.member("category", utf8_of(log.category));
+    if (log.category_rule) {
+        // The rules' category, and what the log itself stated.
+        json.member("category", log.category_rule->code);
+        json.member("category_stated", utf8_of(log.category));
+        json.member("category_fit", log.category_fit == CATEGORY_STATED       ? "stated"
+                                    : log.category_fit == CATEGORY_NOT_STATED ? "not_stated"
+                                                                              : "unknown");
+    } else {
+        json.member("category", utf8_of(log.category));
+    }
+    if (log.check_log) json.member("check_log", true);
     json.key("sent");
     if (log.sent_area != kNone) json.value(code_text(log.sent_area));
     else json.null_value();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "check.h"
+#include "contest.h"
 #include "settings.h"
 
 struct ConsoleText;
@@ -74,6 +75,13 @@ struct StationSlot {
     std::uint32_t qso;
 };
 
+// How a used log came into its category among the rules'.
+enum CategoryFit : std::uint8_t {
+    CATEGORY_STATED,      // what it states puts it there
+    CATEGORY_NOT_STATED,  // it states none: the category for such logs
+    CATEGORY_UNKNOWN,     // what it states fits no category: there too
+};
+
 enum LogStatus : std::uint8_t { LOG_USED, LOG_REPLACED, LOG_NOT_A_LOG };
 
 // Where a log's own call comes from: as stated (or its file's name), or from
@@ -103,7 +111,11 @@ struct CrossLog {
     int call_votes = 0;
     std::string base;
     std::uint32_t base_hash = 0;
-    std::string category;
+    std::string category;  // as stated
+    // Its category among the rules' (nullptr where they have none: then
+    // the category is its text), and how it came there.
+    const CategoryRule* category_rule = nullptr;
+    CategoryFit category_fit = CATEGORY_STATED;
     bool check_log = false;  // sent to help the check: its QSOs are evidence, it is never ranked
     int sent_area = kNone;  // own sent exchange, stated or from what others received
     bool sent_stated = false;
@@ -222,6 +234,14 @@ void match_cross_logs(CrossRun& run);
 bool one_edit_apart(std::string_view a, std::string_view b);
 // The scores of the QSOs that are accepted, or of those that count.
 CrossScore cross_score(const CrossLog& log, bool final_count, const Settings& settings);
+
+// ---- categories (cross_categories.cpp)
+
+// Each used log's category, and whether it is a check log: by the rules'
+// categories where they have them, else as the log states it; CHECKLOG
+// among its category's words, a check-log category or a call that begins
+// with one of the rules' check-log prefixes makes it one.
+void place_cross_logs(CrossRun& run);
 
 // ---- results (cross_results.cpp)
 

@@ -247,6 +247,106 @@ inline constexpr ConsoleText kCrossClockInJst{{"：ログは JST です",
 inline constexpr ConsoleText kCrossClocks{{"時計が大きくずれていたログ（時刻を直して照合）",
     "\x8e\x9e\x8c\x76\x82\xaa\x91\xe5\x82\xab\x82\xad\x82\xb8\x82\xea\x82\xc4\x82\xa2\x82\xbd\x83\x8d\x83\x4f\x81\x69\x8e\x9e\x8d\x8f\x82\xf0\x92\xbc\x82\xb5\x82\xc4\x8f\xc6\x8d\x87\x81\x6a"},
     "logs whose whole clock was off (matched with their times put right)"};
+// a used log's category mark: it states none, and the rules place it
+inline constexpr ConsoleText kCrossCategoryNotStated{{"部門の記載がないため、この部門としました。",
+    "\x95\x94\x96\xe5\x82\xcc\x8b\x4c\x8d\xda\x82\xaa\x82\xc8\x82\xa2\x82\xbd\x82\xdf\x81\x41\x82\xb1\x82\xcc\x95\x94\x96\xe5\x82\xc6\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x81\x42"},
+    "no category stated: placed here"};
+// a used log's category mark: what it states is none of the rules' categories; its text follows
+inline constexpr ConsoleText kCrossCategoryUnknown{{"この部門としました。記載の部門はこのコンテストにありません：",
+    "\x82\xb1\x82\xcc\x95\x94\x96\xe5\x82\xc6\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x81\x42\x8b\x4c\x8d\xda\x82\xcc\x95\x94\x96\xe5\x82\xcd\x82\xb1\x82\xcc\x83\x52\x83\x93\x83\x65\x83\x58\x83\x67\x82\xc9\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x46"},
+    "placed here; the category stated is none of the contest's: "};
+// results.txt's first line, after the contest: the files read
+inline constexpr ConsoleText kResultsCrossOf{{"  クロスチェック  ファイル ",
+    "  \x83\x4e\x83\x8d\x83\x58\x83\x60\x83\x46\x83\x62\x83\x4e  \x83\x74\x83\x40\x83\x43\x83\x8b "},
+    "  cross-check of "};
+// results.txt's first line, after the files read: the logs used
+inline constexpr ConsoleText kResultsLogsUsed{{"、使用したログ ",
+    "\x81\x41\x8e\x67\x97\x70\x82\xb5\x82\xbd\x83\x8d\x83\x4f "},
+    " files, "};
+// results.txt's first line, after the logs used
+inline constexpr ConsoleText kResultsLogsUsedEnd{{"",
+    ""},
+    " logs used"};
+// results.txt and the check reports: before a category
+inline constexpr ConsoleText kResultsCategory{{"部門 ",
+    "\x95\x94\x96\xe5 "},
+    "category "};
+// results.txt: the heading of the files not used
+inline constexpr ConsoleText kResultsNotUsed{{"使わなかったファイル",
+    "\x8e\x67\x82\xed\x82\xc8\x82\xa9\x82\xc1\x82\xbd\x83\x74\x83\x40\x83\x43\x83\x8b"},
+    "files not used"};
+// results.txt: a file not used, before the file used instead
+inline constexpr ConsoleText kResultsReplacedBy{{"置き換え先 ",
+    "\x92\x75\x82\xab\x8a\xb7\x82\xa6\x90\xe6 "},
+    "replaced by "};
+// results.txt: a file not used, before why it is not a log
+inline constexpr ConsoleText kResultsNotALog{{"ログではありません: ",
+    "\x83\x8d\x83\x4f\x82\xc5\x82\xcd\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1: "},
+    "not a log: "};
+// a check report's first line: before the exchange sent
+inline constexpr ConsoleText kReportSent{{"  送信 ",
+    "  \x91\x97\x90\x4d "},
+    "  sent "};
+// a check report: before the score the log claims
+inline constexpr ConsoleText kReportClaimed{{"申告:     得点 ",
+    "\x90\x5c\x8d\x90:     \x93\xbe\x93\x5f "},
+    "claimed: score "};
+// a check report: before the single run's figures
+inline constexpr ConsoleText kReportChecked{{"チェック: ",
+    "\x83\x60\x83\x46\x83\x62\x83\x4e: "},
+    "checked: "};
+// a check report: before the final figures
+inline constexpr ConsoleText kReportFinal{{"確定:     ",
+    "\x8a\x6d\x92\xe8:     "},
+    "final:   "};
+// a check report's figures, before the QSOs
+inline constexpr ConsoleText kReportQsos{{"交信 ",
+    "\x8c\xf0\x90\x4d "},
+    ""};
+// a check report's figures, after the QSOs
+inline constexpr ConsoleText kReportPoints{{"、得点 ",
+    "\x81\x41\x93\xbe\x93\x5f "},
+    " QSOs, "};
+// a check report's figures, after the points
+inline constexpr ConsoleText kReportMults{{"、マルチ ",
+    "\x81\x41\x83\x7d\x83\x8b\x83\x60 "},
+    " points, "};
+// a check report's figures, after the multipliers
+inline constexpr ConsoleText kReportScore{{"、総得点 ",
+    "\x81\x41\x91\x8d\x93\xbe\x93\x5f "},
+    " multipliers, score "};
+// a check report: before the clock offset
+inline constexpr ConsoleText kReportClock{{"時計のずれ: 他のログに対して ",
+    "\x8e\x9e\x8c\x76\x82\xcc\x82\xb8\x82\xea: \x91\xbc\x82\xcc\x83\x8d\x83\x4f\x82\xc9\x91\xce\x82\xb5\x82\xc4 "},
+    "clock offset: "};
+// a check report: after the clock offset
+inline constexpr ConsoleText kReportClockEnd{{" 分（照合の前に補正）",
+    " \x95\xaa\x81\x69\x8f\xc6\x8d\x87\x82\xcc\x91\x4f\x82\xc9\x95\xe2\x90\xb3\x81\x6a"},
+    " minutes against the other logs, taken out before matching"};
+// a check report: before a line number
+inline constexpr ConsoleText kReportLine{{"行 ",
+    "\x8d\x73 "},
+    "line "};
+// results.txt: the two lines of heading over each category's ranking
+inline constexpr ConsoleText kResultsHeading{{"                      申告  チェック             確定                         誤り\n"
+    "順位 コール           得点 交信 マルチ     得点 交信 マルチ     得点   NIL  符号  番号   時計  ファイル\n",
+    "                      \x90\x5c\x8d\x90  \x83\x60\x83\x46\x83\x62\x83\x4e             \x8a\x6d\x92\xe8                         \x8c\xeb\x82\xe8\n"
+    "\x8f\x87\x88\xca \x83\x52\x81\x5b\x83\x8b           \x93\xbe\x93\x5f \x8c\xf0\x90\x4d \x83\x7d\x83\x8b\x83\x60     \x93\xbe\x93\x5f \x8c\xf0\x90\x4d \x83\x7d\x83\x8b\x83\x60     \x93\xbe\x93\x5f   NIL  \x95\x84\x8d\x86  \x94\xd4\x8d\x86   \x8e\x9e\x8c\x76  \x83\x74\x83\x40\x83\x43\x83\x8b\n"},
+    "                   claimed  checked              final\n"
+    "rank call            score  QSOs mults    score  QSOs mults    score   NIL  bust  exch  clock  file\n"};
+// a verdict in the cross-check's Japanese check reports and pages, by its
+// number; in English they give the JSON result's word
+inline constexpr std::array<JaText, 9> kVerdictWords{{
+    {"未判定", "\x96\xa2\x94\xbb\x92\xe8"},
+    {"確認", "\x8a\x6d\x94\x46"},
+    {"ナンバー誤り", "\x83\x69\x83\x93\x83\x6f\x81\x5b\x8c\xeb\x82\xe8"},
+    {"コール誤り", "\x83\x52\x81\x5b\x83\x8b\x8c\xeb\x82\xe8"},
+    {"相手ログになし", "\x91\x8a\x8e\xe8\x83\x8d\x83\x4f\x82\xc9\x82\xc8\x82\xb5"},
+    {"相手局のログなし", "\x91\x8a\x8e\xe8\x8b\xc7\x82\xcc\x83\x8d\x83\x4f\x82\xc8\x82\xb5"},
+    {"ユニーク", "\x83\x86\x83\x6a\x81\x5b\x83\x4e"},
+    {"重複", "\x8f\x64\x95\xa1"},
+    {"不可", "\x95\x73\x89\xc2"},
+}};
 // on a terminal only: the score line after the summary, its parts in order
 inline constexpr ConsoleText kScoreHead{{"  得点: ",
     "  \x93\xbe\x93\x5f: "},

@@ -11,6 +11,7 @@
 
 #include "cross.h"
 #include "test_support.h"
+#include "texts.h"
 #include "version.h"
 
 namespace {
@@ -19,11 +20,11 @@ namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
 // The row as the log holds it: "2020-08-15 21:10 7 CW JH2KLM 599 TK 599 AC AC 1".
-std::string row_text(const std::string& row, const std::string& sent) {
+std::string row_text(const std::string& row, const std::string& sent, const std::string& date = "2020-08-15") {
     const std::size_t a = row.find(' '), b = row.find(' ', a + 1), c = row.find(' ', b + 1);
     const std::string time = row.substr(0, a), band = row.substr(a + 1, b - a - 1),
                       call = row.substr(b + 1, c - b - 1), received = row.substr(c + 1);
-    return "2020-08-15 " + time + " " + band + " CW " + call + " 599 " + sent + " 599 " + received + " " +
+    return date + " " + time + " " + band + " CW " + call + " 599 " + sent + " 599 " + received + " " +
            received + " 1";
 }
 
@@ -31,11 +32,11 @@ std::string row_text(const std::string& row, const std::string& sent) {
 // header lines, then the rows from line 7, each "time band call received";
 // the date is the contest's first evening.
 std::string jarl_log(const std::string& call, const std::string& category, const std::string& sent,
-                     const std::vector<std::string>& rows) {
+                     const std::vector<std::string>& rows, const std::string& date = "2020-08-15") {
     std::string text = "<SUMMARYSHEET VERSION=R2.0>\r\n<CALLSIGN>" + call + "</CALLSIGN>\r\n<CATEGORYCODE>" +
                        category + "</CATEGORYCODE>\r\n</SUMMARYSHEET>\r\n<LOGSHEET TYPE=R2.0>\r\n"
                        "DATE (JST) TIME BAND MODE CALLSIGN SENTRST SENTNo RCVRST RCVNo MULTI PTS\r\n";
-    for (const std::string& row : rows) text += row_text(row, sent) + "\r\n";
+    for (const std::string& row : rows) text += row_text(row, sent, date) + "\r\n";
     return text + "</LOGSHEET>\r\n";
 }
 
@@ -267,6 +268,84 @@ TEST(CrossCheck, ResultsTableRanksEachCategory) {
     EXPECT_NE(csv.find("\r\nCM,1,JE4DFG,JE4DFG.log,,5,5,25,4,4,16,0,1,0,10\r\n"), std::string::npos) << csv;
 }
 
+namespace {
+
+// A contest of 2026, under the KCJ rules from 2021 and their categories:
+// every QSO between the entrants is confirmed. JA1ABC states CP, JR3PQS's
+// Cabrillo set is CA's, JH2KLM states none and JA9XYZ one the rules do not
+// have; the special station 8J1KCJ (stating CA) and JE4DFG (stating CL)
+// send check logs, whose QSOs no entrant logged.
+void write_2021_contest(const ScratchDir& dir) {
+    const std::string day = "2026-08-15";
+    fs::create_directory(dir.file("contest"));
+    dir.write("contest/JA1ABC.log",
+              jarl_log("JA1ABC", "CP", "TK", {"21:10 7 JR3PQS OS", "21:20 14 JH2KLM AC", "22:00 21 JA9XYZ TY"}, day));
+    dir.write("contest/JR3PQS.cbr",
+              "START-OF-LOG: 3.0\r\nCONTEST: KCJ\r\nCALLSIGN: JR3PQS\r\nCATEGORY-OPERATOR: SINGLE-OP\r\n"
+              "CATEGORY-BAND: ALL\r\nCATEGORY-MODE: CW\r\nCLAIMED-SCORE: 4\r\n"
+              "QSO: 7010 CW 2026-08-15 1210 JR3PQS 599 OS JA1ABC 599 TK\r\n"
+              "QSO: 7020 CW 2026-08-15 1230 JR3PQS 599 OS JH2KLM 599 AC\r\nEND-OF-LOG:\r\n");
+    dir.write("contest/JH2KLM.log", jarl_log("JH2KLM", "", "AC", {"21:20 14 JA1ABC TK", "21:30 7 JR3PQS OS"}, day));
+    dir.write("contest/JA9XYZ.log", jarl_log("JA9XYZ", "ZZ", "TY", {"22:00 21 JA1ABC TK"}, day));
+    dir.write("contest/8J1KCJ.log", jarl_log("8J1KCJ", "CA", "TK", {"22:10 28 JH2KLM AC"}, day));
+    dir.write("contest/JE4DFG.log", jarl_log("JE4DFG", "CL", "OY", {"22:20 3.5 JA1ABC TK"}, day));
+}
+
+}  // namespace
+
+// The rules' categories in their order, each named; the logs that state
+// none or an unknown one marked where they are placed; a tie; the check
+// logs listed apart.
+TEST(CrossCheck, CategoriesAndCheckLogsFromTheRules) {
+    ScratchDir dir;
+    write_2021_contest(dir);
+    ASSERT_EQ(run_talloga(dir, {"-CROSS", "contest", "-Y", "-!", "-EN"}).status, 0);
+    const std::string heading =
+        "                   claimed  checked              final\n"
+        "rank call            score  QSOs mults    score  QSOs mults    score   NIL  bust  exch  clock  file\n";
+    const std::string expected =
+        std::string("TALLOGA ") + kProgramVersion + "  KCJ  cross-check of 6 files, 6 logs used\n"
+        "\n"
+        "category CP Single operator, all bands, 5 W or less\n" + heading +
+        "   1 JA1ABC                    3     3        9     3     3        9     0     0     0      0  JA1ABC.log\n"
+        "\n"
+        "category CA Single operator, all bands\n" + heading +
+        "   1 JH2KLM                    2     2        4     2     2        4     0     0     0      0  JH2KLM.log"
+        "  no category stated: placed here\n"
+        "   1 JR3PQS              4     2     2        4     2     2        4     0     0     0      0  JR3PQS.cbr\n"
+        "   3 JA9XYZ                    1     1        1     1     1        1     0     0     0      0  JA9XYZ.log"
+        "  placed here; the category stated is none of the contest's: ZZ\n"
+        "\n"
+        "check logs (used to check the others, not ranked)\n"
+        "     8J1KCJ        8J1KCJ.log\n"
+        "     JE4DFG        JE4DFG.log\n";
+    EXPECT_EQ(dir.read("contest-results/results.txt"), crlf(expected));
+    const std::string head = crlf("JH2KLM  JH2KLM.log (jarl-r2)  category CA Single operator, all bands  sent AC\n"
+                                  "no category stated: placed here\n"
+                                  "checked: 2 QSOs, 2 points, 2 multipliers, score 4\n");
+    EXPECT_EQ(dir.read("contest-results/JH2KLM.txt").compare(0, head.size(), head), 0);
+    const std::string csv = dir.read("contest-results/results.csv");
+    EXPECT_NE(csv.find("\r\nCA,3,JA9XYZ,JA9XYZ.log,,1,1,1,1,1,1,0,0,0,0\r\n"), std::string::npos) << csv;
+    EXPECT_EQ(csv.find("8J1KCJ"), std::string::npos);
+    const Json results = Json::parse(dir.read("contest-results/results.json"));
+    int seen = 0;
+    for (const Json& log : results["logs"]) {
+        if (log["call"] == "JH2KLM") {
+            EXPECT_EQ(log["category"], "CA");
+            EXPECT_EQ(log["category_stated"], "");
+            EXPECT_EQ(log["category_fit"], "not_stated");
+            EXPECT_FALSE(log.contains("check_log"));
+            ++seen;
+        }
+        if (log["call"] == "JE4DFG") {
+            EXPECT_EQ(log["category"], "CL");
+            EXPECT_EQ(log["check_log"], true);
+            ++seen;
+        }
+    }
+    EXPECT_EQ(seen, 2);
+}
+
 TEST(CrossCheck, CheckReportExplainsEveryQsoThatDoesNotCount) {
     ScratchDir dir;
     write_contest(dir);
@@ -306,14 +385,35 @@ TEST(CrossCheck, CheckReportExplainsEveryQsoThatDoesNotCount) {
     EXPECT_NE(jh2klm.find(crlf("  rejected: Rejected by the log check: band??\n")), std::string::npos);
 }
 
+// Without -EN every result file speaks Japanese: the reasons, the verdict
+// words, the figures' words and the headings.
 TEST(CrossCheck, ReasonsInJapaneseWithoutEnglish) {
     ScratchDir dir;
     write_contest(dir);
-    ASSERT_EQ(run_talloga(dir, {"-CROSS", "contest", "-Y", "-!"}).status, 0);
+    ASSERT_EQ(run_talloga(dir, {"-CROSS", "contest", "-Y", "-!", "-HTML"}).status, 0);
     const std::string report = dir.read("contest-results/JA1ABC.txt");
-    EXPECT_NE(report.find(std::string("  unique: ") + std::string(texts::kCrossUnique.sjis) + "\r\n"),
+    const auto sjis = [](const ConsoleText& text) { return std::string(text.sjis); };
+    const std::string unique(texts::kVerdictWords[VERDICT_UNIQUE].sjis);
+    EXPECT_NE(report.find("  " + unique + ": " + sjis(texts::kCrossUnique) + "\r\n"), std::string::npos);
+    EXPECT_NE(report.find(sjis(texts::kCrossRight) + " OS\r\n"), std::string::npos);
+    // "JA1ABC  JA1ABC.log (jarl-r2)  部門 CS  送信 TK", then the figures.
+    const std::string head = crlf("JA1ABC  JA1ABC.log (jarl-r2)  \x95\x94\x96\xe5 CS  \x91\x97\x90\x4d TK\n" +
+                                  sjis(texts::kReportChecked) + sjis(texts::kReportQsos) + "6" +
+                                  sjis(texts::kReportPoints) + "6" + sjis(texts::kReportMults) + "6" +
+                                  sjis(texts::kReportScore) + "36\n");
+    EXPECT_EQ(report.compare(0, head.size(), head), 0) << report.substr(0, 200);
+    const std::string results = dir.read("contest-results/results.txt");
+    EXPECT_NE(results.find(crlf("\n\x95\x94\x96\xe5 CM\n" + sjis(texts::kResultsHeading))), std::string::npos);
+    EXPECT_NE(results.find(crlf("  notes.txt  " + sjis(texts::kResultsNotALog) + sjis(texts::kBadFormat) + "\n")),
               std::string::npos);
-    EXPECT_NE(report.find(std::string(texts::kCrossRight.sjis) + " OS\r\n"), std::string::npos);
+    const std::string page = dir.read("contest-results/JA1ABC.html");
+    EXPECT_NE(page.find(">" + std::string(texts::kVerdictWords[VERDICT_BUSTED_CALL].utf8) + "<"), std::string::npos);
+    for (const char* english : {"category", "claimed", "checked", "final", "line ", "evidence", "files not used",
+                                "replaced by", "not a log", "clock offset", "unique", "busted_call", "bad_exchange"}) {
+        EXPECT_EQ(report.find(english), std::string::npos) << english;
+        EXPECT_EQ(results.find(english), std::string::npos) << english;
+        EXPECT_EQ(page.find(">" + std::string(english) + "<"), std::string::npos) << english;
+    }
 }
 
 TEST(CrossCheck, Utf8WritesTheTextResultsInUtf8) {
@@ -321,7 +421,8 @@ TEST(CrossCheck, Utf8WritesTheTextResultsInUtf8) {
     write_contest(dir);
     ASSERT_EQ(run_talloga(dir, {"-CROSS", "contest", "-Y", "-!", "-UTF8"}).status, 0);
     const std::string report = dir.read("contest-results/JA1ABC.txt");
-    EXPECT_NE(report.find(std::string("  unique: ") + std::string(texts::kCrossUnique.utf8) + "\r\n"),
+    EXPECT_NE(report.find("  " + std::string(texts::kVerdictWords[VERDICT_UNIQUE].utf8) + ": " +
+                          std::string(texts::kCrossUnique.utf8) + "\r\n"),
               std::string::npos);
     EXPECT_EQ(report.find(std::string(texts::kCrossUnique.sjis)), std::string::npos);
     // The CSV and the JSON are UTF-8 either way.

@@ -21,10 +21,11 @@ struct Row {
     std::string date, time, band, call, sent, received;
 };
 
-// A JARL R2.0 log whose rows start on line 7, its times said to be JST.
+// A JARL R2.0 log in category CA whose rows start on line 7, its times said
+// to be JST.
 std::string sheet(const std::string& call, const std::vector<Row>& rows) {
     std::string text = "<SUMMARYSHEET VERSION=R2.0>\r\n<CALLSIGN>" + call +
-                       "</CALLSIGN>\r\n<CATEGORYCODE>CS</CATEGORYCODE>\r\n</SUMMARYSHEET>\r\n<LOGSHEET TYPE=R2.0>\r\n"
+                       "</CALLSIGN>\r\n<CATEGORYCODE>CA</CATEGORYCODE>\r\n</SUMMARYSHEET>\r\n<LOGSHEET TYPE=R2.0>\r\n"
                        "DATE (JST) TIME BAND MODE CALLSIGN SENTRST SENTNo RCVRST RCVNo MULTI PTS\r\n";
     for (const Row& r : rows)
         text += r.date + " " + r.time + " " + r.band + " CW " + r.call + " 599 " + r.sent + " 599 " +
@@ -149,7 +150,7 @@ TEST(CrossHardCases, ReceiverWhoCopiedTheUsualExchangeIsOkDespiteTheSendersSlip)
     EXPECT_EQ(verdicts_of(results, "JA1AAA.log"), std::vector<std::string>(6, "ok"));
 
     const std::string alpha = dir.read("contest-results/JA1AAA.txt");
-    EXPECT_EQ(alpha.substr(0, alpha.find('\r')), "JA1AAA  JA1AAA.log (jarl-r2)  category CS  sent TK");
+    EXPECT_EQ(alpha.substr(0, alpha.find('\r')), "JA1AAA  JA1AAA.log (jarl-r2)  category CA Single operator, all bands  sent TK");
     // The right area and the evidence line agree, or the reason says why not.
     EXPECT_NE(dir.read("contest-results/JF5EEE.txt")
                   .find(crlf("line 7: 2026-08-15 21:40 7 CW JA1AAA 599 EH 599 OY OY 1\n"

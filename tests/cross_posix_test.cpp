@@ -9,11 +9,13 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "cross.h"
 #include "test_support.h"
+#include "texts.h"
 
 namespace {
 
@@ -154,4 +156,27 @@ TEST(PublishableResults, DotNamesTheResultsAfterTheFolder) {
     EXPECT_FALSE(dir.exists("contest/.-results"));
     const std::string full = fs::canonical(dir.file("contest-results")).string();
     EXPECT_EQ(run.out.substr(run.out.size() - full.size() - 1), full + "\n") << run.out;
+}
+
+// The result files are Japanese unless -EN asks for English, the same on an
+// English terminal as through a pipe; -JA there gives the pipe's bytes too.
+TEST(PublishableResults, ResultFilesInOneLanguageOnATerminalAndThroughAPipe) {
+    ScratchDir dir;
+    write_two_logs(dir);
+    ASSERT_EQ(run_talloga(dir, {"-CROSS", "contest", "-Y", "-!"}).status, 0);
+    const std::string results = dir.read("contest-results/results.txt");
+    const std::string report = dir.read("contest-results/JA1ABC.txt");
+    // "部門 -", the two lines of heading, then both logs tied on 1.
+    const std::string ranking = crlf("\n\x95\x94\x96\xe5 -\n" + std::string(texts::kResultsHeading.sjis) +
+                                     "   1 JA1ABC                    1     1        1     1     1        1"
+                                     "     0     0     0      0  JA1ABC.txt\n");
+    EXPECT_NE(results.find(ranking), std::string::npos) << results;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-CROSS", "contest", "-Y", "-!"}, {"-CROSS", "contest", "-Y", "-!", "-JA"}}) {
+        ASSERT_EQ(run_on_terminal(dir, args, "C.UTF-8").status, 0);
+        EXPECT_EQ(dir.read("contest-results/results.txt"), results);
+        EXPECT_EQ(dir.read("contest-results/JA1ABC.txt"), report);
+    }
+    ASSERT_EQ(run_on_terminal(dir, {"-CROSS", "contest", "-Y", "-!", "-EN"}, "C.UTF-8").status, 0);
+    EXPECT_NE(dir.read("contest-results/results.txt").find("\r\ncategory -\r\n"), std::string::npos);
 }

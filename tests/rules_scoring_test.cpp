@@ -313,11 +313,21 @@ TEST(RulesCrossCheck, OnlyConfirmedQsosCount) {
     const std::string report = dir.read("contest-results/JA1ABC.txt");
     // Claimed: 1 + 2 + 1 points, AC on 7, zone 05 on 14 and OS on 21; only
     // the QSO with JA2BBB is confirmed.
-    EXPECT_NE(report.find(crlf("checked: 3 QSOs, 4 points, 3 multipliers, score 12\n")), std::string::npos) << report;
-    EXPECT_NE(report.find(crlf("final:   1 QSOs, 1 points, 1 multipliers, score 1\n")), std::string::npos) << report;
-    EXPECT_NE(report.find("  no_log: " + std::string(texts::kCrossNoLogUnconfirmed.sjis) + "\r\n"), std::string::npos)
+    // In Japanese: "交信 3、得点 4、マルチ 3、総得点 12".
+    const auto figures = [](const ConsoleText& what, const char* qsos, const char* points, const char* mults,
+                            const char* score) {
+        return std::string(what.sjis) + std::string(texts::kReportQsos.sjis) + qsos +
+               std::string(texts::kReportPoints.sjis) + points + std::string(texts::kReportMults.sjis) + mults +
+               std::string(texts::kReportScore.sjis) + score + "\r\n";
+    };
+    const auto verdict = [](Verdict v) { return "  " + std::string(texts::kVerdictWords[v].sjis) + ": "; };
+    EXPECT_NE(report.find(figures(texts::kReportChecked, "3", "4", "3", "12")), std::string::npos) << report;
+    EXPECT_NE(report.find(figures(texts::kReportFinal, "1", "1", "1", "1")), std::string::npos) << report;
+    EXPECT_NE(report.find(verdict(VERDICT_NO_LOG) + std::string(texts::kCrossNoLogUnconfirmed.sjis) + "\r\n"),
+              std::string::npos)
         << report;
-    EXPECT_NE(report.find("  unique: " + std::string(texts::kCrossUniqueUnconfirmed.sjis) + "\r\n"), std::string::npos)
+    EXPECT_NE(report.find(verdict(VERDICT_UNIQUE) + std::string(texts::kCrossUniqueUnconfirmed.sjis) + "\r\n"),
+              std::string::npos)
         << report;
     // The original rules, which a contest of 2020 is held under, count both.
     auto in_2020 = [](std::vector<Qso> qsos) {
@@ -333,7 +343,8 @@ TEST(RulesCrossCheck, OnlyConfirmedQsosCount) {
     }
     const std::string original = dir.read("contest-results/JA1ABC.txt");
     EXPECT_EQ(original.find(texts::kCrossNoLogUnconfirmed.sjis), std::string::npos);
-    EXPECT_NE(original.find("  unique: " + std::string(texts::kCrossUnique.sjis) + "\r\n"), std::string::npos);
+    EXPECT_NE(original.find(verdict(VERDICT_UNIQUE) + std::string(texts::kCrossUnique.sjis) + "\r\n"),
+              std::string::npos);
 }
 
 // LOG.json and the sponsor mode's results name the rules where they are

@@ -66,6 +66,24 @@ TEST(Cp932Texts, MessagesAndHelp) {
     expect_cp932(texts::kFullWidthSpace);
 }
 
+// The cross-check's result files: parts of lines, some of them empty in
+// one language, and the heading of two lines.
+const ConsoleText* const kResultsTexts[] = {
+    &texts::kCrossCategoryNotStated, &texts::kCrossCategoryUnknown, &texts::kResultsCrossOf,
+    &texts::kResultsLogsUsed, &texts::kResultsLogsUsedEnd, &texts::kResultsCategory, &texts::kResultsNotUsed,
+    &texts::kResultsReplacedBy, &texts::kResultsNotALog, &texts::kReportSent, &texts::kReportClaimed,
+    &texts::kReportChecked, &texts::kReportFinal, &texts::kReportQsos, &texts::kReportPoints, &texts::kReportMults,
+    &texts::kReportScore, &texts::kReportClock, &texts::kReportClockEnd, &texts::kReportLine, &texts::kResultsHeading,
+};
+
+TEST(Cp932Texts, CrossResultTexts) {
+    for (const ConsoleText* text : kResultsTexts) {
+        expect_cp932(*text);
+        for (char c : text->en) EXPECT_TRUE((c >= 0x20 && c < 0x7f) || c == '\n') << text->en;
+    }
+    for (const JaText& word : texts::kVerdictWords) expect_cp932(word);
+}
+
 // The web intake's pages and console lines.
 const ConsoleText* const kServeTexts[] = {
     &texts::kServeNoServer, &texts::kServeFormTitle, &texts::kServeLogFile, &texts::kServeCall, &texts::kServeName, &texts::kServeEmail, &texts::kServeRemark, &texts::kServeSubmit, &texts::kServeDeadline, &texts::kServeDeadlinePassed, &texts::kServeListTitle, &texts::kServeNoneYet, &texts::kServeReceived, &texts::kServeReceiptTitle, &texts::kServeNumber, &texts::kServeStation, &texts::kServeFormCall, &texts::kServeFormCategory, &texts::kServeCallDiffers, &texts::kServeCategoryDiffers, &texts::kServeKeepReceipt, &texts::kServeErrorTitle, &texts::kServeTooLarge, &texts::kServeNoFile, &texts::kServeNotLog, &texts::kServeNoCall, &texts::kServeBadCall, &texts::kServeBadCategory, &texts::kServeBadText, &texts::kServeBadToken, &texts::kServeBadRequest, &texts::kServeStoreFailed, &texts::kServeNotFound, &texts::kServeBack, &texts::kServeCommittee, &texts::kServeKey, &texts::kServeSignIn, &texts::kServeBadKey, &texts::kServeSubmissions, &texts::kServeStatus, &texts::kServeLatest, &texts::kServeSuperseded, &texts::kServeDownload, &texts::kServeRunCross, &texts::kServePublish, &texts::kServePublished, &texts::kServeResults, &texts::kServeNoResults, &texts::kServeCrossFailed, &texts::kServePublicResults, &texts::kServeKeyLine, &texts::kServeListening, &texts::kServeNoStore, &texts::kServeBadOption, &texts::kServeNoBind, &texts::kServeHelpServe, &texts::kServeHelpPort, &texts::kServeHelpBind, &texts::kServeHelpDeadline, &texts::kServeHelpMaxLog, &texts::kServeHelpNewKey,
