@@ -242,9 +242,7 @@ TEST(CrossCheck, ResultsTableRanksEachCategory) {
     ASSERT_EQ(run.status, 0);
     // No log states a claimed score. JA1ABC and JF5WXY share the final
     // score 16 and rank 2, JA1ABC first by its checked score; JH2KLM is 4th.
-    const std::string heading =
-        "                   claimed  checked              final\n"
-        "rank call            score  QSOs mults    score  QSOs mults    score   NIL  bust  exch  clock  file\n";
+    const std::string heading = kResultsHeadingEn;
     const std::string expected = std::string("TALLOGA ") + kProgramVersion +
                                  "  KCJ  cross-check of 7 files, 5 logs used\n"
                                  "\n"
@@ -300,9 +298,7 @@ TEST(CrossCheck, CategoriesAndCheckLogsFromTheRules) {
     ScratchDir dir;
     write_2021_contest(dir);
     ASSERT_EQ(run_talloga(dir, {"-CROSS", "contest", "-Y", "-!", "-EN"}).status, 0);
-    const std::string heading =
-        "                   claimed  checked              final\n"
-        "rank call            score  QSOs mults    score  QSOs mults    score   NIL  bust  exch  clock  file\n";
+    const std::string heading = kResultsHeadingEn;
     const std::string expected =
         std::string("TALLOGA ") + kProgramVersion + "  KCJ  cross-check of 6 files, 6 logs used\n"
         "\n"

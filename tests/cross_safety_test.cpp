@@ -274,9 +274,7 @@ TEST(PublishableResults, WorkedExampleWithClaimsAndATie) {
     copy_example(dir);
     const RunResult run = run_talloga(dir, {"-CROSS", "contest", "-Y", "-EN"});
     ASSERT_EQ(run.status, 0) << run.out;
-    const std::string heading =
-        "                   claimed  checked              final\n"
-        "rank call            score  QSOs mults    score  QSOs mults    score   NIL  bust  exch  clock  file\n";
+    const std::string heading = kResultsHeadingEn;
     const std::string expected =
         std::string("TALLOGA ") + kProgramVersion + "  KCJ  cross-check of 5 files, 5 logs used\n"
         "\n"

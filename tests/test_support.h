@@ -84,6 +84,10 @@ std::string crlf(const std::string& text);
 // ---- end-to-end output
 
 // The extensions of every report, in the order the program writes them.
+// The two heading lines over each category of an English results.txt.
+inline constexpr const char* kResultsHeadingEn =
+    "                   claimed  checked              final\n"
+    "rank call            score  QSOs mults    score  QSOs mults    score   NIL  bust  exch  clock  file\n";
 inline constexpr const char* kReportExtensions[] = {".mbc", ".mbl", ".ifo", ".tch", ".mls", ".mmp"};
 
 // A log's first line of the given length; only its length matters.
