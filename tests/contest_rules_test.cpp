@@ -432,6 +432,16 @@ TEST(ContestDefinition, ACtrlZIsAFaultNotTheEndOfTheFile) {
     EXPECT_EQ(rules_error_text(error).substr(0, expected.size()), expected);
 }
 
+// A character that is no blank and no key character where toml++ looks for
+// either (here an accented letter as a key) is a fault of its line.
+TEST(ContestDefinition, ANonAsciiKeyIsAFault) {
+    ContestRules rules;
+    RulesError error{};
+    ASSERT_FALSE(parse_contest_rules("x = { \xc3\xa9 = 1 }\n", "t.toml", rules, error));
+    const std::string expected = "t.toml:1: is no TOML line: ";
+    EXPECT_EQ(rules_error_text(error).substr(0, expected.size()), expected);
+}
+
 std::int32_t day_of(const char* date) {
     std::int32_t day = 0;
     EXPECT_TRUE(calendar_day(date, day)) << date;
