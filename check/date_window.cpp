@@ -83,10 +83,10 @@ bool is_fixed_day(std::int32_t day, const WindowRule& window) {
 
 }  // namespace
 
-std::int32_t window_day(std::int64_t minute, const RulesInForce& rules, bool any_day) {
+std::optional<std::int32_t> window_day(std::int64_t minute, const RulesInForce& rules, bool any_day) {
     const std::int64_t from_start = minute - rules.window_start;
     const std::int64_t day = floor_div(from_start, kMinutesPerDay);
-    if (from_start - day * kMinutesPerDay >= rules.window_length) return kNoDay;
-    if (!any_day && !is_fixed_day(static_cast<std::int32_t>(day), rules.rules->window)) return kNoDay;
+    if (from_start - day * kMinutesPerDay >= rules.window_length) return std::nullopt;
+    if (!any_day && !is_fixed_day(static_cast<std::int32_t>(day), rules.rules->window)) return std::nullopt;
     return static_cast<std::int32_t>(day);
 }

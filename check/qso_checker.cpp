@@ -154,26 +154,27 @@ int rules_points(const RulesInForce& rules, StationClass entrant, StationClass s
     return rules.points[entrant == FOREIGN ? 1 : 0][station == FOREIGN ? 1 : 0];
 }
 
-int clock_minutes(const char* time) {
+std::optional<int> clock_minutes(const char* time) {
     int digit[4];
     for (int i = 0; i < 4; ++i) {
         // A short field ends in its terminator, which is no digit either.
-        if (time[i] < '0' || time[i] > '9') return kBadTime;
+        if (time[i] < '0' || time[i] > '9') return std::nullopt;
         digit[i] = time[i] - '0';
     }
     const int hour = 10 * digit[0] + digit[1];
-    if (hour > 23 || digit[2] > 5) return kBadTime;
+    if (hour > 23 || digit[2] > 5) return std::nullopt;
     return 60 * hour + 10 * digit[2] + digit[3];
 }
 
-int contest_minutes(const char* time, const RulesInForce& rules, int shift) {
-    int clock = clock_minutes(time);
-    if (clock == kBadTime) return kBadTime;
-    clock = ((clock + shift) % kMinutesPerDay + kMinutesPerDay) % kMinutesPerDay;
+ContestTime contest_minutes(const char* time, const RulesInForce& rules, int shift) {
+    const std::optional<int> clock = clock_minutes(time);
+    if (!clock) return {TimeFault::BAD_TIME, 0};
+    const int shifted = ((*clock + shift) % kMinutesPerDay + kMinutesPerDay) % kMinutesPerDay;
     // The window may run past midnight; minute 0 is its start.
-    int minutes = clock - rules.window_start;
+    int minutes = shifted - rules.window_start;
     if (minutes < 0) minutes += kMinutesPerDay;
-    return minutes < rules.window_length ? minutes : kOutsideWindow;
+    if (minutes >= rules.window_length) return {TimeFault::OUTSIDE_WINDOW, 0};
+    return {TimeFault::NONE, minutes};
 }
 
 int find_area(const char* area_code, int flag_column, StationClass station) {
@@ -206,14 +207,14 @@ int find_band(const char* band, const RulesInForce& rules) {
     return kNone;
 }
 
-int check_points(char points, AreaFlag area_flag) {
+std::optional<int> check_points(char points, AreaFlag area_flag) {
     return check_points(points, area_flag == AREA_CONTINENT ? 5 : area_flag == AREA_DOMESTIC ? 1 : 0);
 }
 
-int check_points(char points, int due) {
+std::optional<int> check_points(char points, int due) {
     if (due > 0 && points == '0' + due) return due;
     if (points == '0') return 0;
-    return kBadPoints;
+    return std::nullopt;
 }
 
 void print_reject_line(const char* reason, const QsoFields& fields, std::string_view note) {
@@ -243,25 +244,25 @@ const char* assess_line(const QsoFields& fields, const Settings& settings, Check
     const RulesInForce& rules = *settings.rules;
     const StationClass station = rules_station_class(qso.base, rules);
     if (station == CLUB) return "CLUB??";
-    const int minutes = contest_minutes(fields.time, rules, settings.clock_shift);
-    if (minutes == kBadTime) return "time??";
-    if (minutes == kOutsideWindow) return "T.OVER";
+    const ContestTime time = contest_minutes(fields.time, rules, settings.clock_shift);
+    if (time.fault == TimeFault::BAD_TIME) return "time??";
+    if (time.fault == TimeFault::OUTSIDE_WINDOW) return "T.OVER";
     const int area = find_code(fields.area_code, rules, station);
     if (area == kNone || fields.exchange_too_long) return "kcj ??";
     const int band = find_band(fields.band, rules);
     if (band == kNone) return "band??";
-    const int points = check_points(fields.points[0], rules_points(rules, entrant, station));
-    if (points == kBadPoints) return "pts ??";
-    if (points == 0) return "0pts  ";
+    const std::optional<int> points = check_points(fields.points[0], rules_points(rules, entrant, station));
+    if (!points) return "pts ??";
+    if (*points == 0) return "0pts  ";
     // A call field of blanks and slashes names no station at all.
     if (qso.base[0] == '\0' || fields.call_too_long) return "call??";
 
     qso.band = static_cast<std::int8_t>(band);
     qso.area = static_cast<std::uint8_t>(area);
-    qso.points = static_cast<std::uint8_t>(points);
-    qso.minutes = static_cast<std::int16_t>(minutes);
-    qso.hour = static_cast<std::int16_t>(minutes / 60);
-    qso.slot = static_cast<std::int16_t>((minutes % 60) / 10);
+    qso.points = static_cast<std::uint8_t>(*points);
+    qso.minutes = static_cast<std::int16_t>(time.minutes);
+    qso.hour = static_cast<std::int16_t>(time.minutes / 60);
+    qso.slot = static_cast<std::int16_t>((time.minutes % 60) / 10);
     return nullptr;
 }
 

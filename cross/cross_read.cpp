@@ -66,8 +66,8 @@ bool keep_line(void* keeper, const CheckContext& context, const CheckedLine& lin
             // station, band and time; a word cut to its field is evidence
             // of nothing.
             if (!line.fields.call_too_long) base_call(line.fields.call, qso.base);
-            qso.minutes =
-                static_cast<std::int16_t>(contest_minutes(line.fields.time, *settings.rules, settings.clock_shift));
+            const ContestTime time = contest_minutes(line.fields.time, *settings.rules, settings.clock_shift);
+            qso.minutes = static_cast<std::int16_t>(time.fault == TimeFault::NONE ? time.minutes : -1);
             qso.band = static_cast<std::int8_t>(
                 find_band(line.fields.band, *settings.rules));
             const int area = line.fields.exchange_too_long ? kNone : any_code(line.fields.area_code, *settings.rules);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -132,43 +133,45 @@ struct CheckedQso {
     std::int16_t slot;
 };
 
-inline constexpr int kBadTime = -1;
-inline constexpr int kOutsideWindow = -2;
-inline constexpr int kBadPoints = -1;
+// Where a time field puts a QSO in the rules' window: its minute since the
+// window's start, or why it has none.
+enum class TimeFault : std::uint8_t { NONE, BAD_TIME, OUTSIDE_WINDOW };
+struct ContestTime {
+    TimeFault fault;
+    int minutes;  // 0 unless fault is NONE
+};
 
 // ---- the dates of a text log
-
-inline constexpr std::int32_t kNoDay = INT32_MIN;
 
 // Days since 1970-01-01 of "yyyy-mm-dd" or "yyyy/mm/dd"; false for a text of
 // another shape or a day that the calendar does not have.
 bool calendar_day(std::string_view date, std::int32_t& day);
 // The day as "yyyy-mm-dd".
 std::string day_text(std::int32_t day);
-// The minutes since midnight of an HHMM time field, or kBadTime.
-int clock_minutes(const char* time);
+// The minutes since midnight of an HHMM time field; none for another text.
+std::optional<int> clock_minutes(const char* time);
 // The first day of the contest whose window holds the JST minute (counted
-// from 1970-01-01 00:00), or kNoDay when the minute lies in no window: the
+// from 1970-01-01 00:00); none when the minute lies in no window: the
 // rules' window, on any day, or on the day they fix (the 3rd Saturday of
 // August) unless any_day (-DATE= gave the day).
-std::int32_t window_day(std::int64_t minute, const RulesInForce& rules, bool any_day = false);
+std::optional<std::int32_t> window_day(std::int64_t minute, const RulesInForce& rules, bool any_day = false);
 
 // The call without portable designators; base holds at least 11 bytes.
 void base_call(const char* call, char* base);
 StationClass station_class(const char* base);
-// Minutes since the start of the rules' window, kBadTime or kOutsideWindow;
-// shift minutes are added to the clock first, across midnight.
-int contest_minutes(const char* time, const RulesInForce& rules, int shift = 0);
+// Minutes since the start of the rules' window, or the time's fault; shift
+// minutes are added to the clock first, across midnight.
+ContestTime contest_minutes(const char* time, const RulesInForce& rules, int shift = 0);
 // The area index, or kNone for a code that is not valid in the contest or
 // does not fit the station's class.
 int find_area(const char* area_code, int flag_column, StationClass station);
 // The band index within the contest's rules of a band field (its log name,
 // blanks anywhere in the four columns dropped), or kNone.
 int find_band(const char* band, const RulesInForce& rules);
-// 5, 1 or 0 points, or kBadPoints.
-int check_points(char points, AreaFlag area_flag);
-// The points due (none when 0), 0 for a claimed 0, or kBadPoints.
-int check_points(char points, int due);
+// 5, 1 or 0 points; none for points the area is not due.
+std::optional<int> check_points(char points, AreaFlag area_flag);
+// The points due (none when 0), 0 for a claimed 0; none for other points.
+std::optional<int> check_points(char points, int due);
 // The note ends the line, before its line feed (empty: none).
 void print_reject_line(const char* reason, const QsoFields& fields, std::string_view note = {});
 

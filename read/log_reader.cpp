@@ -81,7 +81,7 @@ bool header_looks_like_qso(std::string_view line, LogLayout layout, const Settin
     base_call(fields.call, base);
     const StationClass station = station_class(base);
     return base[0] != '\0' && station != CLUB &&
-           contest_minutes(fields.time, *settings.rules) != kBadTime &&
+           contest_minutes(fields.time, *settings.rules).fault != TimeFault::BAD_TIME &&
            find_area(fields.area_code, settings.flag_column, station) != kNone &&
            find_band(fields.band, *settings.rules) != kNone;
 }

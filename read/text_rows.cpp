@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <string>
 
 #include "contest.h"
@@ -293,24 +294,23 @@ constexpr std::int64_t kNoDate = INT64_MIN + 1;
 std::int64_t row_minute(const TextRow& row) {
     std::int32_t day = 0;
     if (!calendar_day(row.words.date, day)) return kNoDate;
-    const int clock = clock_minutes(row.fields.time);
-    if (clock == kBadTime) return kNoMinute;
+    const std::optional<int> clock = clock_minutes(row.fields.time);
+    if (!clock) return kNoMinute;
     // A UTC time from 15:00 on is JST of the next day: below 09:00.
-    if (row.words.utc && clock < 9 * 60) ++day;
-    return std::int64_t{day} * kMinutesPerDay + clock;
+    if (row.words.utc && *clock < 9 * 60) ++day;
+    return std::int64_t{day} * kMinutesPerDay + *clock;
 }
 
 // The first day of the window that holds most of the minutes, the earlier
-// on a tie; kNoDay when none lies in a window.
-std::int32_t busiest_day(const std::vector<std::int64_t>& minutes, const RulesInForce& rules) {
+// on a tie; none when none lies in a window.
+std::optional<std::int32_t> busiest_day(const std::vector<std::int64_t>& minutes, const RulesInForce& rules) {
     std::vector<std::int32_t> days;
     for (const std::int64_t minute : minutes) {
         if (minute == kNoMinute || minute == kNoDate) continue;
-        const std::int32_t day = window_day(minute, rules);
-        if (day != kNoDay) days.push_back(day);
+        if (const std::optional<std::int32_t> day = window_day(minute, rules)) days.push_back(*day);
     }
     std::sort(days.begin(), days.end());
-    std::int32_t best = kNoDay;
+    std::optional<std::int32_t> best;
     std::size_t best_count = 0;
     for (std::size_t i = 0, j = 0; i < days.size(); i = j) {
         while (j < days.size() && days[j] == days[i]) ++j;
@@ -366,10 +366,11 @@ int check_rows(const TextRows& rows, CheckContext& context) {
     if (settings.clock_shift != 0)
         for (std::int64_t& minute : minutes)
             if (minute != kNoDate && minute != kNoMinute) minute += settings.clock_shift;
-    const std::int32_t first_day = settings.first_day_given ? settings.first_day : busiest_day(minutes, rules);
-    if (first_day != kNoDay) {
+    const std::optional<std::int32_t> first_day =
+        settings.first_day_given ? std::optional<std::int32_t>(settings.first_day) : busiest_day(minutes, rules);
+    if (first_day) {
         context.counters.dated = true;
-        context.counters.start_day = first_day;
+        context.counters.start_day = *first_day;
     }
 
     const StationClass entrant = entrant_class(context.entrant ? context.entrant->call : std::string());

@@ -2,6 +2,7 @@
 // window holds a minute.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,7 @@ TEST(WindowDay, EachContestsEdges) {
     struct Case {
         ContestVariant contest;
         std::int64_t minute;
-        std::int32_t day;
+        std::optional<std::int32_t> day;
     };
     const std::vector<Case> cases = {
         // KCJ: 21:00 to 20:59 of the next day.
@@ -57,13 +58,13 @@ TEST(WindowDay, EachContestsEdges) {
         // VU: 21:00 to 14:59 of the next day.
         {VU, at(0, 21, 0), 20680},
         {VU, at(1, 14, 59), 20680},
-        {VU, at(1, 15, 0), kNoDay},
-        {VU, at(0, 20, 59), kNoDay},
+        {VU, at(1, 15, 0), std::nullopt},
+        {VU, at(0, 20, 59), std::nullopt},
         // KCWA: 10:00 to 19:59 of the day.
         {KCWA, at(0, 10, 0), 20680},
         {KCWA, at(0, 19, 59), 20680},
-        {KCWA, at(0, 9, 59), kNoDay},
-        {KCWA, at(0, 20, 0), kNoDay},
+        {KCWA, at(0, 9, 59), std::nullopt},
+        {KCWA, at(0, 20, 0), std::nullopt},
         // Before 1970 too.
         {KCJ, at(-20680, 3, 0), -1},
     };

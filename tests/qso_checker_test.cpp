@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,24 +90,28 @@ TEST(ContestMinutes, ClockTimesAndWindows) {
     struct Case {
         const char* time;
         ContestVariant variant;
-        int expected;
+        TimeFault fault;
+        int minutes;
     };
+    constexpr TimeFault OK = TimeFault::NONE, BAD = TimeFault::BAD_TIME, OUT = TimeFault::OUTSIDE_WINDOW;
     const std::vector<Case> cases = {
-        {"2100", KCJ, 0}, {"2059", KCJ, 1439}, {"0000", KCJ, 180}, {"1259", KCJ, 959},
-        {"2359", KCJ, 179}, {"1209", KCJ, 909},
-        {"2400", KCJ, kBadTime}, {"1260", KCJ, kBadTime}, {"2360", KCJ, kBadTime},
-        {"0099", KCJ, kBadTime}, {"3000", KCJ, kBadTime}, {"12 0", KCJ, kBadTime},
-        {" 100", KCJ, kBadTime}, {"2a00", KCJ, kBadTime}, {"210", KCJ, kBadTime},
-        {"", KCJ, kBadTime},
-        {"2100", VU, 0}, {"1459", VU, 1079}, {"1500", VU, kOutsideWindow},
-        {"2059", VU, kOutsideWindow}, {"0000", VU, 180}, {"2400", VU, kBadTime},
-        {"1000", KCWA, 0}, {"1959", KCWA, 599}, {"0959", KCWA, kOutsideWindow},
-        {"2000", KCWA, kOutsideWindow}, {"0000", KCWA, kOutsideWindow},
-        {"2100", KCWA, kOutsideWindow}, {"1960", KCWA, kBadTime},
+        {"2100", KCJ, OK, 0}, {"2059", KCJ, OK, 1439}, {"0000", KCJ, OK, 180}, {"1259", KCJ, OK, 959},
+        {"2359", KCJ, OK, 179}, {"1209", KCJ, OK, 909},
+        {"2400", KCJ, BAD, 0}, {"1260", KCJ, BAD, 0}, {"2360", KCJ, BAD, 0},
+        {"0099", KCJ, BAD, 0}, {"3000", KCJ, BAD, 0}, {"12 0", KCJ, BAD, 0},
+        {" 100", KCJ, BAD, 0}, {"2a00", KCJ, BAD, 0}, {"210", KCJ, BAD, 0},
+        {"", KCJ, BAD, 0},
+        {"2100", VU, OK, 0}, {"1459", VU, OK, 1079}, {"1500", VU, OUT, 0},
+        {"2059", VU, OUT, 0}, {"0000", VU, OK, 180}, {"2400", VU, BAD, 0},
+        {"1000", KCWA, OK, 0}, {"1959", KCWA, OK, 599}, {"0959", KCWA, OUT, 0},
+        {"2000", KCWA, OUT, 0}, {"0000", KCWA, OUT, 0},
+        {"2100", KCWA, OUT, 0}, {"1960", KCWA, BAD, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.time) + " in contest " + std::to_string(c.variant));
-        EXPECT_EQ(contest_minutes(c.time, rules_in_force(original_rules(c.variant))), c.expected);
+        const ContestTime time = contest_minutes(c.time, rules_in_force(original_rules(c.variant)));
+        EXPECT_EQ(time.fault, c.fault);
+        EXPECT_EQ(time.minutes, c.minutes);
     }
 }
 
@@ -164,13 +169,13 @@ TEST(CheckPoints, CharacterMustMatchTheAreaFlag) {
     struct Case {
         char points;
         AreaFlag flag;
-        int expected;
+        std::optional<int> expected;
     };
     constexpr AreaFlag D = AREA_DOMESTIC, C = AREA_CONTINENT;
     const std::vector<Case> cases = {
         {'5', C, 5}, {'1', D, 1}, {'0', D, 0}, {'0', C, 0},
-        {'5', D, kBadPoints}, {'1', C, kBadPoints}, {' ', D, kBadPoints},
-        {'\0', D, kBadPoints}, {'2', D, kBadPoints}, {'\0', C, kBadPoints},
+        {'5', D, std::nullopt}, {'1', C, std::nullopt}, {' ', D, std::nullopt},
+        {'\0', D, std::nullopt}, {'2', D, std::nullopt}, {'\0', C, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("'") + c.points + "' flag " + std::to_string(c.flag));
