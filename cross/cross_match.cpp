@@ -89,15 +89,6 @@ std::vector<std::string> deletions(std::string_view call) {
     return keys;
 }
 
-// Minutes apart on a clock face: a clock hours off puts the QSOs after
-// midnight on the day before.
-int around_the_clock(int minutes) {
-    int d = minutes % kMinutesPerDay;
-    if (d < -kMinutesPerDay / 2) d += kMinutesPerDay;
-    if (d >= kMinutesPerDay / 2) d -= kMinutesPerDay;
-    return d;
-}
-
 // What the logs that worked a station received from it.
 struct StationFacts {
     int logs = 0;        // logs with an accepted QSO of it

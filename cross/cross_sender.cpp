@@ -1,9 +1,13 @@
 // Who sent each log. A log that states no call, one that is no call, or
 // one whose call most of its partners never logged, is asked about: the
 // call that its partners' logs hold at its QSOs' bands and times is its
-// station's, where they show it clearly.
+// station's, where they show it clearly. Where they show nothing clear,
+// the log's whole clock may be off: its clock is searched, and they are
+// asked again at the times it gives.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +18,9 @@ namespace {
 
 // How far apart a partner's record may lie: the clocks are not known yet.
 constexpr int kSearch = 40;
+// Minutes either side within which the partners' records of the station
+// give one clock offset: their own clocks are a few minutes off.
+constexpr int kClockSpread = 3;
 // The partners with a log that must show a call before it is taken, and
 // their share: two thirds leave room for a partner's own NIL or busted call
 // and for one whose clock is far off, while a correct log's call is in
@@ -105,9 +112,15 @@ bool call_doubtful(const Asking& a, const CrossLog& log) {
     return 2 * holding < partners.size();
 }
 
-// The call the partners' logs hold at the log's QSOs: for a stated call,
-// only it or a call one edit from it.
-SenderFinding ask_partners(const Asking& a, const CrossLog& log, bool stated) {
+// Whether a call may be the log's own: for a stated call, only it or a call
+// one edit from it.
+bool may_be_own(const CrossLog& log, bool stated, const char* call) {
+    return !stated || log.base == call || one_edit_apart(log.base, call);
+}
+
+// The call the partners' logs hold at the log's QSOs, its clock taken to run
+// shift minutes ahead (on the clock face where it is not 0).
+SenderFinding ask_partners(const Asking& a, const CrossLog& log, bool stated, int shift) {
     SenderFinding finding;
     finding.partners = static_cast<int>(partners_of(a, log).size());
     if (finding.partners < kFewestPartners) return finding;
@@ -119,12 +132,17 @@ SenderFinding ask_partners(const Asking& a, const CrossLog& log, bool stated) {
         for_files(a, qso.base_hash, qso.base, [&](std::size_t f) {
             const CrossLog& other = a.run.logs[f];
             const auto& by_time = a.worked[f].by_time;
-            const std::pair<std::int32_t, std::uint32_t> from{time_key(qso.band, qso.minutes - kSearch), 0};
+            // Near the QSO's time, or anywhere on the band for a clock moved.
+            const int at = qso.minutes - shift;
+            const std::int32_t first = shift == 0 ? time_key(qso.band, at - kSearch) : time_key(qso.band, 0);
+            const std::int32_t last = shift == 0 ? time_key(qso.band, at + kSearch) : time_key(qso.band + 1, 0) - 1;
+            const std::pair<std::int32_t, std::uint32_t> from{first, 0};
             for (auto r = std::lower_bound(by_time.begin(), by_time.end(), from);
-                 r != by_time.end() && r->first <= time_key(qso.band, qso.minutes + kSearch); ++r) {
-                const char* call = other.qsos[r->second].base;
-                if (stated && log.base != call && !one_edit_apart(log.base, call)) continue;
-                shown.emplace_back(call, static_cast<std::size_t>(partner));
+                 r != by_time.end() && r->first <= last; ++r) {
+                const CrossQso& record = other.qsos[r->second];
+                if (std::abs(around_the_clock(at - record.minutes)) > kSearch) continue;
+                if (!may_be_own(log, stated, record.base)) continue;
+                shown.emplace_back(record.base, static_cast<std::size_t>(partner));
             }
         });
     }
@@ -153,6 +171,70 @@ SenderFinding ask_partners(const Asking& a, const CrossLog& log, bool stated) {
     return finding;
 }
 
+// A whole clock off puts the partners' records of the station hours from
+// the log's times. Each record on the QSO's band in a partner's log, at any
+// time, gives a call and how far the log's time lies from it on the clock
+// face: the station's own call stands at one such distance in nearly every
+// partner's log, where another call seldom does in two. The minutes the
+// log's clock runs ahead by the call that most partners show so, where at
+// least three do and it lies beyond the search; else 0.
+int search_clock(const Asking& a, const CrossLog& log, bool stated) {
+    struct Sighting {
+        std::uint32_t hash;
+        const char* call;
+        int apart;
+        std::uint32_t partner;
+    };
+    std::vector<Sighting> seen;
+    for (const CrossQso& qso : log.qsos) {
+        if (!is_record(qso) || log.base == qso.base) continue;
+        const long partner = first_file(a, qso.base_hash, qso.base);
+        if (partner < 0) continue;
+        for_files(a, qso.base_hash, qso.base, [&](std::size_t f) {
+            const CrossLog& other = a.run.logs[f];
+            const auto& by_time = a.worked[f].by_time;
+            const std::pair<std::int32_t, std::uint32_t> from{time_key(qso.band, 0), 0};
+            for (auto r = std::lower_bound(by_time.begin(), by_time.end(), from);
+                 r != by_time.end() && r->first < time_key(qso.band + 1, 0); ++r) {
+                const CrossQso& record = other.qsos[r->second];
+                if (!may_be_own(log, stated, record.base)) continue;
+                const int apart = around_the_clock(qso.minutes - record.minutes);
+                const auto p = static_cast<std::uint32_t>(partner);
+                seen.push_back({record.base_hash, record.base, apart, p});
+                // Twelve hours either way meet: near the end, once more past it.
+                if (apart < -kMinutesPerDay / 2 + 2 * kClockSpread)
+                    seen.push_back({record.base_hash, record.base, apart + kMinutesPerDay, p});
+            }
+        });
+    }
+    std::sort(seen.begin(), seen.end(), [](const Sighting& x, const Sighting& y) {
+        if (x.hash != y.hash) return x.hash < y.hash;
+        const int c = std::strcmp(x.call, y.call);
+        if (c != 0) return c < 0;
+        return x.apart != y.apart ? x.apart < y.apart : x.partner < y.partner;
+    });
+    // For each call, the partners within a spread of one distance: the most.
+    std::size_t most = 0;
+    int offset = 0;
+    std::vector<std::uint32_t> partners;
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        partners.clear();
+        std::size_t j = i;
+        for (; j < seen.size() && seen[j].hash == seen[i].hash && std::strcmp(seen[j].call, seen[i].call) == 0 &&
+               seen[j].apart - seen[i].apart <= 2 * kClockSpread;
+             ++j)
+            partners.push_back(seen[j].partner);
+        std::sort(partners.begin(), partners.end());
+        const auto count = static_cast<std::size_t>(std::unique(partners.begin(), partners.end()) - partners.begin());
+        if (count > most) {
+            most = count;
+            offset = around_the_clock(seen[i + (j - i - 1) / 2].apart);  // the window's middle record
+        }
+    }
+    if (most < static_cast<std::size_t>(kFewestPartners) || std::abs(offset) <= kSearch) return 0;
+    return offset;
+}
+
 }  // namespace
 
 void identify_senders(CrossRun& run) {
@@ -178,7 +260,12 @@ void identify_senders(CrossRun& run) {
     });
     std::vector<SenderFinding> findings(run.logs.size());
     for_each_index(run.logs.size(), [&](std::size_t i) {
-        if (asked[i]) findings[i] = ask_partners(a, run.logs[i], !unknown(run.logs[i]));
+        if (!asked[i]) return;
+        const bool stated = !unknown(run.logs[i]);
+        findings[i] = ask_partners(a, run.logs[i], stated, 0);
+        if (!findings[i].call.empty()) return;
+        const int shift = search_clock(a, run.logs[i], stated);
+        if (shift != 0) findings[i] = ask_partners(a, run.logs[i], stated, shift);
     });
     for (std::size_t i = 0; i < run.logs.size(); ++i) {
         CrossLog& log = run.logs[i];

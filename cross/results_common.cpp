@@ -102,11 +102,8 @@ std::string verdict_reason(const CrossRun& run, const CrossLog& log, const Cross
         const CrossQso& record = other.qsos[static_cast<std::size_t>(qso.evidence_qso)];
         int apart = (record.minutes - other.offset) - (qso.minutes - log.offset);
         // A whole clock that could not be taken out is off across midnight.
-        if (std::abs(other.offset) > kOffsetSearch || std::abs(log.offset) > kOffsetSearch) {
-            apart %= kMinutesPerDay;
-            if (apart < -kMinutesPerDay / 2) apart += kMinutesPerDay;
-            if (apart >= kMinutesPerDay / 2) apart -= kMinutesPerDay;
-        }
+        if (std::abs(other.offset) > kOffsetSearch || std::abs(log.offset) > kOffsetSearch)
+            apart = around_the_clock(apart);
         const std::string band = utf8 ? utf8_of(record.band_text) : std::string(record.band_text);
         return say(texts::kCrossNilNearest) + band + ", " + signed_minutes(apart) + say(texts::kCrossMinutes);
     }

@@ -161,6 +161,14 @@ inline bool whole_clock_off(const CrossLog& log) {
     const int offset = clock_offset(log);
     return offset > kOffsetSearch || offset < -kOffsetSearch;
 }
+// Minutes apart on a clock face, from 12 h behind to just under 12 h ahead:
+// a clock hours off puts the QSOs after midnight on the day before.
+inline int around_the_clock(int minutes) {
+    int d = minutes % kMinutesPerDay;
+    if (d < -kMinutesPerDay / 2) d += kMinutesPerDay;
+    if (d >= kMinutesPerDay / 2) d -= kMinutesPerDay;
+    return d;
+}
 
 // The line of a QSO as read.
 inline std::string_view qso_text(const CrossLog& log, const CrossQso& qso) {

@@ -21,11 +21,11 @@ struct Row {
     std::string date, time, band, call, sent, received;
 };
 
-// A JARL R2.0 log in category CA whose rows start on line 7, its times said
-// to be JST.
+// A JARL R2.0 log in category CA whose rows start on line 7 (on line 6
+// without a call), its times said to be JST.
 std::string sheet(const std::string& call, const std::vector<Row>& rows) {
-    std::string text = "<SUMMARYSHEET VERSION=R2.0>\r\n<CALLSIGN>" + call +
-                       "</CALLSIGN>\r\n<CATEGORYCODE>CA</CATEGORYCODE>\r\n</SUMMARYSHEET>\r\n<LOGSHEET TYPE=R2.0>\r\n"
+    std::string text = "<SUMMARYSHEET VERSION=R2.0>\r\n" + (call.empty() ? "" : "<CALLSIGN>" + call + "</CALLSIGN>\r\n") +
+                       "<CATEGORYCODE>CA</CATEGORYCODE>\r\n</SUMMARYSHEET>\r\n<LOGSHEET TYPE=R2.0>\r\n"
                        "DATE (JST) TIME BAND MODE CALLSIGN SENTRST SENTNo RCVRST RCVNo MULTI PTS\r\n";
     for (const Row& r : rows)
         text += r.date + " " + r.time + " " + r.band + " CW " + r.call + " 599 " + r.sent + " 599 " +
@@ -55,12 +55,18 @@ struct Other {
 const Other kOthers[] = {{"JR3CCC", "OS"}, {"JE4DDD", "OY"}, {"JF5EEE", "EH"},
                          {"JG6FFF", "FO"}, {"JA7GGG", "MG"}, {"JL8HHH", "HD"}};
 
+// What the two logs whose clocks are off state of who sent them: JA1AAA's
+// call ("" for none) and file, JH2BBB's call.
+struct Senders {
+    std::string alpha_call = "JA1AAA", alpha_file = "JA1AAA.log", bravo_call = "JH2BBB";
+};
+
 // JA1AAA's log is in UTC though it says JST: its six QSOs of Sunday 07:00
 // to 07:50 stand at Saturday 22:00 to 22:50, and its QSO with JH2BBB at
 // 23:30 stands at 14:30, before the window, where a single run rejects it.
 // JH2BBB's clock runs an hour ahead: its QSOs of 22:00 to 22:50 stand at
 // 23:00 to 23:50, the one with JA1AAA at 00:30.
-void write_clock_contest(const ScratchDir& dir) {
+void write_clock_contest(const ScratchDir& dir, const Senders& senders = {}) {
     fs::create_directory(dir.file("contest"));
     std::vector<Row> alpha = {{"2026-08-15", "14:30", "21", "JH2BBB", "TK", "AC"}};
     std::vector<Row> bravo;
@@ -72,8 +78,8 @@ void write_clock_contest(const ScratchDir& dir) {
                                                           {"2026-08-16", "07:" + minute, "7", "JA1AAA", area, "TK"}}));
     }
     bravo.push_back({"2026-08-16", "00:30", "21", "JA1AAA", "AC", "TK"});
-    dir.write("contest/JA1AAA.log", sheet("JA1AAA", alpha));
-    dir.write("contest/JH2BBB.log", sheet("JH2BBB", bravo));
+    dir.write("contest/" + senders.alpha_file, sheet(senders.alpha_call, alpha));
+    dir.write("contest/JH2BBB.log", sheet(senders.bravo_call, bravo));
 }
 
 }  // namespace
@@ -114,6 +120,63 @@ TEST(CrossHardCases, WholeClockOffIsFoundAndTakenOutBeforeMatching) {
               std::string::npos)
         << table;
     EXPECT_NE(table.find(crlf("   1 JA1AAA                    6     6       36     7     7       49     0     0     0   -540  JA1AAA.log\n")),
+              std::string::npos)
+        << table;
+}
+
+// The same contest with JA1AAA's log stating no call, under a name that is
+// none, and JH2BBB's stating JH2BBX. Near their times their partners' logs
+// show nothing of them; at 9 h and 1 h apart each of the six shows
+// JA1AAA, and JH2BBB. Both logs are found out, their clocks then as
+// before, and the results say both.
+TEST(CrossHardCases, CallWrongAndWholeClockOffOnOneLogAreBothFound) {
+    ScratchDir dir;
+    write_clock_contest(dir, {"", "contest-log.log", "JH2BBX"});
+    ASSERT_EQ(run_talloga(dir, {"-CROSS", "contest", "-Y", "-!", "-EN"}).status, 0);
+    const Json results = Json::parse(dir.read("contest-results/results.json"));
+    for (const Json& log : results["logs"]) {
+        if (log["file"] == "contest-log.log") {
+            EXPECT_EQ(log["call"], "JA1AAA");
+        } else if (log["file"] == "JH2BBB.log") {
+            EXPECT_EQ(log["call"], "JH2BBB");
+        }
+        EXPECT_EQ(log["status"], "used") << log["file"];
+    }
+    EXPECT_EQ(offset_of(results, "contest-log.log"), -540);
+    EXPECT_EQ(offset_of(results, "JH2BBB.log"), 60);
+    const std::vector<std::string> seven_ok(7, "ok");
+    EXPECT_EQ(verdicts_of(results, "contest-log.log"), seven_ok);
+    EXPECT_EQ(verdicts_of(results, "JH2BBB.log"), seven_ok);
+    for (const Other& other : kOthers)
+        EXPECT_EQ(verdicts_of(results, std::string(other.call) + ".log"), std::vector<std::string>(2, "ok"));
+
+    const std::string shown = " at those times (partners with a log: 6, showing it: 6).\n";
+    const std::string alpha_note = "No own call is stated; its partners' logs show JA1AAA" + shown;
+    const std::string bravo_note = "The stated call JH2BBX is one edit from JH2BBB, the call its partners' logs show" + shown;
+    const std::string alpha = dir.read("contest-results/JA1AAA.txt");
+    EXPECT_NE(alpha.find(crlf(alpha_note + "checked: 6 QSOs, 6 points, 6 multipliers, score 36\n"
+                                           "final:   7 QSOs, 7 points, 7 multipliers, score 49\n"
+                                           "clock offset: -540 minutes against the other logs, taken out before matching\n"
+                                           "clock 9 h behind: the log is in UTC\n")),
+              std::string::npos)
+        << alpha;
+    const std::string bravo = dir.read("contest-results/JH2BBB.txt");
+    EXPECT_NE(bravo.find(crlf(bravo_note)), std::string::npos) << bravo;
+    EXPECT_NE(bravo.find(crlf("clock offset: +60 minutes against the other logs, taken out before matching\n"
+                              "clock 1 h ahead\n")),
+              std::string::npos)
+        << bravo;
+    const std::string table = dir.read("contest-results/results.txt");
+    EXPECT_NE(table.find(crlf("\nlogs whose whole clock was off (matched with their times put right)\n"
+                              "     JH2BBB        clock 1 h ahead\n"
+                              "     JA1AAA        clock 9 h behind: the log is in UTC\n")),
+              std::string::npos)
+        << table;
+    EXPECT_NE(table.find(crlf("\nown calls found from the other logs\n"
+                              "  JH2BBB.log  " + bravo_note + "  contest-log.log  " + alpha_note)),
+              std::string::npos)
+        << table;
+    EXPECT_NE(table.find(crlf("   1 JA1AAA                    6     6       36     7     7       49     0     0     0   -540  contest-log.log\n")),
               std::string::npos)
         << table;
 }
