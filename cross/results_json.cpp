@@ -1,6 +1,7 @@
 // results.json: every log with its QSOs and verdicts, and the totals.
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "check.h"
@@ -30,30 +31,49 @@ void score_json(JsonWriter& json, const char* name, const CrossScore* score) {
     json.end_object();
 }
 
-void qso_json(JsonWriter& json, const CrossRun& run, const CrossQso& qso) {
+// A CP932 text of a log as UTF-8. Most are ASCII, which is both: those go
+// out as they stand, without a copy.
+void text_value(JsonWriter& json, std::string_view cp932) {
+    for (const char c : cp932)
+        if (static_cast<unsigned char>(c) >= 0x80) return json.value(utf8_of(cp932));
+    json.value(cp932);
+}
+
+void text_member(JsonWriter& json, std::string_view name, std::string_view cp932) {
+    json.key(name);
+    text_value(json, cp932);
+}
+
+// Each log's call and file name in UTF-8, made once: a QSO names its partner's.
+struct Names {
+    std::vector<std::string> call, file;
+};
+
+void qso_json(JsonWriter& json, const CrossRun& run, const Names& names, const CrossQso& qso) {
     json.begin_object();
     json.member("line", qso.line);
-    json.member("time", utf8_of(qso.time));
-    json.member("band", utf8_of(qso.band_text));
-    json.member("call", utf8_of(qso.call));
-    json.member("received", utf8_of(qso.received));
+    text_member(json, "time", qso.time);
+    text_member(json, "band", qso.band_text);
+    text_member(json, "call", qso.call);
+    text_member(json, "received", qso.received);
     json.member("verdict", verdict_name(qso.verdict));
     json.key("right");
     if (qso.right >= 0) json.value(utf8_of(right_text(run, qso)));
     else json.null_value();
     json.key("partner");
     if (qso.evidence_log >= 0) {
-        const CrossLog& other = run.logs[static_cast<std::size_t>(qso.evidence_log)];
+        const std::size_t at = static_cast<std::size_t>(qso.evidence_log);
+        const CrossLog& other = run.logs[at];
         json.begin_object();
-        json.member("call", utf8_of(other.call));
-        json.member("file", file_name_utf8(other.file));
+        json.member("call", names.call[at]);
+        json.member("file", names.file[at]);
         const CrossQso* record =
             qso.evidence_qso >= 0 ? &other.qsos[static_cast<std::size_t>(qso.evidence_qso)] : nullptr;
         json.key("line");
         if (record) json.value(record->line);
         else json.null_value();
         json.key("time");
-        if (record && record->time[0]) json.value(utf8_of(record->time));
+        if (record && record->time[0]) text_value(json, record->time);
         else json.null_value();
         json.end_object();
     } else {
@@ -62,12 +82,13 @@ void qso_json(JsonWriter& json, const CrossRun& run, const CrossQso& qso) {
     json.end_object();
 }
 
-void log_json(JsonWriter& json, const CrossRun& run, const CrossLog& log) {
+void log_json(JsonWriter& json, const CrossRun& run, const Names& names, std::size_t at) {
+    const CrossLog& log = run.logs[at];
     const Settings& settings = run.settings;
     const bool read = log.status != LOG_NOT_A_LOG;
     json.begin_object();
-    json.member("call", utf8_of(log.call));
-    json.member("file", file_name_utf8(log.file));
+    json.member("call", names.call[at]);
+    json.member("file", names.file[at]);
     json.key("format");
     if (read) json.value(log_format_name(log.format));
     else json.null_value();
@@ -102,7 +123,7 @@ void log_json(JsonWriter& json, const CrossRun& run, const CrossLog& log) {
     score_json(json, "final", log.status == LOG_USED ? &log.final_score : nullptr);
     json.key("qsos");
     json.begin_array();
-    for (const CrossQso& qso : log.qsos) qso_json(json, run, qso);
+    for (const CrossQso& qso : log.qsos) qso_json(json, run, names, qso);
     json.end_array();
     json.end_object();
 }
@@ -114,12 +135,17 @@ constexpr std::size_t kBatch = 64;
 
 void write_results_json(TextFile& file, const CrossResults& results) {
     const CrossRun& run = results.run;
+    Names names;
+    for (const CrossLog& log : run.logs) {
+        names.call.push_back(utf8_of(log.call));
+        names.file.push_back(file_name_utf8(log.file));
+    }
     JsonWriter json(file);
     begin_result_document(json, run.settings);
     json.key("logs");
     json.begin_array();
     // After the first, every log's object begins where the one before ended.
-    if (!run.logs.empty()) log_json(json, run, run.logs[0]);
+    if (!run.logs.empty()) log_json(json, run, names, 0);
     // Each part in a cache line of its own: threads that write side by side
     // would slow each other down.
     struct alignas(64) Part {
@@ -134,7 +160,7 @@ void write_results_json(TextFile& file, const CrossResults& results) {
             std::string made = std::move(parts[i].made);
             made.clear();
             JsonWriter part(made, start);
-            log_json(part, run, run.logs[from + i]);
+            log_json(part, run, names, from + i);
             parts[i].end = part.place();
             parts[i].made = std::move(made);
         });

@@ -136,6 +136,8 @@ private:
     void put(std::string_view bytes);
     void quoted(std::string_view text);  // a JSON string
     void new_line(std::size_t depth);
+    // The comma where one is due, a line feed, the indent of depth, then tail.
+    void line_then(bool comma, std::size_t depth, std::string_view tail);
 
     TextFile* file_ = nullptr;
     std::string* out_ = nullptr;

@@ -1,6 +1,7 @@
 // One JSON document written as a stream; nlohmann quotes each string.
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +13,9 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr std::string_view kBlanks = "                                                                ";
+// Most keys and short values, with the separator and indent before them, are
+// gathered into one piece of at most this size: a document has millions.
+constexpr std::size_t kPiece = 192;
 
 bool is_object(char level) { return level == 'o' || level == 'O'; }
 bool holds_value(char level) { return level == 'O' || level == 'A'; }
@@ -44,10 +48,17 @@ bool needs_no_escape(std::string_view text) {
 // Each piece ends before an ASCII byte, which never belongs to the sequence
 // before it: a piece is escaped as it would be within the whole.
 void JsonWriter::quoted(std::string_view text) {
-    constexpr std::size_t kPiece = 1 << 16;
+    if (text.size() + 2 <= kPiece && needs_no_escape(text)) {
+        char piece[kPiece];
+        piece[0] = '"';
+        std::memcpy(piece + 1, text.data(), text.size());
+        piece[text.size() + 1] = '"';
+        return put(std::string_view(piece, text.size() + 2));
+    }
+    constexpr std::size_t kLong = 1 << 16;
     put("\"");
     while (!text.empty()) {
-        std::size_t cut = std::min(kPiece, text.size());
+        std::size_t cut = std::min(kLong, text.size());
         while (cut < text.size() && static_cast<unsigned char>(text[cut]) >= 0x80) ++cut;
         const std::string_view piece = text.substr(0, cut);
         if (needs_no_escape(piece)) {
@@ -75,6 +86,23 @@ void JsonWriter::new_line(std::size_t depth) {
     }
 }
 
+void JsonWriter::line_then(bool comma, std::size_t depth, std::string_view tail) {
+    const std::size_t blanks = 2 * depth;
+    if (blanks <= kBlanks.size() && 2 + blanks + tail.size() <= kPiece) {
+        char piece[kPiece];
+        std::size_t size = 0;
+        if (comma) piece[size++] = ',';
+        piece[size++] = '\n';
+        std::memcpy(piece + size, kBlanks.data(), blanks);
+        size += blanks;
+        if (!tail.empty()) std::memcpy(piece + size, tail.data(), tail.size());
+        return put(std::string_view(piece, size + tail.size()));
+    }
+    if (comma) put(",");
+    new_line(depth);
+    put(tail);
+}
+
 void JsonWriter::before_value() {
     if (keyed_) {
         keyed_ = false;
@@ -82,19 +110,27 @@ void JsonWriter::before_value() {
     }
     if (open_.empty()) return;
     char& level = open_.back();
-    if (holds_value(level)) put(",");
+    const bool comma = holds_value(level);
     level = is_object(level) ? 'O' : 'A';
-    new_line(open_.size());
+    line_then(comma, open_.size(), {});
 }
 
 void JsonWriter::key(std::string_view name) {
     char& level = open_.back();
-    if (holds_value(level)) put(",");
+    const bool comma = holds_value(level);
     level = 'O';
-    new_line(open_.size());
+    keyed_ = true;
+    constexpr std::size_t kName = 64;
+    if (name.size() <= kName && needs_no_escape(name)) {
+        char tail[kName + 4];
+        tail[0] = '"';
+        std::memcpy(tail + 1, name.data(), name.size());
+        std::memcpy(tail + 1 + name.size(), "\": ", 3);
+        return line_then(comma, open_.size(), std::string_view(tail, name.size() + 4));
+    }
+    line_then(comma, open_.size(), {});
     quoted(name);
     put(": ");
-    keyed_ = true;
 }
 
 void JsonWriter::begin(char bracket) {
@@ -106,11 +142,12 @@ void JsonWriter::begin(char bracket) {
 void JsonWriter::end(char bracket) {
     const bool filled = holds_value(open_.back());
     open_.pop_back();
-    if (filled) new_line(open_.size());
     // The document's last bracket and its line feed go out together, so that
     // no cut leaves a document that looks whole.
     const char last[2] = {bracket, '\n'};
-    put(std::string_view(last, open_.empty() ? 2 : 1));
+    const std::string_view closing(last, open_.empty() ? 2 : 1);
+    if (filled) line_then(false, open_.size(), closing);
+    else put(closing);
 }
 
 void JsonWriter::begin_object() { begin('{'); }

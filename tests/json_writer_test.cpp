@@ -147,6 +147,34 @@ TEST(JsonWriter, LongStringsAreQuotedAsAWhole) {
     }
 }
 
+// Levels deeper than the indent that goes out with a key in one piece, keys
+// and strings longer than that piece, keys to escape: the library's layout.
+TEST(JsonWriter, DeepLevelsAndLongOrEscapedKeys) {
+    constexpr int kLevels = 40;
+    const auto name = [](int level) {
+        return level % 3 == 0 ? std::string(300, 'k') : level % 3 == 1 ? std::string("q\"uote\x01") : "n" + std::to_string(level);
+    };
+    const std::string long_text(300, 't');
+    Json tree = Json::array({long_text, "\xe3\x83\x88"});
+    for (int level = 0; level < kLevels; ++level) tree = Json{{name(level), tree}, {"n", level}};
+
+    std::string out;
+    JsonWriter writer(out);
+    for (int level = kLevels - 1; level >= 0; --level) {
+        writer.begin_object();
+        writer.key(name(level));
+    }
+    writer.begin_array();
+    writer.value(long_text);
+    writer.value("\xe3\x83\x88");
+    writer.end_array();
+    for (int level = 0; level < kLevels; ++level) {
+        writer.member("n", level);
+        writer.end_object();
+    }
+    EXPECT_EQ(out, tree.dump(2, ' ', false, Json::error_handler_t::replace) + "\n");
+}
+
 // What stands after any step but the last is no whole document, so a file
 // cut short where a write failed never passes for a finished one.
 TEST(JsonWriter, NoDocumentParsesBeforeItsLastBracket) {
