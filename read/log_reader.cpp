@@ -137,13 +137,15 @@ LogFormat jarl_version(std::string_view first_line) {
     return upper.compare(at, 4, "R1.0") == 0 ? JARL_R1 : JARL_R2;
 }
 
-// Whether the first row below a header row, comments and other headers
-// skipped, begins with a date, as the rows of a JARL log sheet do.
+// Whether the first row below a header row, comments, separator lines and
+// other headers skipped, begins with a date in a form a log sheet writes.
 bool dated_rows_follow(LogFile& log) {
     std::string_view row;
     while (log.next_line(row)) {
-        if (is_comment_row(row) || starts_with_nocase(row, "DATE")) continue;
-        return row.size() >= 10 && is_log_date(row.substr(0, 10));
+        if (is_comment_row(row) || is_separator_row(row) || starts_with_nocase(row, "DATE")) continue;
+        const std::string_view first = row.substr(0, row.find_first_of(" \t,"));
+        std::string date;
+        return (row.size() >= 10 && is_log_date(row.substr(0, 10))) || sheet_date(first, date);
     }
     return false;
 }

@@ -122,10 +122,9 @@ std::string cabrillo(bool jst) {
 
 // A log sheet of another logger, TAB-separated under its header: the date
 // as YY/MM/DD, a J after the JST time, the frequency in MHz, and each RST
-// joined to its number.
-std::string tab_sheet() {
-    std::string log = "<SUMMARYSHEET VERSION=R2.1>\r\n</SUMMARYSHEET>\r\n<LOGSHEET TYPE=R2.1>\r\n"
-                      "DATE\tTIME\tFREQ\tMODE\tCALLSIGN\tSENT\tRCVD\tPTS\r\n";
+// joined to its number; below_header stands between the header and the rows.
+std::string tab_rows(const std::string& below_header) {
+    std::string log = "DATE\tTIME\tFREQ\tMODE\tCALLSIGN\tSENT\tRCVD\tPTS\r\n" + below_header;
     for (const Qso& q : kQsos) {
         std::string mhz = q.frequency;
         if (mhz.size() > 3) mhz.insert(mhz.size() - 3, ".");
@@ -133,7 +132,12 @@ std::string tab_sheet() {
         log += jst_date(q, '/').substr(2) + "\t" + std::string(q.jst).insert(2, ":") + "J\t" + mhz + "\tCW\t" +
                q.call + "\t599TK\t599" + q.received + "\t" + trimmed(q.points) + "\r\n";
     }
-    return log + "</LOGSHEET>\r\n";
+    return log;
+}
+
+std::string tab_sheet() {
+    return "<SUMMARYSHEET VERSION=R2.1>\r\n</SUMMARYSHEET>\r\n<LOGSHEET TYPE=R2.1>\r\n" + tab_rows("") +
+           "</LOGSHEET>\r\n";
 }
 
 // A CSV log sheet: YYYY/M/D, UTC times with a U, the band as a word.
@@ -260,6 +264,8 @@ TEST(EveryFormat, SameQsosGiveTheSameRun) {
         {"R2.x rows alone", r2_rows(false), {}},
         {"R2.x rows alone, in UTC", r2_rows(true), {}},
         {"zLog ALL rows alone", zlog_rows(), {}},
+        {"TAB-separated rows alone, a dashed line under their header",
+         tab_rows("--------\t-----\t-------\t----\t--------\t-----\t-----\t---\r\n"), {}},
         {"Cabrillo QSO lines alone", cabrillo_qsos(false), {}},
         {"Cabrillo QSO lines alone in JST with -JST", cabrillo_qsos(true), {"-JST"}},
     };

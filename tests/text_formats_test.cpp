@@ -1176,6 +1176,13 @@ TEST(DetectFormat, BodiesWithoutTheirHeader) {
          qso_line(NARROW, "2105", "JA1ABC", "KN", "7", "1") + "\n"},
         {"no row at all", "DATE TIME CALLSIGN", kNoFormat, FIXED_NARROW, "\n# comment\n"},
         {"a date of another shape", "DATE TIME CALLSIGN", kNoFormat, FIXED_NARROW, "17/08/2024 21:05 JA1ABC\n"},
+        // A log sheet's own forms of the header's rows.
+        {"a dashed line under the header", "DATE       TIME  BAND MODE CALLSIGN", kRead, JARL_R2,
+         "---------- ----- ---- ---- --------\r\n2024-08-17 21:05 7    CW   JA1ABC\r\n"},
+        {"TABs and two figures of the year", "DATE\tTIME\tBAND\tMODE\tCALLSIGN\tRCVD", kRead, JARL_R2,
+         "24/08/17\t21:05J\t7\tCW\tJA1ABC\t599KN\r\n"},
+        {"one figure of the month", "DATE TIME BAND MODE CALLSIGN", kRead, JARL_R2, "2024/8/17 21:05 7 CW JA1ABC\n"},
+        {"a dashed line and no row", "DATE TIME BAND MODE CALLSIGN", kNoFormat, FIXED_NARROW, "---- ---- ----\n"},
     };
     ScratchDir dir;
     for (const Case& c : cases) {
