@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "check.h"
 #include "contest.h"
 #include "platform.h"
 
@@ -96,6 +97,7 @@ private:
     std::string file_;
     RulesError& error_;
     const toml::table* root_ = nullptr;
+    int own_codes_ = 0;  // codes the original area table does not have
 };
 
 bool DefinitionReader::known_keys(const toml::table& table, const std::string& field,
@@ -391,6 +393,10 @@ bool DefinitionReader::code_list(const toml::table& exchange, std::string_view k
         if (!seen.insert(code.code).second)
             return fail(t->get("code"), at + ".code", "\"" + code.code + "\" stands twice");
         code.name_sjis = utf8_to_cp932(code.name);
+        if (table_number(code) == kNone && ++own_codes_ > kRulesMaxOwnCodes)
+            return fail(t->get("code"), at + ".code",
+                        "\"" + code.code + "\" is one code too many: a contest has at most " +
+                            std::to_string(kRulesMaxOwnCodes) + " codes that the original area table does not have");
         rules.codes.push_back(std::move(code));
     }
     return true;

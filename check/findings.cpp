@@ -38,9 +38,9 @@ void show_mismatch(const CheckContext& context, const Finding& finding) {
         con_cp932(right(station.logged_call, 10));
     } else {
         con_write("KCJ:");
-        con_write(right(code_text(qso.area), 3));
+        con_write(right(code_text(qso.area, *context.settings.rules), 3));
         con_write(" ORG:");
-        con_write(right(code_text(station.area), 3));
+        con_write(right(code_text(station.area, *context.settings.rules), 3));
     }
     con_write(line_note(context));
     con_write("\n");

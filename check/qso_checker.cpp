@@ -133,7 +133,8 @@ int find_code(const char* code, const RulesInForce& rules, StationClass station)
     case EXCHANGE_DOMESTIC:
     case EXCHANGE_CONTINENT: {
         const int a = find_area_code(code);
-        return a != kNone && rules.area_sent[sender][a] ? a : kNone;
+        if (a != kNone && rules.area_sent[sender][a]) return a;
+        return rules.own_codes.empty() ? kNone : find_own_code(code, rules, sender);
     }
     case EXCHANGE_ZONE: {
         const int number = find_zone(code);

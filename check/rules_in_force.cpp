@@ -22,9 +22,9 @@ constexpr auto kZoneTexts = [] {
     return texts;
 }();
 
-// The multiplier number of one code of the rules, or kNone for a code that
-// has none.
-int number_of(const ExchangeCode& code) {
+}  // namespace
+
+int table_number(const ExchangeCode& code) {
     switch (code.kind) {
     case EXCHANGE_DOMESTIC:
     case EXCHANGE_CONTINENT: {
@@ -45,8 +45,6 @@ int number_of(const ExchangeCode& code) {
     default: return kNone;
     }
 }
-
-}  // namespace
 
 int find_zone(const char* code) {
     const std::size_t n = std::strlen(code);
@@ -83,13 +81,27 @@ RulesInForce make_rules_in_force(const ContestRules& rules) {
     for (std::int16_t& index : r.code_index) index = kNone;
     bool zones = false;
     for (std::size_t i = 0; i < rules.codes.size(); ++i) {
-        const int number = number_of(rules.codes[i]);
+        const ExchangeCode& code = rules.codes[i];
+        int number = table_number(code);
+        // The reader keeps a definition within the numbers a byte holds.
+        if (number == kNone && (code.kind == EXCHANGE_DOMESTIC || code.kind == EXCHANGE_CONTINENT) &&
+            r.own_codes.size() < static_cast<std::size_t>(kRulesMaxOwnCodes)) {
+            number = kOwnNumberBase + static_cast<int>(r.own_codes.size());
+            OwnCode own{};
+            std::memcpy(own.code, code.code.c_str(), std::min<std::size_t>(code.code.size(), 2));
+            own.number = static_cast<std::uint8_t>(number);
+            for (int c = 0; c < kClassCount; ++c) own.sent[c] = rules.sends[static_cast<std::size_t>(c)] == code.kind;
+            r.own_codes.push_back(own);
+        }
         if (number == kNone || r.code_index[number] != kNone) continue;
         r.code_index[number] = static_cast<std::int16_t>(i);
         r.numbers.push_back(number);
         zones = zones || number >= kZoneNumberBase;
     }
-    r.mult_count = zones ? kMultNumbers : kAreaCount;
+    // A contest of the original codes keeps the tally it always had.
+    r.mult_count = !r.own_codes.empty() ? kOwnNumberBase + static_cast<int>(r.own_codes.size())
+                   : zones              ? kOwnNumberBase
+                                        : kAreaCount;
     for (int c = 0; c < kClassCount; ++c) {
         r.sends[c] = rules.sends[static_cast<std::size_t>(c)];
         for (int e = 0; e < kClassCount; ++e)
@@ -211,14 +223,49 @@ void print_console_label(int band_index, const RulesInForce& rules) {
     con_write(rules.rules->bands[static_cast<std::size_t>(band_index)].console_label);
 }
 
-const char* code_text(int number) {
+const char* code_text(int number, const RulesInForce& rules) {
     if (number >= 0 && number < kAreaCount) return kAreaTable[number].code;
-    if (number >= kZoneNumberBase && number < kMultNumbers)
+    if (number >= kZoneNumberBase && number < kOwnNumberBase)
         return kZoneTexts[static_cast<std::size_t>(number - kZoneNumberBase)].data();
+    const std::size_t own = static_cast<std::size_t>(number - kOwnNumberBase);
+    if (number >= kOwnNumberBase && own < rules.own_codes.size()) return rules.own_codes[own].code;
     return "";
 }
 
+std::string_view code_name_sjis(int number, const RulesInForce& rules) {
+    if (number < 0 || number >= kMultNumbers || rules.code_index[number] == kNone) return {};
+    return rules.rules->codes[static_cast<std::size_t>(rules.code_index[number])].name_sjis;
+}
+
+std::string_view code_name(int number, const RulesInForce& rules) {
+    if (number < 0 || number >= kMultNumbers || rules.code_index[number] == kNone) return {};
+    return rules.rules->codes[static_cast<std::size_t>(rules.code_index[number])].name;
+}
+
+int find_own_code(const char* code, const RulesInForce& rules, int sender) {
+    // A field pads a code of one character with a blank, on either side.
+    const char first = code[0];
+    const char second = first != '\0' ? code[1] : '\0';
+    if (second != '\0' && code[2] != '\0') return kNone;
+    char key[3] = {first, second, '\0'};
+    if (key[1] == ' ') key[1] = '\0';
+    if (key[0] == ' ') {
+        key[0] = key[1];
+        key[1] = '\0';
+    }
+    if (key[0] == '\0' || key[0] == ' ') return kNone;
+    for (const OwnCode& own : rules.own_codes)
+        if (std::strcmp(own.code, key) == 0 && (sender < 0 || own.sent[sender])) return own.number;
+    return kNone;
+}
+
 int any_code(const char* code, const RulesInForce& rules) {
+    // A code of the rules' own is theirs, though the table may have it as
+    // another kind.
+    if (!rules.own_codes.empty()) {
+        const int own = find_own_code(code, rules, -1);
+        if (own != kNone) return own;
+    }
     const int area = find_area_code(code);
     if (area != kNone || rules.mult_count <= kZoneNumberBase) return area;
     // A zone, whoever sent it.

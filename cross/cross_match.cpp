@@ -532,7 +532,7 @@ void judge(Matcher& m, int a, std::uint32_t index) {
         const bool as_their_row = theirs.sent != kNoArea && qso.area == theirs.sent;
         if (!as_usual && !as_their_row) {
             qso.verdict = VERDICT_BAD_EXCHANGE;
-            qso.right = m.add_right(code_text(partner.sent_area));
+            qso.right = m.add_right(code_text(partner.sent_area, *m.run.settings.rules));
             partner.miscopied.push_back({a, static_cast<std::int32_t>(index)});
         } else {
             qso.verdict = VERDICT_OK;
@@ -554,7 +554,7 @@ void judge(Matcher& m, int a, std::uint32_t index) {
     if (facts && facts->logs >= 2) {
         if (clear_majority(*facts) && qso.area != facts->top_area) {
             qso.verdict = VERDICT_BAD_EXCHANGE;
-            qso.right = m.add_right(code_text(facts->top_area));
+            qso.right = m.add_right(code_text(facts->top_area, *m.run.settings.rules));
         } else {
             qso.verdict = VERDICT_NO_LOG;
         }

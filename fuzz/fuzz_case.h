@@ -57,6 +57,7 @@
 #include "fail_new.h"
 
 #include "../tests/test_hooks.h"
+#include "check.h"
 #include "contest.h"
 #include "platform.h"
 #include "run.h"
@@ -471,8 +472,12 @@ inline const char* fuzz_check_definition(const FuzzCase& fuzz, const std::string
             band.low_khz > band.high_khz)
             return "a band's labels or range";
     if (rules.codes.size() > static_cast<std::size_t>(kRulesMaxCodes)) return "code count";
-    for (const ExchangeCode& code : rules.codes)
+    int own_codes = 0;
+    for (const ExchangeCode& code : rules.codes) {
         if (code.code.empty() || code.code.size() > 2) return "a code's width";
+        if (code.kind != EXCHANGE_ZONE && table_number(code) == kNone) ++own_codes;
+    }
+    if (own_codes > kRulesMaxOwnCodes) return "more codes of its own than numbers for them";
     for (const auto& row : rules.points)
         for (std::uint8_t points : row)
             if (points > kRulesMaxPoints) return "points above one digit";

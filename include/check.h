@@ -479,10 +479,22 @@ int area_digit_index(char c);
 
 struct ContestRules;
 
-// Multiplier numbers: the rows of the area table, then the CQ zones 1 to 40.
+// Multiplier numbers: the rows of the area table, then the CQ zones 1 to
+// 40, then the codes a definition has that the table does not, in the
+// definition's order.
 inline constexpr int kZoneNumberBase = kAreaCount;
+inline constexpr int kOwnNumberBase = kZoneNumberBase + kZoneCount;
 inline constexpr int kMultNumbers = kMultSlots;
 inline constexpr std::uint8_t kNoMultiplier = 0xff;  // an exchange that counts for nothing
+static_assert(kOwnNumberBase + kRulesMaxOwnCodes == kMultNumbers, "own codes fill the numbers a byte holds");
+
+// A code of the definition that the area table does not have (or has as
+// another kind), with the number it counts under.
+struct OwnCode {
+    char code[3];
+    std::uint8_t number;
+    bool sent[2];  // by the class: whether a station of it may send the code
+};
 
 // What checking and the reports look up in a contest's rules, made once.
 struct RulesInForce {
@@ -496,6 +508,7 @@ struct RulesInForce {
     int window_length;  // minutes
     int mult_count;            // multiplier numbers a tally needs
     std::vector<int> numbers;  // the multiplier number of each code, in the rules' order
+    std::vector<OwnCode> own_codes;  // the rules' codes of their own, by number
     std::int16_t code_index[kMultNumbers];  // by multiplier number: its code in the rules, or kNone
     MultCount counts[2][kMultNumbers];      // by the entrant's class: how each number counts
     bool fixed_stations;  // club and special stations as station_class tells them
@@ -527,14 +540,26 @@ std::string_view band_of_word(std::string_view word, const RulesInForce& rules);
 std::string_view band_of_khz(long khz, const RulesInForce& rules);
 // The band's five-character label on the console (" 1.9M", "  10G").
 void print_console_label(int band_index, const RulesInForce& rules);
-// The code of a multiplier number: "TK", or a zone's two digits ("03").
-const char* code_text(int number);
+// The multiplier number the area table or the CQ zones give a code of the
+// rules, or kNone for a code of the rules' own.
+int table_number(const ExchangeCode& code);
+// The code of a multiplier number: "TK", a zone's two digits ("03"), or a
+// code of the rules' own; empty for a number they do not have.
+const char* code_text(int number, const RulesInForce& rules);
+// The Shift-JIS name of a multiplier number's code as the rules give it;
+// empty for a zone and a number they do not have.
+std::string_view code_name_sjis(int number, const RulesInForce& rules);
+// The same in UTF-8.
+std::string_view code_name(int number, const RulesInForce& rules);
 // The class of a station as the rules tell it: CLUB for a club or special
 // station that they reject.
 StationClass rules_station_class(const char* base, const RulesInForce& rules);
 // The multiplier number of the received code, kNoMultiplier for an
 // exchange that is no multiplier, or kNone when the station may not send it.
 int find_code(const char* code, const RulesInForce& rules, StationClass station);
+// The number of a code of the rules' own that a station of the class
+// (kClassDomestic, kClassForeign; -1 for either) may send, or kNone.
+int find_own_code(const char* code, const RulesInForce& rules, int sender);
 // The points of a QSO of the entrant with the station.
 int rules_points(const RulesInForce& rules, StationClass entrant, StationClass station);
 // The multiplier number of any code of the area table, or of a zone where

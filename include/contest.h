@@ -13,6 +13,9 @@ inline constexpr int kRulesMaxBands = 7;     // every per-band array has this ma
 inline constexpr int kRulesMaxPoints = 9;    // the points column holds one digit
 inline constexpr int kZoneCount = 40;        // CQ zones 1 to 40
 inline constexpr int kRulesMaxCodes = 250;   // multiplier numbers of every kind fit one byte
+// Codes that the original area table does not have take the numbers after
+// the table's and the zones'.
+inline constexpr int kRulesMaxOwnCodes = 143;
 
 // The classes of station the rules tell apart, as indices of the per-class
 // arrays below; the same numbers as StationClass's DOMESTIC and FOREIGN.

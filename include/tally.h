@@ -8,7 +8,9 @@ inline constexpr int kBandSlots = 7;  // the largest band count
 inline constexpr int kAreaCount = 72;
 inline constexpr int kHourSlots = 24;
 inline constexpr int kTenMinuteSlots = 6;
-inline constexpr int kMultSlots = kAreaCount + 40;  // the area table's codes and the CQ zones
+// Every multiplier number a byte holds, 0xff meaning none: the area
+// table's codes, the CQ zones, then a definition's codes of its own.
+inline constexpr int kMultSlots = 255;
 
 // How a multiplier code counts.
 enum MultCount : std::uint8_t {

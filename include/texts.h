@@ -547,6 +547,10 @@ inline constexpr ConsoleText kPageMultMap{{"マルチ",
 inline constexpr ConsoleText kPageZones{{"CQゾーン",
     "CQ\x83\x5d\x81\x5b\x83\x93"},
     "CQ zones"};
+// the tiles of a definition's own codes, which the map has no place for
+inline constexpr ConsoleText kPageOwnCodes{{"このコンテスト独自のマルチ",
+    "\x82\xb1\x82\xcc\x83\x52\x83\x93\x83\x65\x83\x58\x83\x67\x93\xc6\x8e\xa9\x82\xcc\x83\x7d\x83\x8b\x83\x60"},
+    "This contest's own multipliers"};
 inline constexpr ConsoleText kPageMultiBand{{"複数バンドで交信した局",
     "\x95\xa1\x90\x94\x83\x6f\x83\x93\x83\x68\x82\xc5\x8c\xf0\x90\x4d\x82\xb5\x82\xbd\x8b\xc7"},
     "Stations worked on several bands"};

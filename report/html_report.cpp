@@ -423,10 +423,10 @@ void write_mult_map(const Page& p) {
     const RulesInForce& rules = *settings.rules;
     const int bands = settings.band_count;
     constexpr long long kPitch = 56, kTile = 52, kMargin = 2;
-    // The areas of the rules on the map; the zones, which have no place on
-    // it, in a row of their own beside it.
-    std::vector<int> areas, zones;
-    for (const int a : rules.numbers) (a < kAreaCount ? areas : zones).push_back(a);
+    // The areas of the rules on the map; the zones and the rules' own codes,
+    // which have no place on it, in rows of their own beside it.
+    std::vector<int> areas, zones, own;
+    for (const int a : rules.numbers) (a < kAreaCount ? areas : a < kOwnNumberBase ? zones : own).push_back(a);
     int rows = 0, columns = 0;
     for (const int a : areas) {
         rows = std::max(rows, kMapTiles[a].row + 1);
@@ -442,8 +442,9 @@ void write_mult_map(const Page& p) {
                 ++worked;
                 on += " " + band_name(b, settings);
             }
-        const std::string code = code_text(a);
-        p.html.open("g", {{"class", "tile"}, {"id", std::string(a < kAreaCount ? "area-" : "zone-") + code}});
+        const std::string code = code_text(a, rules);
+        const bool zone = a >= kZoneNumberBase && a < kOwnNumberBase;
+        p.html.open("g", {{"class", "tile"}, {"id", std::string(zone ? "zone-" : "area-") + code}});
         p.html.leaf("title", name + " " + code + ":" + (worked ? on : " " + std::string(p.say(texts::kPageNotWorked))));
         if (worked) {
             p.html.empty("rect", {{"x", number(x)}, {"y", number(y)}, {"width", number(kTile)},
@@ -467,14 +468,31 @@ void write_mult_map(const Page& p) {
         p.html.close();
     };
     p.html.leaf("h2", p.say(texts::kPageMultMap));
-    p.html.open("figure", {{"class", "wide scroll tiles"}, {"id", "map"}});
-    open_svg(p, columns * kPitch + 2 * kMargin, rows * kPitch + 2 * kMargin, std::string(p.say(texts::kPageMultMap)));
-    for (const int a : areas) {
-        const texts::AreaName& names = texts::kAreaNames[static_cast<std::size_t>(a)];
-        tile(a, kMargin + kMapTiles[a].column * kPitch, kMargin + kMapTiles[a].row * kPitch,
-             std::string(names.name.utf8) + std::string(names.rest.utf8));
+    // Rules without the table's areas have no map.
+    if (!areas.empty()) {
+        p.html.open("figure", {{"class", "wide scroll tiles"}, {"id", "map"}});
+        open_svg(p, columns * kPitch + 2 * kMargin, rows * kPitch + 2 * kMargin,
+                 std::string(p.say(texts::kPageMultMap)));
+        for (const int a : areas)
+            tile(a, kMargin + kMapTiles[a].column * kPitch, kMargin + kMapTiles[a].row * kPitch,
+                 std::string(code_name(a, rules)));
+        p.html.close();
     }
-    p.html.close();
+    if (!own.empty()) {
+        // As many to a row as the map is wide.
+        constexpr long long kPerRow = 16;
+        const long long count = static_cast<long long>(own.size());
+        const long long per_row = std::min(count, kPerRow);
+        const long long own_rows = (count + kPerRow - 1) / kPerRow;
+        p.html.open("figure", {{"class", "wide scroll tiles"}, {"id", "own-codes"}});
+        open_svg(p, per_row * kPitch + 2 * kMargin, own_rows * kPitch + 2 * kMargin,
+                 std::string(p.say(texts::kPageOwnCodes)));
+        for (long long i = 0; i < count; ++i) {
+            const int a = own[static_cast<std::size_t>(i)];
+            tile(a, kMargin + i % kPerRow * kPitch, kMargin + i / kPerRow * kPitch, std::string(code_name(a, rules)));
+        }
+        p.html.close();
+    }
     if (!zones.empty()) {
         p.html.open("figure", {{"class", "wide scroll tiles"}, {"id", "zones"}});
         const long long width = static_cast<long long>(zones.size()) * kPitch + 2 * kMargin;

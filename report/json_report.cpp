@@ -43,7 +43,7 @@ void write_counts(JsonWriter& json, const RunCounters& counters) {
 void write_areas(JsonWriter& json, const Tally& tally, int band, const Settings& settings) {
     json.begin_array();
     for (const int a : settings.rules->numbers)
-        if (qsos_with(tally, band, a) != 0) json.value(code_text(a));
+        if (qsos_with(tally, band, a) != 0) json.value(code_text(a, *settings.rules));
     json.end_array();
 }
 

@@ -15,7 +15,7 @@ void write_mbl_report(TextFile& file, const StationList& stations, const Setting
     // The area codes right-aligned in two bytes: a code has at most two.
     // Every number a record may hold, a blank one for an exchange without a code.
     char area_codes[256][2];
-    for (int a = 0; a < 256; ++a) copy_right(area_codes[a], code_text(a), 2);
+    for (int a = 0; a < 256; ++a) copy_right(area_codes[a], code_text(a, *settings.rules), 2);
     int group = -1;
     // A station's line: call, area, and six bytes per band.
     char line[sizeof StationRecord::logged_call + 6 + 6 * kBandSlots + 1];

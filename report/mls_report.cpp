@@ -1,5 +1,4 @@
 // Multi list (.mls): QSOs per area and band, with the area names.
-#include <algorithm>
 #include <string>
 
 #include "platform.h"
@@ -16,10 +15,19 @@ char* copy_count_cell(char* out, int count, const Settings& settings) {
     return copy_right(copy_text(out, "  "), count, 4);
 }
 
-// Completes a name that the table holds cut; else four blanks.
-std::string_view name_end(int area) {
-    const std::string_view rest = kAreaTable[area].name_rest;
-    return rest.empty() ? "    " : rest;
+// The room for a name: five double-byte characters.
+constexpr std::size_t kNameRoom = 10;
+
+// The Shift-JIS name as far as its room holds whole characters.
+std::string_view name_in_room(std::string_view name) {
+    std::size_t end = 0;
+    while (end < name.size()) {
+        const unsigned char c = static_cast<unsigned char>(name[end]);
+        const std::size_t width = (c >= 0x81 && c <= 0x9f) || (c >= 0xe0 && c <= 0xfc) ? 2 : 1;
+        if (end + width > kNameRoom || end + width > name.size()) break;
+        end += width;
+    }
+    return name.substr(0, end);
 }
 
 }  // namespace
@@ -34,15 +42,13 @@ void write_mls_report(TextFile& file, const Tally& tally, const Settings& settin
     std::string line;  // one buffer for every area's line
     for (const int a : settings.rules->numbers) {
         // A zone has no name of its own: its kind says what it is.
-        const bool zone = a >= kAreaCount;
-        const std::string_view name = zone ? "CQ zone" : kAreaTable[a].name;
-        const std::string_view rest = zone ? "" : name_end(a);
-        line.resize(2 + 2 + 2 + std::max<std::size_t>(name.size(), 10) + rest.size() +
-                    kCellRoom * (settings.band_count + 1) + 2);
+        const bool zone = a >= kZoneNumberBase && a < kOwnNumberBase;
+        const std::string_view name = zone ? "CQ zone" : name_in_room(code_name_sjis(a, *settings.rules));
+        line.resize(2 + 2 + 2 + kNameRoom + kCellRoom * (settings.band_count + 1) + 2);
         char* end = copy_text(line.data(), "  ");
-        end = copy_text(end, code_text(a));
+        end = copy_right(end, code_text(a, *settings.rules), 2);
         end = copy_text(end, "  ");
-        end = zone ? copy_left(end, name, 10) : copy_text(copy_left(end, name, 6), rest);
+        end = copy_left(end, name, kNameRoom);
         for (int b = 0; b < settings.band_count; ++b)
             end = copy_count_cell(end, qsos_with(tally, b, a), settings);
         end = copy_text(end, "  ");

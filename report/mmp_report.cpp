@@ -12,8 +12,11 @@ std::string code_header(const Settings& settings) {
     std::string first = "     ";
     std::string second = "     ";
     for (const int a : settings.rules->numbers) {
-        first += code_text(a)[0];
-        second += code_text(a)[1];
+        // A code of one character stands right-aligned, as in every report.
+        const char* code = code_text(a, *settings.rules);
+        const bool one = code[0] == '\0' || code[1] == '\0';
+        first += one ? ' ' : code[0];
+        second += one ? code[0] : code[1];
     }
     return first + "\n" + second + "\n";
 }
@@ -37,7 +40,7 @@ void write_band_groups(TextFile& file, const Tally& tally, const Settings& setti
                 group += "      :";
                 column = 7;
             }
-            group += std::string(" ") + code_text(a);
+            group += " " + right(code_text(a, *settings.rules), 2);
             column += 3;
             if (column >= 75) {
                 group += "\n";

@@ -269,10 +269,10 @@ TEST(RulesCodes, EachClassSendsItsKind) {
         SCOPED_TRACE(c.code);
         EXPECT_EQ(find_code(c.code, r, c.station), c.number);
     }
-    EXPECT_STREQ(code_text(kZone5), "05");
-    EXPECT_STREQ(code_text(kZoneNumberBase + 39), "40");
-    EXPECT_STREQ(code_text(22), "TK");
-    EXPECT_EQ(r.mult_count, kMultNumbers);
+    EXPECT_STREQ(code_text(kZone5, r), "05");
+    EXPECT_STREQ(code_text(kZoneNumberBase + 39, r), "40");
+    EXPECT_STREQ(code_text(22, r), "TK");
+    EXPECT_EQ(r.mult_count, kOwnNumberBase);
     // The original KCJ: continents for foreign stations, no zones.
     const RulesInForce& original = rules_in_force(original_rules(KCJ));
     EXPECT_EQ(find_code("AS", original, FOREIGN), 66);

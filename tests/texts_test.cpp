@@ -44,7 +44,7 @@ const ConsoleText* const kConsoleTexts[] = {
     &texts::kScoreHead, &texts::kScorePoints, &texts::kScoreMults, &texts::kScoreClaimed,
     &texts::kScoreDiffers, &texts::kEmptyLog, &texts::kFirstLineHead, &texts::kFirstLineTail,
     &texts::kHeaderLikeQso,
-    &texts::kPageZones, &texts::kPageLog, &texts::kPageFormat, &texts::kPageContest, &texts::kPagePeriod,
+    &texts::kPageZones, &texts::kPageOwnCodes, &texts::kPageLog, &texts::kPageFormat, &texts::kPageContest, &texts::kPagePeriod,
     &texts::kPageCall, &texts::kPageCategory, &texts::kPageScore, &texts::kPagePoints,
     &texts::kPageMults, &texts::kPageClaimed, &texts::kPageClaimDiffers, &texts::kPageHours,
     &texts::kPageFixedNarrow, &texts::kPageFixedWide, &texts::kPageJarlR2, &texts::kPageJarlR1,
