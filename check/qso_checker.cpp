@@ -1,6 +1,7 @@
 // Checks one QSO line: station class, time, area, band and points.
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "check.h"
 #include "contest.h"
@@ -178,17 +179,17 @@ ContestTime contest_minutes(const char* time, const RulesInForce& rules, int shi
     return {TimeFault::NONE, minutes};
 }
 
-int find_area(const char* area_code, int flag_column, StationClass station) {
+std::optional<int> find_area(const char* area_code, int flag_column, StationClass station) {
     const int a = find_area_code(area_code);
-    if (a == kNone) return kNone;
+    if (a == kNone) return std::nullopt;
     const AreaFlag flag = kAreaTable[a].flags[flag_column];
-    if (flag == AREA_INVALID) return kNone;
-    if (flag == AREA_CONTINENT && station == DOMESTIC) return kNone;
-    if (flag == AREA_DOMESTIC && station == FOREIGN) return kNone;
+    if (flag == AREA_INVALID) return std::nullopt;
+    if (flag == AREA_CONTINENT && station == DOMESTIC) return std::nullopt;
+    if (flag == AREA_DOMESTIC && station == FOREIGN) return std::nullopt;
     return a;
 }
 
-int find_band(const char* band, const RulesInForce& rules) {
+std::optional<int> find_band(const char* band, const RulesInForce& rules) {
     // The usual column: a log name right-aligned in the four columns.
     std::size_t n = 0;
     while (n < 4 && band[n]) ++n;
@@ -205,7 +206,7 @@ int find_band(const char* band, const RulesInForce& rules) {
     const std::uint32_t name = packed(std::string_view(copy, n));
     for (int b = 0; b < rules.band_count; ++b)
         if (rules.band_names[b] == name) return b;
-    return kNone;
+    return std::nullopt;
 }
 
 std::optional<int> check_points(char points, AreaFlag area_flag) {
@@ -250,15 +251,15 @@ const char* assess_line(const QsoFields& fields, const Settings& settings, Check
     if (time.fault == TimeFault::OUTSIDE_WINDOW) return "T.OVER";
     const int area = find_code(fields.area_code, rules, station);
     if (area == kNone || fields.exchange_too_long) return "kcj ??";
-    const int band = find_band(fields.band, rules);
-    if (band == kNone) return "band??";
+    const std::optional<int> band = find_band(fields.band, rules);
+    if (!band) return "band??";
     const std::optional<int> points = check_points(fields.points[0], rules_points(rules, entrant, station));
     if (!points) return "pts ??";
     if (*points == 0) return "0pts  ";
     // A call field of blanks and slashes names no station at all.
     if (qso.base[0] == '\0' || fields.call_too_long) return "call??";
 
-    qso.band = static_cast<std::int8_t>(band);
+    qso.band = static_cast<std::int8_t>(*band);
     qso.area = static_cast<std::uint8_t>(area);
     qso.points = static_cast<std::uint8_t>(*points);
     qso.minutes = static_cast<std::int16_t>(time.minutes);

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "check.h"
 #include "contest.h"
@@ -190,9 +191,9 @@ bool ends_with_nocase(std::string_view text, std::string_view tail) {
 // The band table's name of a band that the rules do not have; empty where
 // the rules have a band of that name, so that the line is not taken as one
 // of it.
-std::string_view outside_band(int table_band, const RulesInForce& rules) {
-    if (table_band == kNone) return {};
-    const std::string_view name = kBandTable[table_band].log_name;
+std::string_view outside_band(std::optional<int> table_band, const RulesInForce& rules) {
+    if (!table_band) return {};
+    const std::string_view name = kBandTable[*table_band].log_name;
     for (const BandRule& band : rules.rules->bands)
         if (band.log_name == name) return {};
     return name;

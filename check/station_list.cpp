@@ -4,16 +4,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "check.h"
 #include "platform.h"
 #include "text_format.h"
 
-int area_digit_index(char c) {
+std::optional<int> area_digit_index(char c) {
     if (c >= '1' && c <= '9') return c - '1';
     if (c == '0') return 10;
-    return kNone;
+    return std::nullopt;
 }
 
 // The key is 256 times the digit index of the call area (0 to 8 for areas 1
@@ -30,7 +31,9 @@ std::int16_t station_sort_key(const char* base, bool ahr_order) {
     constexpr int kOther = 3072;
     const char first = base[0];
     const char second = first ? base[1] : '\0';
-    const int d = (first && second) ? area_digit_index(base[2]) : kNone;
+    const std::optional<int> digit = first && second ? area_digit_index(base[2]) : std::nullopt;
+    if (!digit) return kOther;
+    const int d = *digit;
     int key = kOther;
     if (first == 'J' && second == 'A') {
         key = (std::strlen(base) < 6 ? 0 : 1) + 256 * d;
@@ -47,7 +50,7 @@ std::int16_t station_sort_key(const char* base, bool ahr_order) {
     } else {
         return kOther;
     }
-    return static_cast<std::int16_t>(d == kNone ? kOther : key);
+    return static_cast<std::int16_t>(key);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "check.h"
@@ -178,10 +179,10 @@ constexpr BandKeys band_keys(Pack pack) {
 constexpr BandKeys kBandsByName = band_keys(packed);
 constexpr BandKeys kBandsByColumn = band_keys(packed_column);
 
-int find_key(const BandKeys& keys, std::uint32_t key) {
+std::optional<int> find_key(const BandKeys& keys, std::uint32_t key) {
     for (std::size_t i = band_slot(key); keys.key[i] != 0; i = (i + 1) % 32)
         if (keys.key[i] == key) return keys.band[i];
-    return kNone;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -191,16 +192,17 @@ int find_area_code(const char* code) {
     return kAreaByLetters[static_cast<std::size_t>((code[0] - 'A') * kLetters + (code[1] - 'A'))];
 }
 
-int find_band_name(std::string_view band_text) {
+std::optional<int> find_band_name(std::string_view band_text) {
     // No log name holds a zero byte or more than four bytes.
-    if (band_text.size() > 4) return kNone;
+    if (band_text.size() > 4) return std::nullopt;
     for (char c : band_text)
-        if (c == '\0') return kNone;
+        if (c == '\0') return std::nullopt;
     return find_key(kBandsByName, packed(band_text));
 }
 
-int find_band_column(std::string_view column) {
-    return column.size() == 4 ? find_key(kBandsByColumn, packed(column)) : kNone;
+std::optional<int> find_band_column(std::string_view column) {
+    if (column.size() != 4) return std::nullopt;
+    return find_key(kBandsByColumn, packed(column));
 }
 
 namespace {
@@ -213,13 +215,12 @@ bool ends_with_nocase(std::string_view text, std::string_view tail) {
 }
 }  // namespace
 
-int find_band_spelling(std::string_view band_text) {
+std::optional<int> find_band_spelling(std::string_view band_text) {
     std::string text(band_text);
     if (ends_with_nocase(text, "mhz")) text.resize(text.size() - 3);
     else if (ends_with_nocase(text, "ghz")) text.resize(text.size() - 2);
-    if (text.empty()) return kNone;
-    const int band = find_band_name(text);
-    if (band != kNone) return band;
+    if (text.empty()) return std::nullopt;
+    if (const std::optional<int> band = find_band_name(text)) return band;
     for (int i = 0; i < kBandCountAll; ++i) {
         std::string_view names = kBandTable[i].other_names;
         while (!names.empty()) {
@@ -228,13 +229,13 @@ int find_band_spelling(std::string_view band_text) {
             names = blank == std::string_view::npos ? std::string_view() : names.substr(blank + 1);
         }
     }
-    return kNone;
+    return std::nullopt;
 }
 
-int find_band_khz(long khz) {
+std::optional<int> find_band_khz(long khz) {
     for (int i = 0; i < kBandCountAll; ++i)
         if (khz >= kBandTable[i].low_khz && khz <= kBandTable[i].high_khz) return i;
-    return kNone;
+    return std::nullopt;
 }
 
 void copy_titled_label(int band_index, int band_offset, char* buffer) {

@@ -19,7 +19,7 @@ constexpr int kOffsetRounds = 20;   // the estimate settles long before
 constexpr int kEnoughLogs = 3;      // others' logs that make a majority or a known call
 constexpr int kWholeClockMatches = 5;  // exact matches that show a whole clock off beyond the search
 
-bool is_record(const CrossQso& qso) { return qso.base[0] != '\0' && qso.band >= 0 && qso.minutes >= 0; }
+bool is_record(const CrossQso& qso) { return qso.base[0] != '\0' && qso.band != kNoBand && qso.minutes >= 0; }
 
 // The records of a log are ordered by the hash of the base call first, so
 // that a lookup compares calls only where the hashes agree.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "contest.h"
@@ -68,8 +69,8 @@ bool keep_line(void* keeper, const CheckContext& context, const CheckedLine& lin
             if (!line.fields.call_too_long) base_call(line.fields.call, qso.base);
             const ContestTime time = contest_minutes(line.fields.time, *settings.rules, settings.clock_shift);
             qso.minutes = static_cast<std::int16_t>(time.fault == TimeFault::NONE ? time.minutes : -1);
-            qso.band = static_cast<std::int8_t>(
-                find_band(line.fields.band, *settings.rules));
+            const std::optional<int> band = find_band(line.fields.band, *settings.rules);
+            qso.band = band ? static_cast<std::int8_t>(*band) : kNoBand;
             const int area = line.fields.exchange_too_long ? kNone : any_code(line.fields.area_code, *settings.rules);
             if (area != kNone) qso.area = static_cast<std::uint8_t>(area);
         }

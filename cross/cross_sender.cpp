@@ -28,7 +28,7 @@ constexpr int kClockSpread = 3;
 constexpr int kFewestPartners = 3;
 
 bool is_record(const CrossQso& qso) {
-    return qso.state == LINE_ACCEPTED && qso.base[0] != '\0' && qso.band >= 0 && qso.minutes >= 0;
+    return qso.state == LINE_ACCEPTED && qso.base[0] != '\0' && qso.band != kNoBand && qso.minutes >= 0;
 }
 
 std::int32_t time_key(int band, int minutes) { return band * 65536 + minutes; }

@@ -90,14 +90,16 @@ constexpr std::uint32_t packed_column(std::string_view name) {
 }
 
 int find_area_code(const char* code);  // area index by the exact code, or kNone
-int find_band_name(std::string_view band_text);  // absolute band number or kNone
+// The lookups of the band table give an absolute band number, none where
+// the table has no such band.
+std::optional<int> find_band_name(std::string_view band_text);
 // The band whose log name the four bytes hold right-aligned, blanks before
-// it: absolute band number, or kNone for any other bytes.
-int find_band_column(std::string_view column);
+// it; none for any other bytes.
+std::optional<int> find_band_column(std::string_view column);
 // The log name, one of the band's other names, either with "MHz" after it,
-// or a "GHz" written for "G": absolute band number or kNone.
-int find_band_spelling(std::string_view band_text);
-int find_band_khz(long khz);  // absolute band number or kNone
+// or a "GHz" written for "G".
+std::optional<int> find_band_spelling(std::string_view band_text);
+std::optional<int> find_band_khz(long khz);
 // The report label with its unit, seven characters (" 3.5MHz", "  10GHz").
 void copy_titled_label(int band_index, int band_offset, char* buffer);  // at least 8 bytes
 
@@ -162,12 +164,12 @@ StationClass station_class(const char* base);
 // Minutes since the start of the rules' window, or the time's fault; shift
 // minutes are added to the clock first, across midnight.
 ContestTime contest_minutes(const char* time, const RulesInForce& rules, int shift = 0);
-// The area index, or kNone for a code that is not valid in the contest or
-// does not fit the station's class.
-int find_area(const char* area_code, int flag_column, StationClass station);
+// The area index; none for a code that is not valid in the contest or does
+// not fit the station's class.
+std::optional<int> find_area(const char* area_code, int flag_column, StationClass station);
 // The band index within the contest's rules of a band field (its log name,
-// blanks anywhere in the four columns dropped), or kNone.
-int find_band(const char* band, const RulesInForce& rules);
+// blanks anywhere in the four columns dropped); none for another band.
+std::optional<int> find_band(const char* band, const RulesInForce& rules);
 // 5, 1 or 0 points; none for points the area is not due.
 std::optional<int> check_points(char points, AreaFlag area_flag);
 // The points due (none when 0), 0 for a claimed 0; none for other points.
@@ -472,8 +474,8 @@ CheckResult record_qso(const CheckedQso& qso, const QsoFields& fields, CheckCont
 // The key that orders Japanese calls by call area and prefix (its layout is
 // described where it is made).
 std::int16_t station_sort_key(const char* base, bool ahr_order);
-// 0 to 8 for the digits 1 to 9, 10 for 0, else kNone.
-int area_digit_index(char c);
+// 0 to 8 for the digits 1 to 9, 10 for 0; none for another character.
+std::optional<int> area_digit_index(char c);
 
 // ---- the contest rules a run follows
 

@@ -39,6 +39,9 @@ bool verdict_counts(Verdict verdict, bool confirmed_only = false);
 enum LineState : std::uint8_t { LINE_ACCEPTED, LINE_DUPE, LINE_REJECTED };
 
 inline constexpr std::uint8_t kNoArea = 0xff;
+// A record's band where its band field names none of the contest's: kept
+// in a byte, as the record is one of hundreds of thousands.
+inline constexpr std::int8_t kNoBand = -1;
 
 // One QSO line of a log, kept whatever the single run made of it. Laid out
 // without holes: a contest has hundreds of thousands of them.
@@ -48,7 +51,7 @@ struct CrossQso {
     char time[5];       // HHMM as checked (JST), blanks removed
     char received[3];   // the area code as logged, blanks removed
     char band_text[5];  // the band as logged, blanks removed
-    std::int8_t band;     // within the contest, or kNone
+    std::int8_t band;     // within the contest, or kNoBand
     std::uint8_t area;    // index of the received area, or kNoArea
     std::uint8_t points;
     LineState state;

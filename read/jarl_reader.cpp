@@ -85,12 +85,11 @@ int read_jarl_log(const LogLines& lines, CheckContext& context) {
     // A body that begins with a header line of a fixed-column length is read
     // as a fixed-column log.
     if (begin < end) {
-        const int layout = fixed_layout(lines[begin].size());
-        if (layout != kNone) {
+        if (const std::optional<LogLayout> layout = fixed_layout(lines[begin].size())) {
             for (std::size_t i = begin + 1; i < end; ++i) {
                 context.line_number = static_cast<std::uint32_t>(i + 2);
                 context.line_text = lines[i];
-                if (read_fixed_line(lines[i], static_cast<LogLayout>(layout), context) != 0) return -1;
+                if (read_fixed_line(lines[i], *layout, context) != 0) return -1;
             }
             return 0;
         }

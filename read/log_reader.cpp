@@ -82,11 +82,11 @@ bool header_looks_like_qso(std::string_view line, LogLayout layout, const Settin
     const StationClass station = station_class(base);
     return base[0] != '\0' && station != CLUB &&
            contest_minutes(fields.time, *settings.rules).fault != TimeFault::BAD_TIME &&
-           find_area(fields.area_code, settings.flag_column, station) != kNone &&
-           find_band(fields.band, *settings.rules) != kNone;
+           find_area(fields.area_code, settings.flag_column, station) &&
+           find_band(fields.band, *settings.rules);
 }
 
-int fixed_layout(std::size_t length) {
+std::optional<LogLayout> fixed_layout(std::size_t length) {
     switch (length) {
     case 71:
     case 76:
@@ -96,7 +96,7 @@ int fixed_layout(std::size_t length) {
     case 132:
         return WIDE;
     default:
-        return kNone;
+        return std::nullopt;
     }
 }
 
@@ -120,7 +120,7 @@ bool is_non_ascii(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 
 bool has_non_ascii(std::string_view text) { return std::any_of(text.begin(), text.end(), is_non_ascii); }
 
-void set_fixed_layout(Settings& settings, int layout) {
+void set_fixed_layout(Settings& settings, LogLayout layout) {
     settings.log.wide_layout = layout == WIDE;
     settings.log.format = layout == WIDE ? FIXED_WIDE : FIXED_NARROW;
 }
@@ -171,25 +171,25 @@ LogResult detect_layout(LogFile& log, Settings& settings) {
     log.limit_first_line();
     if (!log.read_line(line, kKeepFirstLine, length)) return log.failed() ? LogResult::READ_FAILED : LogResult::FAILED;
     if (log.first_line_too_long()) return LogResult::FAILED;
-    int layout = fixed_layout(length);
-    if (layout != kNone) {
-        set_fixed_layout(settings, layout);
+    std::optional<LogLayout> layout = fixed_layout(length);
+    if (layout) {
+        set_fixed_layout(settings, *layout);
         return LogResult::READ;
     }
     if (line.compare(0, 3, "\xef\xbb\xbf") == 0) {
         settings.log.bom = true;
         line = utf8_to_cp932(std::string_view(line).substr(3));
-        layout = length > kKeepFirstLine ? kNone : fixed_layout(line.size());
-        if (layout != kNone) {
-            set_fixed_layout(settings, layout);
+        layout = length > kKeepFirstLine ? std::nullopt : fixed_layout(line.size());
+        if (layout) {
+            set_fixed_layout(settings, *layout);
             return LogResult::READ;
         }
     } else if (length <= kKeepFirstLine && has_non_ascii(line) && is_valid_utf8(line)) {
         // A header saved as UTF-8 without the mark has its length in CP932.
         layout = fixed_layout(utf8_to_cp932(line).size());
-        if (layout != kNone) {
+        if (layout) {
             settings.log.utf8 = true;
-            set_fixed_layout(settings, layout);
+            set_fixed_layout(settings, *layout);
             return LogResult::READ;
         }
     }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,8 +24,8 @@ inline constexpr int kLogReadFailed = -3;  // a read of the log failed
 // Takes the five fields of one log line at the columns of the layout.
 void take_fields(std::string_view line, LogLayout layout, QsoFields& fields);
 
-// The layout a first line of this length chooses, or kNone.
-int fixed_layout(std::size_t length);
+// The layout a first line of this length chooses; none for another length.
+std::optional<LogLayout> fixed_layout(std::size_t length);
 // One line of a fixed-column log: a comment, or a QSO checked at the columns
 // of the layout; counted either way.  -1 when memory ran out.
 int read_fixed_line(std::string_view line, LogLayout layout, CheckContext& context);

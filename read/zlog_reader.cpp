@@ -11,7 +11,7 @@ std::string_view columns(std::string_view row, std::size_t first, std::size_t la
 }
 
 bool is_band_word(std::string_view word) {
-    if (find_band_spelling(word) != kNone) return true;
+    if (find_band_spelling(word)) return true;
     // A band this program does not know is still written in figures.
     if (word.empty() || word[0] < '0' || word[0] > '9') return false;
     for (char c : word)

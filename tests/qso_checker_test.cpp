@@ -120,20 +120,20 @@ TEST(FindArea, CodeFlagAndClassMustAgree) {
         const char* code;
         int flag_column;
         StationClass station;
-        int expected;
+        std::optional<int> expected;
     };
     const std::vector<Case> cases = {
         {"SY", KCJ, DOMESTIC, 0},       {"TK", KCJ, DOMESTIC, 22},
-        {"ON", KCJ, DOMESTIC, 65},      {"TK", KCJ, FOREIGN, kNone},
+        {"ON", KCJ, DOMESTIC, 65},      {"TK", KCJ, FOREIGN, std::nullopt},
         {"AS", KCJ, FOREIGN, 66},       {"OC", KCJ, FOREIGN, 71},
-        {"AS", KCJ, DOMESTIC, kNone},   {"AS", VU, FOREIGN, kNone},
-        {"AS", KCWA, FOREIGN, kNone},   {"TK", VU, DOMESTIC, 22},
-        {"MT", KCJ, DOMESTIC, kNone},   {"MT", VU, DOMESTIC, kNone},
+        {"AS", KCJ, DOMESTIC, std::nullopt},   {"AS", VU, FOREIGN, std::nullopt},
+        {"AS", KCWA, FOREIGN, std::nullopt},   {"TK", VU, DOMESTIC, 22},
+        {"MT", KCJ, DOMESTIC, std::nullopt},   {"MT", VU, DOMESTIC, std::nullopt},
         {"MT", KCWA, DOMESTIC, 27},     {"OH", VU, DOMESTIC, 23},
-        {"OH", KCWA, DOMESTIC, kNone},  {"TM", KCJ, DOMESTIC, 60},
-        {"TM", KCWA, DOMESTIC, kNone},  {"tk", KCJ, DOMESTIC, kNone},
-        {"T ", KCJ, DOMESTIC, kNone},   {" T", KCJ, DOMESTIC, kNone},
-        {"T", KCJ, DOMESTIC, kNone},    {"", KCJ, DOMESTIC, kNone},
+        {"OH", KCWA, DOMESTIC, std::nullopt},  {"TM", KCJ, DOMESTIC, 60},
+        {"TM", KCWA, DOMESTIC, std::nullopt},  {"tk", KCJ, DOMESTIC, std::nullopt},
+        {"T ", KCJ, DOMESTIC, std::nullopt},   {" T", KCJ, DOMESTIC, std::nullopt},
+        {"T", KCJ, DOMESTIC, std::nullopt},    {"", KCJ, DOMESTIC, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.code) + " column " + std::to_string(c.flag_column));
@@ -145,19 +145,19 @@ TEST(FindBand, BlanksDroppedAndContestRangeChecked) {
     struct Case {
         const char* band;
         ContestVariant contest;
-        int expected;
+        std::optional<int> expected;
     };
     const std::vector<Case> cases = {
         {" 1.9", KCJ, 0}, {"7   ", KCJ, 2}, {"  28", KCJ, 5}, {" 2 8", KCJ, 5},
-        {"50  ", KCJ, kNone}, {"144", KCJ, kNone}, {"", KCJ, kNone}, {"7M", KCJ, kNone},
-        {"3.5", KCWA, 0}, {"7", KCWA, 1}, {"1.9", KCWA, kNone}, {"14", KCWA, kNone},
+        {"50  ", KCJ, std::nullopt}, {"144", KCJ, std::nullopt}, {"", KCJ, std::nullopt}, {"7M", KCJ, std::nullopt},
+        {"3.5", KCWA, 0}, {"7", KCWA, 1}, {"1.9", KCWA, std::nullopt}, {"14", KCWA, std::nullopt},
         {"50", VU, 0}, {"5600", VU, 5}, {"10G", VU, 6}, {"1 0G", VU, 6},
-        {"10g", VU, kNone}, {"28", VU, kNone}, {"    ", VU, kNone},
+        {"10g", VU, std::nullopt}, {"28", VU, std::nullopt}, {"    ", VU, std::nullopt},
         // Right-aligned, as logs write it, at both ends of a contest's bands.
         {" 1.9", KCJ, 0}, {" 3.5", KCWA, 0}, {"   7", KCWA, 1}, {" 10G", VU, 6},
-        {"  14", KCWA, kNone}, {" 430", KCJ, kNone}, {"  50", KCJ, kNone},
+        {"  14", KCWA, std::nullopt}, {" 430", KCJ, std::nullopt}, {"  50", KCJ, std::nullopt},
         // Past four columns, while fewer than four characters are not blanks.
-        {"  28X", KCJ, kNone}, {"  28 ", KCJ, 5}, {"1200M", VU, 3},
+        {"  28X", KCJ, std::nullopt}, {"  28 ", KCJ, 5}, {"1200M", VU, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.band + "\" contest " + std::to_string(c.contest));

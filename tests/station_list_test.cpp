@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -48,9 +49,9 @@ TEST(StationSortKey, KeysByPrefixAndCallArea) {
 }
 
 TEST(AreaDigitIndex, ZeroComesAfterNine) {
-    const std::vector<std::pair<char, int>> cases = {
+    const std::vector<std::pair<char, std::optional<int>>> cases = {
         {'1', 0}, {'5', 4}, {'9', 8}, {'0', 10},
-        {'A', kNone}, {'/', kNone}, {':', kNone}, {' ', kNone}, {'\0', kNone},
+        {'A', std::nullopt}, {'/', std::nullopt}, {':', std::nullopt}, {' ', std::nullopt}, {'\0', std::nullopt},
     };
     for (const auto& [c, index] : cases) {
         SCOPED_TRACE(static_cast<int>(c));

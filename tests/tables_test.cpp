@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -105,15 +106,15 @@ TEST(AreaTable, LookupByCode) {
 TEST(BandTable, LookupByLogName) {
     struct Lookup {
         std::string_view text;
-        int band;
+        std::optional<int> band;
     };
     const std::vector<Lookup> lookups = {
         {"1.9", 0}, {"3.5", 1}, {"7", 2}, {"14", 3}, {"21", 4}, {"28", 5}, {"50", 6},
         {"144", 7}, {"430", 8}, {"1200", 9}, {"2400", 10}, {"5600", 11}, {"10G", 12},
-        {"10g", kNone}, {"10GHz", kNone}, {"10", kNone}, {"7M", kNone}, {"7MHz", kNone},
-        {"1.8", kNone}, {"3,5", kNone}, {"", kNone}, {" 7", kNone}, {"07", kNone},
-        {"14400", kNone}, {"1200M", kNone}, {std::string_view("7\0", 2), kNone},
-        {std::string_view("10G\0", 4), kNone},
+        {"10g", std::nullopt}, {"10GHz", std::nullopt}, {"10", std::nullopt}, {"7M", std::nullopt}, {"7MHz", std::nullopt},
+        {"1.8", std::nullopt}, {"3,5", std::nullopt}, {"", std::nullopt}, {" 7", std::nullopt}, {"07", std::nullopt},
+        {"14400", std::nullopt}, {"1200M", std::nullopt}, {std::string_view("7\0", 2), std::nullopt},
+        {std::string_view("10G\0", 4), std::nullopt},
     };
     for (const Lookup& l : lookups) {
         SCOPED_TRACE(std::string(l.text));
@@ -126,15 +127,15 @@ TEST(BandTable, LookupByLogName) {
 TEST(BandTable, LookupByRightAlignedColumn) {
     struct Lookup {
         std::string_view column;
-        int band;
+        std::optional<int> band;
     };
     const std::vector<Lookup> lookups = {
         {" 1.9", 0}, {" 3.5", 1}, {"   7", 2}, {"  14", 3}, {"  21", 4}, {"  28", 5}, {"  50", 6},
         {" 144", 7}, {" 430", 8}, {"1200", 9}, {"2400", 10}, {"5600", 11}, {" 10G", 12},
-        {"1.9 ", kNone}, {"7   ", kNone}, {"  7 ", kNone}, {" 2 8", kNone}, {"  10", kNone},
-        {" 10g", kNone}, {"    ", kNone}, {"0050", kNone}, {"  7M", kNone}, {"   ", kNone},
-        {"    7", kNone}, {"", kNone}, {std::string_view("\0\0\0" "7", 4), kNone},
-        {std::string_view("  7\0", 4), kNone},
+        {"1.9 ", std::nullopt}, {"7   ", std::nullopt}, {"  7 ", std::nullopt}, {" 2 8", std::nullopt}, {"  10", std::nullopt},
+        {" 10g", std::nullopt}, {"    ", std::nullopt}, {"0050", std::nullopt}, {"  7M", std::nullopt}, {"   ", std::nullopt},
+        {"    7", std::nullopt}, {"", std::nullopt}, {std::string_view("\0\0\0" "7", 4), std::nullopt},
+        {std::string_view("  7\0", 4), std::nullopt},
     };
     for (const Lookup& l : lookups) {
         SCOPED_TRACE("\"" + std::string(l.column) + "\"");

@@ -3,6 +3,7 @@
 // logs of each format read line by line.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -176,13 +177,13 @@ TEST(BandSpelling, EveryWayOfWritingABand) {
     };
     for (const auto& [text, log_name] : cases) {
         SCOPED_TRACE(text);
-        const int band = find_band_spelling(text);
-        ASSERT_NE(band, kNone);
-        EXPECT_STREQ(kBandTable[band].log_name, log_name);
+        const std::optional<int> band = find_band_spelling(text);
+        ASSERT_TRUE(band);
+        EXPECT_STREQ(kBandTable[*band].log_name, log_name);
     }
     for (const char* text : {"", "MHz", "1.8", "18", "10", "7M", "10g", "G", " 7"}) {
         SCOPED_TRACE(text);
-        EXPECT_EQ(find_band_spelling(text), kNone);
+        EXPECT_EQ(find_band_spelling(text), std::nullopt);
     }
 }
 
