@@ -608,7 +608,9 @@ CrossScore cross_score(const CrossLog& log, bool final_count, const Settings& se
     if (!make_tally(tally, settings.band_count, settings.rules->mult_count)) throw std::bad_alloc();
     set_tally_counts(tally, *settings.rules, entrant_class(log.base));
     for (const CrossQso& qso : log.qsos) {
-        if (qso.state != LINE_ACCEPTED || (final_count && !verdict_counts(qso.verdict, settings.rules->rules->confirmed_only))) continue;
+        if (qso.state != LINE_ACCEPTED) continue;
+        if (final_count && (!verdict_counts(qso.verdict, settings.rules->rules->confirmed_only) || !on_entry_band(log, qso)))
+            continue;
         tally_qso(tally, qso.band, qso.points, qso.area, qso.minutes / 60, (qso.minutes % 60) / 10);
     }
     complete_tally(tally);

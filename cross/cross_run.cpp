@@ -130,8 +130,8 @@ bool run_cross_check(Settings& settings) {
     if (progress) show_matching(run);
     identify_senders(run);
     choose_cross_logs(run);
-    match_cross_logs(run);
     place_cross_logs(run);
+    match_cross_logs(run);
     clear_progress();
     if (run.totals.used == 0) return end_early(run.dir + ": ", texts::kCrossNoLog);
     print_cross_summary(run);

@@ -64,8 +64,10 @@ std::string right_text(const CrossRun& run, const CrossQso& qso);
 // Minutes with their sign, "+" before those above 0.
 std::string signed_minutes(int minutes);
 int count_of(const CrossLog& log, Verdict verdict);
-// Whether a QSO is listed among those not counted.
-bool listed_as_removed(const CrossQso& qso, const Settings& settings);
+// Whether a QSO that would count is left out by the entry's band.
+bool off_entry_band(const CrossLog& log, const CrossQso& qso, const Settings& settings);
+// Whether a QSO of the log is listed among those not counted.
+bool listed_as_removed(const CrossLog& log, const CrossQso& qso, const Settings& settings);
 // The check report's name: the call, "/" written "_".
 std::string report_name(const std::string& call);
 // The page of a used log, beside its check report.

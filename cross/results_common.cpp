@@ -95,6 +95,8 @@ std::string not_a_log_message(const CrossLog& log, const Settings& settings, boo
 std::string verdict_reason(const CrossRun& run, const CrossLog& log, const CrossQso& qso, bool utf8) {
     const Settings& settings = run.settings;
     const auto say = [&](const ConsoleText& text) { return std::string(in_language(text, settings, utf8)); };
+    // A QSO that would count, but not for this entry.
+    if (off_entry_band(log, qso, settings)) return say(texts::kCrossOtherBand);
     if (qso.verdict == VERDICT_NIL && qso.evidence_log >= 0 && qso.evidence_qso >= 0) {
         // What the other log holds nearest: its band, and how far its time
         // lies from this QSO's, both clocks' offsets taken out.
@@ -164,8 +166,14 @@ int count_of(const CrossLog& log, Verdict verdict) {
     return n;
 }
 
-bool listed_as_removed(const CrossQso& qso, const Settings& settings) {
-    return !verdict_counts(qso.verdict, settings.rules->rules->confirmed_only) || qso.verdict == VERDICT_UNIQUE;
+bool off_entry_band(const CrossLog& log, const CrossQso& qso, const Settings& settings) {
+    return qso.state == LINE_ACCEPTED && verdict_counts(qso.verdict, settings.rules->rules->confirmed_only) &&
+           !on_entry_band(log, qso);
+}
+
+bool listed_as_removed(const CrossLog& log, const CrossQso& qso, const Settings& settings) {
+    return !verdict_counts(qso.verdict, settings.rules->rules->confirmed_only) || qso.verdict == VERDICT_UNIQUE ||
+           off_entry_band(log, qso, settings);
 }
 
 std::string report_name(const std::string& call) {

@@ -186,13 +186,13 @@ void write_entrant_page(TextFile& file, const CrossResults& results, const Cross
     html.open("main");
     html.leaf("h2", say(texts::kCrossNotCounted));
     if (std::none_of(log.qsos.begin(), log.qsos.end(),
-                     [&](const CrossQso& qso) { return listed_as_removed(qso, settings); })) {
+                     [&](const CrossQso& qso) { return listed_as_removed(log, qso, settings); })) {
         html.leaf("p", say(texts::kPageNoneRemoved));
     } else {
         open_findings(html, "removed",
                       {say(texts::kPageLine), say(texts::kPageAsRead), say(texts::kPageVerdict), say(texts::kPageWhy)});
         for (const CrossQso& qso : log.qsos) {
-            if (!listed_as_removed(qso, settings)) continue;
+            if (!listed_as_removed(log, qso, settings)) continue;
             html.open("tr", {{"id", "line-" + std::to_string(qso.line)}});
             line_cell(html, log, qso);
             html.open("td");

@@ -49,7 +49,7 @@ struct Names {
     std::vector<std::string> call, file;
 };
 
-void qso_json(JsonWriter& json, const CrossRun& run, const Names& names, const CrossQso& qso) {
+void qso_json(JsonWriter& json, const CrossRun& run, const Names& names, const CrossLog& log, const CrossQso& qso) {
     json.begin_object();
     json.member("line", qso.line);
     text_member(json, "time", qso.time);
@@ -57,6 +57,8 @@ void qso_json(JsonWriter& json, const CrossRun& run, const Names& names, const C
     text_member(json, "call", qso.call);
     text_member(json, "received", qso.received);
     json.member("verdict", verdict_name(qso.verdict));
+    // Only where the entry's band leaves out a QSO that would count.
+    if (off_entry_band(log, qso, run.settings)) json.member("not_counted", "other_band");
     json.key("right");
     if (qso.right >= 0) json.value(utf8_of(right_text(run, qso)));
     else json.null_value();
@@ -123,7 +125,7 @@ void log_json(JsonWriter& json, const CrossRun& run, const Names& names, std::si
     score_json(json, "final", log.status == LOG_USED ? &log.final_score : nullptr);
     json.key("qsos");
     json.begin_array();
-    for (const CrossQso& qso : log.qsos) qso_json(json, run, names, qso);
+    for (const CrossQso& qso : log.qsos) qso_json(json, run, names, log, qso);
     json.end_array();
     json.end_object();
 }

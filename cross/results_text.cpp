@@ -112,7 +112,7 @@ void write_check_report(TextFile& file, const CrossResults& results, const Cross
     if (!clock.empty()) file.put(clock + "\n");
     file.put("\n" + say(texts::kCrossNotCounted) + "\n");
     for (const CrossQso& qso : log.qsos) {
-        if (!listed_as_removed(qso, settings)) continue;
+        if (!listed_as_removed(log, qso, settings)) continue;
         std::string text = say(texts::kReportLine) + std::to_string(qso.line) + ": " + std::string(qso_text(log, qso)) + "\n";
         text += "  " + verdict_word(qso.verdict, settings, false) + ": " + verdict_reason(results.run, log, qso, false);
         if (qso.right >= 0) text += "  " + say(texts::kCrossRight) + " " + right_text(run, qso);

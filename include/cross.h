@@ -154,6 +154,12 @@ struct CrossRun {
     CrossTotals totals;
 };
 
+// Whether a QSO is on a band that its log's entry counts: every band, or a
+// single-band category's own. A QSO off it stays evidence for the partner.
+inline bool on_entry_band(const CrossLog& log, const CrossQso& qso) {
+    return !log.category_rule || log.category_rule->band < 0 || qso.band == log.category_rule->band;
+}
+
 // Minutes the log's clock runs ahead of the others': what its second reading
 // took out and what is left.
 inline int clock_offset(const CrossLog& log) { return log.offset - log.clock_shift; }
@@ -238,12 +244,15 @@ void choose_cross_logs(CrossRun& run);
 // ---- matching (cross_match.cpp)
 
 // Clock offsets, matches, verdicts, the others who miscopied each station,
-// the claimed and final scores and the totals.
+// the claimed and final scores and the totals. The logs are placed in their
+// categories before (place_cross_logs): a single-band entry's final score
+// counts its own band only.
 void match_cross_logs(CrossRun& run);
 // Whether two calls are one edit apart: a character changed, added or
 // dropped, or two neighbours swapped.
 bool one_edit_apart(std::string_view a, std::string_view b);
-// The scores of the QSOs that are accepted, or of those that count.
+// The scores of the QSOs that are accepted, or of those that count: with a
+// verdict that counts, on the entry's band.
 CrossScore cross_score(const CrossLog& log, bool final_count, const Settings& settings);
 
 // ---- categories (cross_categories.cpp)

@@ -482,10 +482,24 @@ std::vector<std::string> single_run_rejects(const Station& s, const std::vector<
     return rejects;
 }
 
+// The one band that a single-band entry counts, or -1 for all: under the
+// rules from 2021, a sheet that states C7 or C14 (the other formats state
+// no category, or all bands).
+int entry_band(const Station& entrant) {
+    const bool sheet = entrant.format == JARL_R2 || entrant.format == JARL_R2_UTC;
+    if (g_era->year < 2021 || !sheet || (entrant.category != "C7" && entrant.category != "C14")) return -1;
+    const std::string name = entrant.category.substr(1);
+    for (int band = 0; band < kcj().band_count; ++band)
+        if (name == band_name(band)) return band;
+    return -1;
+}
+
 // A good QSO counts in the final score; under the rules from 2021 only
-// where the other station's log confirms it.
-bool counts_in_final(const Record& r) {
-    return r.truth == "good" && (!g_era->confirmed_only || r.worked_sent_log);
+// where the other station's log confirms it, and on a single-band entry's
+// own band.
+bool counts_in_final(const Station& entrant, const Record& r) {
+    const int band = entry_band(entrant);
+    return r.truth == "good" && (!g_era->confirmed_only || r.worked_sent_log) && (band < 0 || r.band == band);
 }
 
 // The final score under the rules from 2021, as the rules say it: the points
@@ -495,7 +509,7 @@ Json final_score_2021(const Station& entrant, const std::vector<Record>& records
     long points = 0;
     std::set<std::pair<int, std::string>> multipliers;
     for (const Record& r : records) {
-        if (!counts_in_final(r)) continue;
+        if (!counts_in_final(entrant, r)) continue;
         points += points_of(entrant, r.area);
         if (!is_zone(r.area) || !entrant.foreign) multipliers.insert({r.band, r.area});
     }
@@ -663,7 +677,7 @@ int write_contest(const std::string& dir, const std::string& truth_path, std::ui
         const std::vector<std::string> rejects = single_run_rejects(s, records, window);
         for (std::size_t k = 0; k < records.size(); ++k) {
             const Record& r = records[k];
-            if (counts_in_final(r)) ++final_qsos;
+            if (counts_in_final(s, r)) ++final_qsos;
             Json line = {{"line", text.lines[k]}, {"truth", r.truth}, {"worked_sent_log", r.worked_sent_log}};
             if (!r.right.empty()) line["right"] = r.right;
             if (!rejects[k].empty()) line["single_run"] = rejects[k];

@@ -342,6 +342,70 @@ TEST(CrossCheck, CategoriesAndCheckLogsFromTheRules) {
     EXPECT_EQ(seen, 2);
 }
 
+// A single-band entrant (C14) under the rules from 2021: its 7 MHz QSO is
+// confirmed, yet only its 14 MHz QSOs make its final score, 2 points times
+// OS and AC on 14 MHz; the single run's check counts all three. Its 7 MHz
+// partner keeps the QSO.
+TEST(CrossCheck, SingleBandEntryCountsItsOwnBandOnly) {
+    ScratchDir dir;
+    const std::string day = "2026-08-15";
+    fs::create_directory(dir.file("contest"));
+    dir.write("contest/JA1ABC.log",
+              jarl_log("JA1ABC", "C14", "TK", {"21:10 14 JR3PQS OS", "21:20 7 JH2KLM AC", "21:30 14 JH2KLM AC"}, day));
+    dir.write("contest/JH2KLM.log", jarl_log("JH2KLM", "CA", "AC", {"21:20 7 JA1ABC TK", "21:30 14 JA1ABC TK"}, day));
+    dir.write("contest/JR3PQS.log", jarl_log("JR3PQS", "CA", "OS", {"21:10 14 JA1ABC TK"}, day));
+    ASSERT_EQ(run_talloga(dir, {"-CROSS", "contest", "-Y", "-!", "-EN"}).status, 0);
+    const std::string heading = kResultsHeadingEn;
+    const std::string table =
+        std::string("TALLOGA ") + kProgramVersion + "  KCJ  cross-check of 3 files, 3 logs used\n"
+        "\n"
+        "category CA Single operator, all bands\n" + heading +
+        "   1 JH2KLM                    2     2        4     2     2        4     0     0     0      0  JH2KLM.log\n"
+        "   2 JR3PQS                    1     1        1     1     1        1     0     0     0      0  JR3PQS.log\n"
+        "\n"
+        "category C14 Single operator, 14 MHz\n" + heading +
+        "   1 JA1ABC                    3     3        9     2     2        4     0     0     0      0  JA1ABC.log\n";
+    EXPECT_EQ(dir.read("contest-results/results.txt"), crlf(table));
+    const std::string report =
+        "JA1ABC  JA1ABC.log (jarl-r2)  category C14 Single operator, 14 MHz  sent TK\n"
+        "checked: 3 QSOs, 3 points, 3 multipliers, score 9\n"
+        "final:   2 QSOs, 2 points, 2 multipliers, score 4\n"
+        "clock offset: 0 minutes against the other logs, taken out before matching\n"
+        "\n"
+        "QSOs that do not count, and uniques\n"
+        "line 8: 2026-08-15 21:20 7 CW JH2KLM 599 TK 599 AC AC 1\n"
+        "  ok: Another band than the entry's; it does not count.\n"
+        "  evidence: JH2KLM.log line 7: 2026-08-15 21:20 7 CW JA1ABC 599 AC 599 TK TK 1\n"
+        "\n"
+        "Others who miscopied you\n";
+    EXPECT_EQ(dir.read("contest-results/JA1ABC.txt"), crlf(report));
+    const std::string csv = dir.read("contest-results/results.csv");
+    EXPECT_NE(csv.find("\r\nC14,1,JA1ABC,JA1ABC.log,,3,3,9,2,2,4,0,0,0,0\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\nCA,1,JH2KLM,JH2KLM.log,,2,2,4,2,2,4,0,0,0,0\r\n"), std::string::npos) << csv;
+    const Json results = Json::parse(dir.read("contest-results/results.json"));
+    int seen = 0;
+    for (const Json& log : results["logs"]) {
+        if (log["call"] == "JA1ABC") {
+            EXPECT_EQ(log["category"], "C14");
+            EXPECT_EQ(log["checked"]["score"], 9);
+            EXPECT_EQ(log["final"], Json::parse(R"({"qsos":2,"points":2,"multipliers":2,"score":4})"));
+            const Json& seven = log["qsos"][1];
+            EXPECT_EQ(seven["verdict"], "ok");
+            EXPECT_EQ(seven["not_counted"], "other_band");
+            EXPECT_FALSE(log["qsos"][0].contains("not_counted"));
+            ++seen;
+        }
+        if (log["call"] == "JH2KLM") {
+            EXPECT_EQ(log["final"]["score"], 4);
+            EXPECT_EQ(log["qsos"][0]["verdict"], "ok");
+            EXPECT_FALSE(log["qsos"][0].contains("not_counted"));
+            ++seen;
+        }
+    }
+    EXPECT_EQ(seen, 2);
+    EXPECT_EQ(dir.read("contest-results/JH2KLM.txt").find("line 7:"), std::string::npos);
+}
+
 TEST(CrossCheck, CheckReportExplainsEveryQsoThatDoesNotCount) {
     ScratchDir dir;
     write_contest(dir);
