@@ -546,6 +546,35 @@ void plant_sender_faults(std::vector<Station>& stations, const std::vector<std::
     }
 }
 
+// Two logs with both faults at once, so that who sent them is found before
+// their clocks are: a JARL sheet in UTC that says JST, without a call and
+// named "contest-log-utc.log", and a Cabrillo log an hour ahead whose
+// header call is one edit from the station's. Busy stations past the other
+// hard cases, so that enough partners show them; their own draws.
+void plant_sender_and_clock_faults(std::vector<Station>& stations, const HardCases& hard,
+                                   const std::set<std::string>& bases, std::uint64_t seed) {
+    Random random{seed ^ 0xc10c4ca11u};
+    int planted = 0;
+    for (std::size_t i = 7; i < stations.size() && planted < 2; ++i) {
+        Station& s = stations[i];
+        if (!s.sends_log || s.foreign || s.two_files || s.whole_clock != 0 || s.activity < 1.5 ||
+            std::find(hard.slips.begin(), hard.slips.end(), i) != hard.slips.end())
+            continue;
+        if (planted == 0 && s.format == JARL_R2) {
+            s.whole_clock = -9 * 60;
+            s.states_call = false;
+            s.file_name = "contest-log-utc.log";
+        } else if (planted == 1 && s.format == CABRILLO) {
+            s.whole_clock = 60;
+            s.header_call = bust(random, s.call, bases);
+        } else {
+            continue;
+        }
+        s.clock = 0;
+        ++planted;
+    }
+}
+
 int write_contest(const std::string& dir, const std::string& truth_path, std::uint64_t seed, int count,
                   int lines_per_log, bool close) {
     Random random{seed};
@@ -553,6 +582,7 @@ int write_contest(const std::string& dir, const std::string& truth_path, std::ui
     const HardCases hard = place_hard_cases(stations);
     std::set<std::string> bases;
     for (const Station& s : stations) bases.insert(s.base);
+    plant_sender_and_clock_faults(stations, hard, bases, seed);
     const std::vector<std::string> domestic = area_codes(AREA_DOMESTIC);
     const std::vector<std::string> continents = g_era->zones ? zone_codes() : area_codes(AREA_CONTINENT);
     const int bands = kcj().band_count;
