@@ -210,6 +210,9 @@ ReadOutcome read_once(const CrossRun& run, CrossLog& log, Settings& settings, Lo
     Keeper keeper{log};
     const LineSink sink{keep_line, &keeper};
     CheckContext context{settings, stations, tally, counters, 0, {}, nullptr, &entrant, &sink};
+    // A log that states no call is its name's station's, as its results are.
+    const std::string named = call_of_name(log.file);
+    if (is_station_call(named)) context.named_call = named;
     log.qsos.reserve(static_cast<std::size_t>(file->size() / 70));
     log.texts.reserve(static_cast<std::size_t>(file->size()));
     LogResult read = LogResult::READ;

@@ -437,6 +437,9 @@ struct CheckContext {
     // (empty where it has none), and whether its time was read as UTC.
     std::string_view line_sent = {};
     bool line_utc = false;
+    // The sponsor mode's call from the log's file name: the entrant's where
+    // the log states none.
+    std::string_view named_call = {};
 };
 
 // ---- findings

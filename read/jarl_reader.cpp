@@ -35,6 +35,7 @@ bool take_r2_row(std::string_view row, bool utc, const Settings& settings, QsoFi
     std::string_view words[9];
     std::size_t n = 0;
     while (n < 9 && cursor.next(words[n])) ++n;
+    if (n > 1) words[1] = time_zone(words[1], utc);
     if (row_words)
         *row_words = RowWords{n > 6 ? words[6] : std::string_view(), n > 0 ? words[0] : std::string_view(), utc};
     bool taken = n >= 9;

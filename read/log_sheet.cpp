@@ -98,7 +98,8 @@ std::string_view after_rst(std::string_view text, bool phone) {
     return text;
 }
 
-// A time with its zone letter: J (JST) or U, Z (UTC) after it.
+}  // namespace
+
 std::string_view time_zone(std::string_view text, bool& utc) {
     if (text.empty()) return text;
     const char last = static_cast<char>(text.back() & ~0x20);  // upper case
@@ -107,8 +108,6 @@ std::string_view time_zone(std::string_view text, bool& utc) {
     else return text;
     return text.substr(0, text.size() - 1);
 }
-
-}  // namespace
 
 bool is_separator_row(std::string_view row) {
     std::size_t dashes = 0;

@@ -80,6 +80,9 @@ bool is_log_date(std::string_view text);
 // hours on when utc; false, the field left alone, for another shape.  A
 // clock time that is not valid is taken as it is, for check_line to reject.
 bool put_clock(QsoFields& fields, std::string_view text, bool colon, bool utc);
+// A time with its zone letter after it, J (JST) or U, Z (UTC): the time
+// without it, utc set by it; any other text as it is, utc left alone.
+std::string_view time_zone(std::string_view text, bool& utc);
 // The points column, blanks removed, its first character; where it is empty,
 // the points the rules give a Japanese entrant for the area code (already in
 // the fields), blank for an unknown code.
@@ -100,6 +103,13 @@ struct TextRow {
     RowWords words;
 };
 using TextRows = std::vector<TextRow>;
+
+// The entrant's class: from the call the log states, else the one its name
+// gives in the sponsor mode, else a Japanese entrant's.
+StationClass log_entrant_class(const CheckContext& context);
+// Whether a row's time is UTC where neither the format nor the row says:
+// the rules' zone for the entrant's class.
+bool utc_unless_stated(const CheckContext& context);
 
 // Checks and counts the rows in their order: a row whose fields could not
 // be taken, or whose date is no calendar date, is rejected as "form??"; a

@@ -224,15 +224,21 @@ void put_points(QsoFields& fields, std::string_view text, const Settings& settin
 
 namespace {
 
-// A header row of a body: "DATE ..." or "Date ..."; it tells whether the
-// times below it are UTC.
+// A header row of a body: "DATE ..." or "Date ..."; "DATE (UTC)" or
+// "DATE (JST)" says the zone of the times below it.
 bool is_header_row(std::string_view row) {
     return row.compare(0, 4, "DATE") == 0 || row.compare(0, 4, "Date") == 0;
 }
 
-bool says_utc(std::string_view header) {
+bool header_says(std::string_view header, std::string_view zone) {
     const std::string_view rest = header.substr(4);
-    return rest.compare(0, 5, "(UTC)") == 0 || rest.compare(0, 6, " (UTC)") == 0;
+    const std::string bare = "(" + std::string(zone) + ")";
+    return rest.compare(0, bare.size(), bare) == 0 || rest.compare(0, bare.size() + 1, " " + bare) == 0;
+}
+
+bool header_utc(std::string_view header, bool unstated) {
+    if (header_says(header, "UTC")) return true;
+    return header_says(header, "JST") ? false : unstated;
 }
 
 }  // namespace
@@ -257,7 +263,8 @@ bool is_body_header(std::string_view line, LogFormat& format) {
 
 int read_rows(const LogLines& lines, std::size_t begin, std::size_t end, bool zlog_only,
               CheckContext& context, std::string_view header) {
-    bool utc = is_header_row(header) && says_utc(header);
+    const bool unstated = utc_unless_stated(context);
+    bool utc = is_header_row(header) ? header_utc(header, unstated) : unstated;
     SheetColumns columns = is_header_row(header) ? sheet_columns(header) : SheetColumns();
     TextRows rows;
     std::deque<std::string> dates;  // the dates that a row writes in another form
@@ -265,7 +272,7 @@ int read_rows(const LogLines& lines, std::size_t begin, std::size_t end, bool zl
         const std::string_view row = lines[i];
         if (is_comment_row(row) || is_separator_row(row)) continue;
         if (is_header_row(row)) {
-            utc = says_utc(row);
+            utc = header_utc(row, unstated);
             columns = sheet_columns(row);
             continue;
         }
@@ -355,6 +362,16 @@ bool failed_before_window(const char* reason) {
 
 }  // namespace
 
+StationClass log_entrant_class(const CheckContext& context) {
+    if (context.entrant && !context.entrant->call.empty()) return entrant_class(context.entrant->call);
+    return entrant_class(std::string(context.named_call));
+}
+
+bool utc_unless_stated(const CheckContext& context) {
+    const int who = log_entrant_class(context) == FOREIGN ? kClassForeign : kClassDomestic;
+    return context.settings.rules->rules->default_zone[static_cast<std::size_t>(who)] == kZoneUtc;
+}
+
 int check_rows(const TextRows& rows, CheckContext& context) {
     const Settings& settings = context.settings;
     const RulesInForce& rules = *settings.rules;
@@ -373,7 +390,7 @@ int check_rows(const TextRows& rows, CheckContext& context) {
         context.counters.start_day = *first_day;
     }
 
-    const StationClass entrant = entrant_class(context.entrant ? context.entrant->call : std::string());
+    const StationClass entrant = log_entrant_class(context);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const TextRow& row = rows[i];
         context.line_number = row.line_number;

@@ -251,6 +251,126 @@ TEST_F(RulesScoring, ForeignEntrantScoresAreasOnly) {
     EXPECT_EQ(contest_score(t.total_stats), 27);
 }
 
+// A JARL R2.0 e-log whose sheet header names no zone (zone: " (JST)",
+// " (UTC)" or ""), its rows' times as given, each with the letter after it.
+std::string jarl_times(const std::string& call, const char* zone, const std::vector<Qso>& qsos,
+                       const std::vector<std::string>& dates, const std::vector<std::string>& times,
+                       const char* letter = "") {
+    std::string log = "<SUMMARYSHEET VERSION=R2.0>\r\n<CONTESTNAME>KCJ</CONTESTNAME>\r\n<CALLSIGN>" + call +
+                      "</CALLSIGN>\r\n</SUMMARYSHEET>\r\n<LOGSHEET TYPE=R2.0>\r\n"
+                      "DATE" + std::string(zone) + " TIME BAND MODE CALLSIGN SENTRST SENTNo RCVRST RCVNo\r\n";
+    for (std::size_t i = 0; i < qsos.size(); ++i)
+        log += dates[i] + " " + times[i] + letter + " " + qsos[i].band + " CW " + qsos[i].call + " 599 05 599 " +
+               qsos[i].received + "\r\n";
+    return log + "</LOGSHEET>\r\n";
+}
+
+// zLog ALL rows, no points column filled, in a JARL e-log that names the
+// entrant (call) or alone (call empty); dates and times as given.
+std::string zlog_rows(const std::string& call, const std::vector<Qso>& qsos, const std::vector<std::string>& dates,
+                      const std::vector<std::string>& times) {
+    std::string log;
+    if (!call.empty())
+        log = "<SUMMARYSHEET VERSION=R2.0>\r\n<CALLSIGN>" + call + "</CALLSIGN>\r\n</SUMMARYSHEET>\r\n"
+              "<LOGSHEET TYPE=R2.0>\r\n";
+    log += "Date       Time  Callsign    RSTs ExSent RSTr ExRcvd  Mult  Mult2 Band  Mode Pt Memo\r\n";
+    for (std::size_t i = 0; i < qsos.size(); ++i) {
+        std::string date = dates[i];
+        date[4] = date[7] = '/';
+        log += date + " " + times[i] + " " + pad(qsos[i].call, 12) + " 599 05      599 " + pad(qsos[i].received, 7) +
+               " " + pad(qsos[i].received, 6) + pad("", 6) + pad(qsos[i].band, 5) + "CW      \r\n";
+    }
+    return call.empty() ? log : log + "</LOGSHEET>\r\n";
+}
+
+std::vector<std::string> utc_dates(const std::vector<Qso>& qsos) {
+    std::vector<std::string> dates;
+    for (const Qso& q : qsos) dates.push_back(q.utc_date);
+    return dates;
+}
+std::vector<std::string> utc_times(const std::vector<Qso>& qsos) {
+    std::vector<std::string> times;
+    for (const Qso& q : qsos) times.push_back(std::string(q.utc).insert(2, ":"));
+    return times;
+}
+std::vector<std::string> jst_dates(const std::vector<Qso>& qsos) {
+    std::vector<std::string> dates;
+    for (const Qso& q : qsos) dates.push_back(jst_date(q));
+    return dates;
+}
+std::vector<std::string> jst_times(const std::vector<Qso>& qsos) {
+    std::vector<std::string> times;
+    for (const Qso& q : qsos) times.push_back(jst_time(q).insert(2, ":"));
+    return times;
+}
+
+// A log whose format and times state no zone is in the zone the rules give
+// the entrant's class: from 2021 on UTC for a foreign entrant, JST for a
+// Japanese one; a sheet's header or a letter after the time still wins.
+// Read in JST, the foreign log's first QSOs (12:xx UTC) would fall before
+// the window and its last one inside it.
+TEST_F(RulesScoring, TimesWithoutAZoneAreInTheEntrantsZone) {
+    const std::vector<Qso> log = {
+        {"2026-08-15", "1201", "JA1ABC", "14", "14010", "TK"},
+        {"2026-08-15", "1205", "DL1AA", "14", "14015", "14"},
+        {"2026-08-15", "1300", "JA1ABC", "7", "7010", "TK"},
+        {"2026-08-15", "1310", "JA2BBB", "7", "7012", "AC"},
+        {"2026-08-15", "1320", "DL1AA", "7", "7014", "14"},
+        {"2026-08-16", "0000", "W1XX", "21", "21020", "05"},
+        {"2026-08-16", "0010", "JA3CCC", "21", "21025", "14"},  // a Japanese station sends a zone
+        {"2026-08-16", "1200", "JA1ABC", "21", "21030", "TK"},  // after the window
+    };
+    struct Form {
+        const char* name;
+        std::string log;
+    };
+    const Form forms[] = {
+        {"a sheet without a zone", jarl_times("K1AB", "", log, utc_dates(log), utc_times(log))},
+        {"a sheet that says UTC", jarl_times("K1AB", " (UTC)", log, utc_dates(log), utc_times(log))},
+        {"zLog rows without a zone", zlog_rows("K1AB", log, utc_dates(log), utc_times(log))},
+        {"a J after each JST time", jarl_times("K1AB", "", log, jst_dates(log), jst_times(log), "J")},
+        {"a sheet that says JST", jarl_times("K1AB", " (JST)", log, jst_dates(log), jst_times(log))},
+        {"a Z after each UTC time under a JST header",
+         jarl_times("K1AB", " (JST)", log, utc_dates(log), utc_times(log), "Z")},
+    };
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.name);
+        SetUp();
+        rig_.forget_stations();
+        rig_.console.clear();
+        entrant_ = LogEntrant{};
+        read(form.log);
+        EXPECT_EQ(entrant_class(entrant_.call), FOREIGN);
+        // As the Cabrillo log of ForeignEntrantScoresAreasOnly: 9 points
+        // times 3 areas.
+        EXPECT_EQ(reasons(), "kcj ??|T.OVER|");
+        EXPECT_EQ(rig_.tally.total_stats.qsos, 6);
+        EXPECT_EQ(rig_.tally.total_stats.points, 9);
+        EXPECT_EQ(contest_score(rig_.tally.total_stats), 27);
+    }
+
+    // A Japanese entrant's sheet and zLog rows without a zone stay JST.
+    const Form japanese[] = {
+        {"a sheet without a zone",
+         jarl_times("JA1XYZ", "", kJapaneseLog, jst_dates(kJapaneseLog), jst_times(kJapaneseLog))},
+        {"zLog rows without a zone",
+         zlog_rows("JA1XYZ", kJapaneseLog, jst_dates(kJapaneseLog), jst_times(kJapaneseLog))},
+        {"zLog rows of no stated call", zlog_rows("", kJapaneseLog, jst_dates(kJapaneseLog), jst_times(kJapaneseLog))},
+    };
+    for (const Form& form : japanese) {
+        SCOPED_TRACE(form.name);
+        SetUp();
+        rig_.forget_stations();
+        rig_.console.clear();
+        entrant_ = LogEntrant{};
+        read(form.log);
+        // As JapaneseEntrantInEveryTextFormat: 9 points times 6.
+        EXPECT_EQ(reasons(), "DUPE!!|kcj ??|kcj ??|CLUB??|");
+        EXPECT_EQ(rig_.tally.total_stats.points, 9);
+        EXPECT_EQ(contest_score(rig_.tally.total_stats), 54);
+    }
+}
+
 // Codes of each kind, as each class may send them.
 TEST(RulesCodes, EachClassSendsItsKind) {
     const RulesInForce& r = rules_in_force(kcj_2021());
@@ -345,6 +465,47 @@ TEST(RulesCrossCheck, OnlyConfirmedQsosCount) {
     EXPECT_EQ(original.find(texts::kCrossNoLogUnconfirmed.sjis), std::string::npos);
     EXPECT_NE(original.find(verdict(VERDICT_UNIQUE) + std::string(texts::kCrossUnique.sjis) + "\r\n"),
               std::string::npos);
+}
+
+// In the sponsor mode a zLog file states no call: its name's station is the
+// entrant, a foreign one here, so its times are UTC and its points a
+// foreign entrant's. Read in JST, its QSO would be before the window and
+// JA1ABC's QSO with it unconfirmed.
+TEST(RulesCrossCheck, AForeignZlogFileIsReadInUtc) {
+    ScratchDir dir;
+    const std::vector<Qso> ja1abc = {
+        {"2026-08-15", "1230", "K1AB", "14", "14012", "05"},
+        {"2026-08-15", "1300", "JA2BBB", "7", "7010", "AC"},
+    };
+    const std::vector<Qso> ja2bbb = {{"2026-08-15", "1300", "JA1ABC", "7", "7010", "TK"}};
+    const std::vector<Qso> k1ab = {{"2026-08-15", "1230", "JA1ABC", "14", "14012", "TK"}};
+    std::filesystem::create_directory(dir.file("contest"));
+    dir.write("contest/JA1ABC.log", cabrillo("JA1ABC", "TK", ja1abc));
+    dir.write("contest/JA2BBB.log", cabrillo("JA2BBB", "AC", ja2bbb));
+    dir.write("contest/K1AB.all", zlog_rows("", k1ab, utc_dates(k1ab), utc_times(k1ab)));
+    Settings settings;
+    set_defaults(settings);
+    apply_option(settings, "-Y");
+    apply_option(settings, "-!");
+    settings.mode.cross_check = true;
+    settings.log_name = dir.file("contest");
+    set_rules(settings, kcj_2021());
+    std::string console;
+    {
+        CaptureConsole out(console);
+        ASSERT_TRUE(run_cross_check(settings)) << console;
+    }
+    const auto final_figures = [](const char* qsos, const char* points, const char* mults, const char* score) {
+        return std::string(texts::kReportFinal.sjis) + std::string(texts::kReportQsos.sjis) + qsos +
+               std::string(texts::kReportPoints.sjis) + points + std::string(texts::kReportMults.sjis) + mults +
+               std::string(texts::kReportScore.sjis) + score + "\r\n";
+    };
+    // JA1ABC: K1AB 2 points (zone 05) and JA2BBB 1 (AC), both confirmed.
+    const std::string ja = dir.read("contest-results/JA1ABC.txt");
+    EXPECT_NE(ja.find(final_figures("2", "3", "2", "6")), std::string::npos) << ja;
+    // K1AB: 2 points with a Japanese station, TK its one multiplier.
+    const std::string k = dir.read("contest-results/K1AB.txt");
+    EXPECT_NE(k.find(final_figures("1", "2", "1", "2")), std::string::npos) << k;
 }
 
 // LOG.json and the sponsor mode's results name the rules where they are
