@@ -15,6 +15,7 @@
 #include "check.h"
 #include "contest.h"
 #include "platform.h"
+#include "texts.h"
 
 namespace {
 
@@ -57,11 +58,13 @@ public:
     DefinitionReader(std::string_view file, RulesError& error) : file_(file), error_(error) {}
 
     bool read(const toml::table& root, ContestRules& rules);
-    bool fail(const toml::node* at, std::string field, std::string message) {
+    bool fail(const toml::node* at, std::string field, const ConsoleText& fault,
+              std::vector<std::string> words = {}) {
         error_.file = file_;
         error_.line = at ? static_cast<int>(at->source().begin.line) : 0;
         error_.field = std::move(field);
-        error_.message = std::move(message);
+        error_.fault = &fault;
+        error_.words = std::move(words);
         return false;
     }
 
@@ -105,7 +108,7 @@ bool DefinitionReader::known_keys(const toml::table& table, const std::string& f
     for (const auto& [key, node] : table) {
         if (std::find(keys.begin(), keys.end(), key.str()) == keys.end())
             return fail(&node, field.empty() ? std::string(key.str()) : field + "." + std::string(key.str()),
-                        "is no field of this definition (misspelt?)");
+                        texts::kRulesUnknownField);
     }
     return true;
 }
@@ -114,11 +117,11 @@ const toml::table* DefinitionReader::table(const toml::table& parent, std::strin
                                            const std::string& field, bool required) {
     const toml::node* node = parent.get(key);
     if (!node) {
-        if (required) fail(&parent, field, "is missing: the definition needs a [" + field + "] section");
+        if (required) fail(&parent, field, texts::kRulesNoSection, {field});
         return nullptr;
     }
     if (!node->is_table()) {
-        fail(node, field, "must be a section [" + field + "]");
+        fail(node, field, texts::kRulesNotSection, {field});
         return nullptr;
     }
     return node->as_table();
@@ -127,28 +130,28 @@ const toml::table* DefinitionReader::table(const toml::table& parent, std::strin
 bool DefinitionReader::text(const toml::table& t, std::string_view key, const std::string& field,
                             std::string& out, bool required) {
     const toml::node* node = t.get(key);
-    if (!node) return required ? fail(&t, field, "is missing") : true;
-    if (!node->is_string()) return fail(node, field, "must be a text in quotes");
+    if (!node) return required ? fail(&t, field, texts::kRulesMissing) : true;
+    if (!node->is_string()) return fail(node, field, texts::kRulesNotText);
     out = node->as_string()->get();
-    if (out.empty()) return fail(node, field, "is empty");
+    if (out.empty()) return fail(node, field, texts::kRulesEmpty);
     return true;
 }
 
 bool DefinitionReader::number(const toml::table& t, std::string_view key, const std::string& field, long long low,
                               long long high, long long& out, bool required) {
     const toml::node* node = t.get(key);
-    if (!node) return required ? fail(&t, field, "is missing") : true;
-    if (!node->is_integer()) return fail(node, field, "must be a whole number, without quotes");
+    if (!node) return required ? fail(&t, field, texts::kRulesMissing) : true;
+    if (!node->is_integer()) return fail(node, field, texts::kRulesNotNumber);
     out = node->as_integer()->get();
     if (out < low || out > high)
-        return fail(node, field, "must be from " + std::to_string(low) + " to " + std::to_string(high));
+        return fail(node, field, texts::kRulesOutOfRange, {std::to_string(low), std::to_string(high)});
     return true;
 }
 
 bool DefinitionReader::flag(const toml::table& t, std::string_view key, const std::string& field, bool& out) {
     const toml::node* node = t.get(key);
-    if (!node) return fail(&t, field, "is missing");
-    if (!node->is_boolean()) return fail(node, field, "must be true or false");
+    if (!node) return fail(&t, field, texts::kRulesMissing);
+    if (!node->is_boolean()) return fail(node, field, texts::kRulesNotFlag);
     out = node->as_boolean()->get();
     return true;
 }
@@ -156,11 +159,11 @@ bool DefinitionReader::flag(const toml::table& t, std::string_view key, const st
 bool DefinitionReader::texts(const toml::table& t, std::string_view key, const std::string& field,
                              std::vector<std::string>& out, bool required) {
     const toml::node* node = t.get(key);
-    if (!node) return required ? fail(&t, field, "is missing") : true;
-    if (!node->is_array()) return fail(node, field, "must be a list of texts, as [\"A\", \"B\"]");
+    if (!node) return required ? fail(&t, field, texts::kRulesMissing) : true;
+    if (!node->is_array()) return fail(node, field, texts::kRulesNotTexts);
     for (const toml::node& item : *node->as_array()) {
         if (!item.is_string() || item.as_string()->get().empty())
-            return fail(&item, field, "must be a list of texts, as [\"A\", \"B\"]");
+            return fail(&item, field, texts::kRulesNotTexts);
         out.push_back(item.as_string()->get());
     }
     return true;
@@ -175,8 +178,7 @@ bool DefinitionReader::kind(const toml::table& t, std::string_view key, const st
             out = k.kind;
             return true;
         }
-    return fail(t.get(key), field,
-                "\"" + word + "\" is no exchange: area, continent, zone, number, none or refused");
+    return fail(t.get(key), field, texts::kRulesNoKind, {word});
 }
 
 bool DefinitionReader::zone(const toml::table& t, std::string_view key, const std::string& field, int& out) {
@@ -185,7 +187,7 @@ bool DefinitionReader::zone(const toml::table& t, std::string_view key, const st
     const std::string up = upper(word);
     if (up == "JST") out = kZoneJst;
     else if (up == "UTC") out = kZoneUtc;
-    else return fail(t.get(key), field, "\"" + word + "\" is no time zone: JST or UTC");
+    else return fail(t.get(key), field, texts::kRulesNoZone, {word});
     return true;
 }
 
@@ -199,7 +201,7 @@ bool DefinitionReader::entrant_classes(const toml::table& t, const std::string& 
         const std::string word = lower(who);
         if (word == kClassWords[kClassDomestic]) out[kClassDomestic] = true;
         else if (word == kClassWords[kClassForeign]) out[kClassForeign] = true;
-        else return fail(t.get("entrants"), field, "\"" + who + "\" must be \"japanese\" or \"foreign\"");
+        else return fail(t.get("entrants"), field, texts::kRulesNoClass, {who});
     }
     return true;
 }
@@ -225,16 +227,15 @@ bool DefinitionReader::contest(const toml::table& root, ContestRules& rules) {
         !number(*c, "last_year", "contest.last_year", 0, 9999, last, false) ||
         !texts(*c, "header_names", "contest.header_names", rules.header_names, false))
         return false;
-    if (rules.option_words.empty()) return fail(c->get("options"), "contest.options", "names no option word");
+    if (rules.option_words.empty()) return fail(c->get("options"), "contest.options", texts::kRulesNoOption);
     for (std::string& word : rules.option_words) {
         for (char ch : word)
             if (!std::isalnum(static_cast<unsigned char>(ch)))
-                return fail(c->get("options"), "contest.options",
-                            "\"" + word + "\" must be letters and digits only, written without the -");
+                return fail(c->get("options"), "contest.options", texts::kRulesBadOption, {word});
         word = upper(word);
     }
     if (last != 0 && last < first)
-        return fail(c->get("last_year"), "contest.last_year", "comes before first_year");
+        return fail(c->get("last_year"), "contest.last_year", texts::kRulesLastBeforeFirst);
     rules.first_year = static_cast<int>(first);
     rules.last_year = static_cast<int>(last);
     return true;
@@ -292,11 +293,10 @@ bool DefinitionReader::window(const toml::table& root, ContestRules& rules) {
         !zone(*w, "foreign_time", "window.foreign_time", rules.default_zone[kClassForeign]))
         return false;
     if (!start_minute(start, rules.window.start_minute))
-        return fail(w->get("start"), "window.start", "\"" + start + "\" must be a time on the hour, as \"21:00 JST\" or \"12:00 UTC\"");
+        return fail(w->get("start"), "window.start", texts::kRulesBadStart, {start});
     rules.window.length_minutes = static_cast<int>(hours) * 60;
     if (!day_rule(day, rules.window))
-        return fail(w->get("day"), "window.day",
-                    "\"" + day + "\" must be \"from the log\" or a day as \"3rd Saturday of August\"");
+        return fail(w->get("day"), "window.day", texts::kRulesBadDay, {day});
     return true;
 }
 
@@ -308,18 +308,18 @@ bool DefinitionReader::modes(const toml::table& root, ContestRules& rules) {
         return false;
     for (std::string& mode : rules.modes) mode = upper(mode);
     if (rules.mode_reason.size() != 6)
-        return fail(m->get("reason"), "modes.reason", "must be six characters, as \"mode??\"");
+        return fail(m->get("reason"), "modes.reason", texts::kRulesBadReason);
     return true;
 }
 
 bool DefinitionReader::bands(const toml::table& root, ContestRules& rules) {
     const toml::node* node = root.get("band");
-    if (!node) return fail(&root, "band", "is missing: the definition needs a [[band]] for each band");
-    if (!node->is_array_of_tables()) return fail(node, "band", "must be written as [[band]] sections");
+    if (!node) return fail(&root, "band", texts::kRulesNoBand);
+    if (!node->is_array_of_tables()) return fail(node, "band", texts::kRulesNotSections, {"band"});
     const toml::array& list = *node->as_array();
     if (list.size() > static_cast<std::size_t>(kRulesMaxBands))
         return fail(&list[static_cast<std::size_t>(kRulesMaxBands)], "band " + std::to_string(kRulesMaxBands + 1),
-                    "is one too many: a contest has at most " + std::to_string(kRulesMaxBands) + " bands");
+                    texts::kRulesTooManyBands, {std::to_string(kRulesMaxBands)});
     std::set<std::string> names;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const toml::table& b = *list[i].as_table();
@@ -331,27 +331,27 @@ bool DefinitionReader::bands(const toml::table& root, ContestRules& rules) {
             return false;
         const std::string& name = band.log_name;
         if (name.size() > 4 || name.find(' ') != std::string::npos)
-            return fail(b.get("name"), field + ".name", "must be at most four characters, without blanks");
+            return fail(b.get("name"), field + ".name", texts::kRulesBadBandName);
         const toml::node* khz = b.get("khz");
-        if (!khz) return fail(&b, field + ".khz", "is missing: a band needs its range, as khz = [7000, 7300]");
+        if (!khz) return fail(&b, field + ".khz", texts::kRulesNoRange);
         const toml::array* range = khz->as_array();
         if (!range || range->size() != 2 || !(*range)[0].is_integer() || !(*range)[1].is_integer())
-            return fail(khz, field + ".khz", "must be a range of two whole numbers, as khz = [7000, 7300]");
+            return fail(khz, field + ".khz", texts::kRulesBadRange);
         band.low_khz = static_cast<long>((*range)[0].as_integer()->get());
         band.high_khz = static_cast<long>((*range)[1].as_integer()->get());
         if (band.low_khz <= 0 || band.high_khz < band.low_khz || band.high_khz > 1000000000)
-            return fail(khz, field + ".khz", "must go from a low frequency to a higher one");
+            return fail(khz, field + ".khz", texts::kRulesRangeOrder);
         for (const BandRule& other : rules.bands)
             if (band.low_khz <= other.high_khz && other.low_khz <= band.high_khz)
-                return fail(khz, field + ".khz", "overlaps band " + other.log_name);
+                return fail(khz, field + ".khz", texts::kRulesOverlaps, {other.log_name});
         // The readers look a band's words up in upper case, as logs mostly
         // write them.
         for (std::string& word : band.other_names) word = upper(word);
         for (const std::string& word : band.other_names)
             if (!names.insert(word).second)
-                return fail(b.get("also"), field + ".also", "\"" + word + "\" names another band too");
+                return fail(b.get("also"), field + ".also", texts::kRulesOtherBand, {word});
         if (!names.insert(upper(name)).second)
-            return fail(b.get("name"), field + ".name", "\"" + name + "\" names another band too");
+            return fail(b.get("name"), field + ".name", texts::kRulesOtherBand, {name});
         // The labels the console and the reports show, from the name: a
         // gigahertz band is written with its G, any other in MHz.
         const bool giga = name.back() == 'G';
@@ -360,7 +360,7 @@ bool DefinitionReader::bands(const toml::table& root, ContestRules& rules) {
         band.titled_label = giga ? right_aligned(name, 5) + "Hz" : band.report_label + "MHz";
         rules.bands.push_back(std::move(band));
     }
-    if (rules.bands.empty()) return fail(node, "band", "names no band");
+    if (rules.bands.empty()) return fail(node, "band", texts::kRulesNamesNoBand);
     return true;
 }
 
@@ -370,16 +370,15 @@ bool DefinitionReader::code_list(const toml::table& exchange, std::string_view k
     const toml::node* node = exchange.get(key);
     if (!node) {
         if (!required) return true;
-        return fail(&exchange, field, "is missing: a station sends " + std::string(key == "areas" ? "an area" : "a continent") +
-                                          ", so the definition needs the list of codes");
+        return fail(&exchange, field, key == "areas" ? texts::kRulesNeedsAreas : texts::kRulesNeedsContinents);
     }
     const toml::array* list = node->as_array();
-    if (!list || list->empty()) return fail(node, field, "must be a list of codes, as [ { code = \"TK\", name = \"...\" } ]");
+    if (!list || list->empty()) return fail(node, field, texts::kRulesNotCodes);
     for (std::size_t i = 0; i < list->size(); ++i) {
         const toml::node& item = (*list)[i];
         const std::string at = field + " " + std::to_string(i + 1);
         const toml::table* t = item.as_table();
-        if (!t) return fail(&item, at, "must be { code = \"..\", name = \"..\", english = \"..\" }");
+        if (!t) return fail(&item, at, texts::kRulesNotCode);
         if (!known_keys(*t, at, {"code", "name", "english"})) return false;
         ExchangeCode code{};
         code.kind = kind;
@@ -389,9 +388,9 @@ bool DefinitionReader::code_list(const toml::table& exchange, std::string_view k
         code.code = upper(code.code);
         if (code.code.size() > 2 ||
             !std::all_of(code.code.begin(), code.code.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
-            return fail(t->get("code"), at + ".code", "\"" + code.code + "\" must be one or two letters or digits");
+            return fail(t->get("code"), at + ".code", texts::kRulesBadCode, {code.code});
         if (!seen.insert(code.code).second)
-            return fail(t->get("code"), at + ".code", "\"" + code.code + "\" stands twice");
+            return fail(t->get("code"), at + ".code", texts::kRulesTwice, {code.code});
         code.name_sjis = utf8_to_cp932(code.name);
         if (table_number(code) == kNone && ++own_codes_ > kRulesMaxOwnCodes)
             return fail(t->get("code"), at + ".code",
@@ -417,12 +416,12 @@ bool DefinitionReader::exchange(const toml::table& root, ContestRules& rules) {
         for (int z = 1; z <= kZoneCount; ++z) {
             const std::string code = (z < 10 ? "0" : "") + std::to_string(z);
             if (!seen.insert(code).second)
-                return fail(e, "exchange", "the code \"" + code + "\" is a CQ zone too");
+                return fail(e, "exchange", texts::kRulesCodeIsZone, {code});
             rules.codes.push_back(ExchangeCode{code, EXCHANGE_ZONE, "", "", "CQ zone " + std::to_string(z)});
         }
     }
     if (rules.codes.size() > static_cast<std::size_t>(kRulesMaxCodes))
-        return fail(e, "exchange", "holds more than " + std::to_string(kRulesMaxCodes) + " codes");
+        return fail(e, "exchange", texts::kRulesTooManyCodes, {std::to_string(kRulesMaxCodes)});
     return true;
 }
 
@@ -433,16 +432,15 @@ bool DefinitionReader::points(const toml::table& root, ContestRules& rules) {
         const std::string field = "points." + std::string(kClassWords[entrant]);
         const toml::node* row = p->get(kClassWords[entrant]);
         if (!row)
-            return fail(p, field, "is missing: the points of a " + std::string(kClassWords[entrant]) +
-                                      " entrant, as { japanese = 1, foreign = 2 }");
+            return fail(p, field, texts::kRulesNoPointsRow, {std::string(kClassWords[entrant])});
         const toml::table* t = row->as_table();
-        if (!t) return fail(row, field, "must be as { japanese = 1, foreign = 2 }");
+        if (!t) return fail(row, field, texts::kRulesBadPointsRow);
         if (!known_keys(*t, field, {"japanese", "foreign"})) return false;
         for (int worked = 0; worked < kClassCount; ++worked) {
             const std::string at = field + "." + std::string(kClassWords[worked]);
             if (rules.sends[worked] == EXCHANGE_REFUSED && !t->get(kClassWords[worked])) continue;
             if (!t->get(kClassWords[worked]))
-                return fail(row, at, "is missing: the points with a " + std::string(kClassWords[worked]) + " station");
+                return fail(row, at, texts::kRulesNoPoints, {std::string(kClassWords[worked])});
             long long value = 0;
             if (!number(*t, kClassWords[worked], at, 0, kRulesMaxPoints, value)) return false;
             rules.points[static_cast<std::size_t>(entrant)][static_cast<std::size_t>(worked)] =
@@ -455,7 +453,7 @@ bool DefinitionReader::points(const toml::table& root, ContestRules& rules) {
 bool DefinitionReader::multipliers(const toml::table& root, ContestRules& rules) {
     const toml::node* node = root.get("multiplier");
     if (!node) return true;  // a contest scored by points alone
-    if (!node->is_array_of_tables()) return fail(node, "multiplier", "must be written as [[multiplier]] sections");
+    if (!node->is_array_of_tables()) return fail(node, "multiplier", texts::kRulesNotSections, {"multiplier"});
     const toml::array& list = *node->as_array();
     for (std::size_t i = 0; i < list.size(); ++i) {
         const toml::table& m = *list[i].as_table();
@@ -467,14 +465,14 @@ bool DefinitionReader::multipliers(const toml::table& root, ContestRules& rules)
             !entrant_classes(m, field + ".entrants", rule.entrants))
             return false;
         if (rule.kind != EXCHANGE_DOMESTIC && rule.kind != EXCHANGE_CONTINENT && rule.kind != EXCHANGE_ZONE)
-            return fail(m.get("kind"), field + ".kind", "only areas, continents and zones can be multipliers");
+            return fail(m.get("kind"), field + ".kind", texts::kRulesNotMultKind);
         if (rules.sends[0] != rule.kind && rules.sends[1] != rule.kind)
-            return fail(m.get("kind"), field + ".kind", "no station sends this exchange");
+            return fail(m.get("kind"), field + ".kind", texts::kRulesNobodySends);
         if (lower(per) == "band") rule.per_band = true;
         else if (lower(per) == "contest") rule.per_band = false;
-        else return fail(m.get("per"), field + ".per", "\"" + per + "\" must be \"band\" or \"contest\"");
+        else return fail(m.get("per"), field + ".per", texts::kRulesBadPer, {per});
         for (const MultiplierRule& other : rules.multipliers)
-            if (other.kind == rule.kind) return fail(&m, field + ".kind", "this kind is a multiplier twice");
+            if (other.kind == rule.kind) return fail(&m, field + ".kind", texts::kRulesMultTwice);
         rules.multipliers.push_back(rule);
     }
     return true;
@@ -496,7 +494,7 @@ bool DefinitionReader::stations(const toml::table& root, ContestRules& rules) {
 bool DefinitionReader::categories(const toml::table& root, ContestRules& rules) {
     const toml::node* node = root.get("category");
     if (!node) return true;
-    if (!node->is_array_of_tables()) return fail(node, "category", "must be written as [[category]] sections");
+    if (!node->is_array_of_tables()) return fail(node, "category", texts::kRulesNotSections, {"category"});
     const toml::array& list = *node->as_array();
     std::set<std::string> codes;
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -520,7 +518,7 @@ bool DefinitionReader::categories(const toml::table& root, ContestRules& rules) 
         if (c.get("default") && !flag(c, "default", field + ".default", is_default)) return false;
         category.code = upper(category.code);
         if (!codes.insert(category.code).second)
-            return fail(c.get("code"), field + ".code", "\"" + category.code + "\" stands twice");
+            return fail(c.get("code"), field + ".code", texts::kRulesTwice, {category.code});
         category.jarl_codes.push_back(category.code);
         for (const std::string& code : jarl_codes)
             if (upper(code) != category.code) category.jarl_codes.push_back(upper(code));
@@ -529,14 +527,14 @@ bool DefinitionReader::categories(const toml::table& root, ContestRules& rules) 
             for (std::size_t b = 0; b < rules.bands.size(); ++b)
                 if (rules.bands[b].log_name == band) category.band = static_cast<int>(b);
             if (category.band < 0)
-                return fail(c.get("band"), field + ".band", "\"" + band + "\" is no band of this contest");
+                return fail(c.get("band"), field + ".band", texts::kRulesNotBandOfContest, {band});
         }
         if (const toml::node* cab = c.get("cabrillo")) {
             const toml::array* sets = cab->as_array();
-            if (!sets) return fail(cab, field + ".cabrillo", "must be a list, as [ { operator = \"SINGLE-OP\" } ]");
+            if (!sets) return fail(cab, field + ".cabrillo", texts::kRulesNotCabrillo);
             for (const toml::node& item : *sets) {
                 const toml::table* t = item.as_table();
-                if (!t) return fail(&item, field + ".cabrillo", "must be a list, as [ { operator = \"SINGLE-OP\" } ]");
+                if (!t) return fail(&item, field + ".cabrillo", texts::kRulesNotCabrillo);
                 if (!known_keys(*t, field + ".cabrillo", {"operator", "band", "power"})) return false;
                 CabrilloCategory set;
                 if (!text(*t, "operator", field + ".cabrillo.operator", set.operator_word, false) ||
@@ -551,8 +549,8 @@ bool DefinitionReader::categories(const toml::table& root, ContestRules& rules) 
         }
         if (is_default) {
             if (!rules.default_category.empty())
-                return fail(c.get("default"), field + ".default",
-                            "category " + rules.default_category + " is the default already");
+                return fail(c.get("default"), field + ".default", texts::kRulesDefaultTwice,
+                            {rules.default_category});
             rules.default_category = category.code;
         }
         rules.categories.push_back(std::move(category));
@@ -568,12 +566,24 @@ bool DefinitionReader::sponsor(const toml::table& root, ContestRules& rules) {
 
 }  // namespace
 
-std::string rules_error_text(const RulesError& error) {
+std::string rules_error_text(const RulesError& error, bool english, bool utf8) {
+    // The file's own words are UTF-8; a Shift-JIS line has them in its bytes.
+    const auto word = [&](const std::string& text) { return english || utf8 ? text : utf8_to_cp932(text); };
     std::string text = error.file;
     if (error.line > 0) text += ":" + std::to_string(error.line);
     text += ": ";
-    if (!error.field.empty()) text += error.field + " ";
-    text += error.message;
+    if (!error.field.empty()) text += word(error.field) + " ";
+    const std::string_view form = error.fault ? text_form(*error.fault, utf8, english) : std::string_view();
+    for (std::size_t i = 0; i < form.size(); ++i) {
+        // No byte of a Shift-JIS character is a "%".
+        const std::size_t n = i + 1 < form.size() && form[i] == '%' ? static_cast<std::size_t>(form[i + 1] - '1') : 9;
+        if (n < error.words.size()) {
+            text += word(error.words[n]);
+            ++i;
+        } else {
+            text += form[i];
+        }
+    }
     // A field or a fault may quote the file's own bytes: the line stays one.
     for (char& c : text)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
@@ -584,8 +594,8 @@ bool parse_contest_rules(std::string_view text, std::string_view file, ContestRu
     toml::parse_result result = toml::parse(text, file);
     if (!result) {
         const toml::parse_error& fault = result.error();
-        error = RulesError{std::string(file), static_cast<int>(fault.source().begin.line), "",
-                           "is no TOML line: " + std::string(fault.description())};
+        error = RulesError{std::string(file), static_cast<int>(fault.source().begin.line), "", &texts::kRulesNoToml,
+                           {std::string(fault.description())}};
         return false;
     }
     DefinitionReader reader(file, error);
@@ -596,13 +606,13 @@ bool load_contest_rules(const char* path, ContestRules& rules, RulesError& error
     LogFile file;
     std::string text;
     if (!file.open_regular(path)) {
-        error = RulesError{path, 0, "", "cannot be opened: no such file, or not readable"};
+        error = RulesError{path, 0, "", &texts::kRulesCannotOpen, {}};
         return false;
     }
     // TOML holds no Ctrl-Z: one is a fault at its line, never the file's end.
     file.keep_ctrl_z();
     if (!file.read_rest(text)) {
-        error = RulesError{path, 0, "", "cannot be read"};
+        error = RulesError{path, 0, "", &texts::kRulesCannotRead, {}};
         return false;
     }
     return parse_contest_rules(text, path, rules, error);

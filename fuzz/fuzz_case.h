@@ -456,7 +456,8 @@ inline const char* fuzz_check_definition(const FuzzCase& fuzz, const std::string
     ContestRules rules;
     RulesError error{};
     if (!parse_contest_rules(fuzz.definition, "rules.toml", rules, error)) {
-        const std::string line = rules_error_text(error) + "\n";
+        // Through a pipe, without -EN: Japanese in Shift-JIS.
+        const std::string line = rules_error_text(error, false, false) + "\n";
         for (std::size_t i = 0; i + 1 < line.size(); ++i)
             if (static_cast<unsigned char>(line[i]) < 0x20) return "a control character in a definition's fault";
         if (console.size() < line.size() || console.compare(console.size() - line.size(), line.size(), line) != 0)

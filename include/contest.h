@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+struct ConsoleText;
+
 // The limits a definition is checked against when it is read.
 inline constexpr int kRulesMaxBands = 7;     // every per-band array has this many slots
 inline constexpr int kRulesMaxPoints = 9;    // the points column holds one digit
@@ -141,13 +143,15 @@ ContestRules table_contest_rules(int variant);
 
 // Where a definition goes wrong.
 struct RulesError {
-    std::string file;     // as given
-    int line;             // from 1; 0 where no line is to blame (a file that is not there)
-    std::string field;    // "band 2.khz"; empty for a line that is no TOML
-    std::string message;  // what is wrong, said so that the author can mend it
+    std::string file;                // as given
+    int line;                        // from 1; 0 where no line is to blame (a file that is not there)
+    std::string field;               // "band 2.khz"; empty for a line that is no TOML
+    const ConsoleText* fault;        // what is wrong, said so that the author can mend it
+    std::vector<std::string> words;  // what stands for the fault's %1, %2: the file's words (UTF-8), figures
 };
-// "FILE:LINE: FIELD MESSAGE", one line without its line feed.
-std::string rules_error_text(const RulesError& error);
+// "FILE:LINE: FIELD FAULT", one line without its line feed, in English or
+// in Japanese, UTF-8 or Shift-JIS, as the console is written.
+std::string rules_error_text(const RulesError& error, bool english, bool utf8);
 
 // Reads a definition from its TOML text; file names it in an error. False,
 // with the first fault in error, for a definition that is not valid.

@@ -233,7 +233,8 @@ RunStatus run(int argc, const char* const* argv) {
     // language; a pipe keeps its bytes, Japanese unless -EN.
     const bool on_terminal = stdout_is_terminal();
     const bool english_user = !settings.console.japanese && !locale_is_japanese();
-    con_set_form(utf8, settings.console.english || (on_terminal && english_user));
+    const bool english = settings.console.english || (on_terminal && english_user);
+    con_set_form(utf8, english);
     // The question's copy on the terminal, when the output goes to a pipe.
     con_set_question_form(settings.console.charset == CHARSET_UTF8 ||
                               (settings.console.charset == CHARSET_AUTO && locale_is_utf8()),
@@ -276,7 +277,7 @@ RunStatus run(int argc, const char* const* argv) {
     if (!settings.rules_file.empty()) {
         RulesError error{};
         if (!load_contest_rules(settings.rules_file.c_str(), own_rules, error)) {
-            con_write(rules_error_text(error) + "\n");
+            con_write(rules_error_text(error, english, utf8) + "\n");
             return RunStatus::ENDED_EARLY;
         }
         settings.own_rules = &own_rules;

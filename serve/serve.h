@@ -42,9 +42,10 @@ OptionProblem parse_serve_options(int argc, const char* const* argv, ServeOption
                                   std::string& word);
 // Reads -RULES='s definition, where one is given, for the form and the
 // pages, and passes it on to the runs by its full path, since they run in
-// folders of their own. False, with the line a single run ends with, for a
-// definition that is not valid.
-bool read_own_rules(ServeOptions& options, std::string& error_line);
+// folders of their own. False, with the line a single run ends with (in
+// English or Japanese, UTF-8 or Shift-JIS), for a definition that is not
+// valid.
+bool read_own_rules(ServeOptions& options, std::string& error_line, bool english, bool utf8);
 // "YYYY-MM-DDTHH:MM" in JST as seconds since 1970-01-01 UTC.
 bool parse_deadline(std::string_view text, long long& seconds);
 // The date and time in JST that a moment shows, "YYYY-MM-DD HH:MM:SS".

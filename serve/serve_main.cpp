@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
     const Settings& settings = options.settings;
     const bool utf8 = settings.console.charset == CHARSET_UTF8 ||
                       (settings.console.charset == CHARSET_AUTO && terminal_is_utf8());
-    con_set_form(utf8, settings.console.english || (!settings.console.japanese && !locale_is_japanese()));
+    const bool english = settings.console.english || (!settings.console.japanese && !locale_is_japanese());
+    con_set_form(utf8, english);
     if (problem != OptionProblem::NONE) {
         con_text(problem == OptionProblem::NO_DIR ? texts::kNoName : texts::kServeBadOption);
         con_write(word + "\n");
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
     }
     // A committee's definition is read before the server starts, as a
     // single run reads it before any log.
-    if (std::string line; !read_own_rules(options, line)) {
+    if (std::string line; !read_own_rules(options, line, english, utf8)) {
         con_write(line + "\n");
         con_flush();
         return 2;

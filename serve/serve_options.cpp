@@ -63,12 +63,12 @@ std::string jst_text(long long seconds) {
     return day_text(static_cast<std::int32_t>(day)) + clock;
 }
 
-bool read_own_rules(ServeOptions& options, std::string& error_line) {
+bool read_own_rules(ServeOptions& options, std::string& error_line, bool english, bool utf8) {
     Settings& settings = options.settings;
     if (settings.rules_file.empty()) return true;
     RulesError error{};
     if (!load_contest_rules(settings.rules_file.c_str(), options.own_rules, error)) {
-        error_line = rules_error_text(error);
+        error_line = rules_error_text(error, english, utf8);
         return false;
     }
     settings.own_rules = &options.own_rules;

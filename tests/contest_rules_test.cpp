@@ -167,7 +167,7 @@ TEST(BuiltinDefinitions, TheOriginalFilesGiveWhatTheTablesGive) {
         ASSERT_NE(d, nullptr);
         ContestRules rules;
         RulesError error{};
-        ASSERT_TRUE(parse_contest_rules(d->text, d->file, rules, error)) << rules_error_text(error);
+        ASSERT_TRUE(parse_contest_rules(d->text, d->file, rules, error)) << rules_error_text(error, true, false);
         expect_same_rules(rules, table_contest_rules(variant));
     }
     // Every built-in definition is valid, the original KCJ first.
@@ -297,7 +297,7 @@ constexpr const char* kNumbersContest =
 TEST(ContestDefinition, ACommitteesOwnContest) {
     ContestRules rules;
     RulesError error{};
-    ASSERT_TRUE(parse_contest_rules(kNumbersContest, "t.toml", rules, error)) << rules_error_text(error);
+    ASSERT_TRUE(parse_contest_rules(kNumbersContest, "t.toml", rules, error)) << rules_error_text(error, true, false);
     EXPECT_EQ(rules.name, "TEST");
     EXPECT_EQ(rules.option_words, std::vector<std::string>{"TNC"});
     EXPECT_EQ(rules.first_year, 2024);
@@ -341,50 +341,83 @@ TEST(ContestDefinition, EachFaultGetsItsOwnMessage) {
     struct Case {
         const char* what;
         std::string text;
-        std::string message;  // the whole line; for a line that is no TOML, how it begins
+        // The whole line in English and in Japanese; for a line that is no
+        // TOML, how it begins.
+        std::string message;
+        std::string japanese;
     };
     const Case cases[] = {
         {"a missing field", replaced(kNumbersContest, "title = \"Test Numbers Contest\"\n", ""),
-         "t.toml:1: contest.title is missing"},
+         "t.toml:1: contest.title is missing", "t.toml:1: contest.title がありません"},
         {"a band without a range", replaced(kNumbersContest, "khz = [430000, 440000]\n", ""),
-         "t.toml:19: band 2.khz is missing: a band needs its range, as khz = [7000, 7300]"},
+         "t.toml:19: band 2.khz is missing: a band needs its range, as khz = [7000, 7300]",
+         "t.toml:19: band 2.khz がありません: バンドには khz = [7000, 7300] のような範囲が要ります"},
         {"a duplicate code",
          replaced(kNumbersContest, "japanese = \"number\"\n",
                   "japanese = \"area\"\nareas = [\n"
                   "  { code = \"AB\", name = \"\xe7\x94\xb2\", english = \"A\" },\n"
                   "  { code = \"ab\", name = \"\xe4\xb9\x99\", english = \"B\" },\n]\n"),
-         "t.toml:27: exchange.areas 2.code \"AB\" stands twice"},
+         "t.toml:27: exchange.areas 2.code \"AB\" stands twice", "t.toml:27: exchange.areas 2.code \"AB\" が二度あります"},
         {"a points table that leaves a pair out", replaced(kNumbersContest, "foreign = { japanese = 2 }", "foreign = { }"),
-         "t.toml:29: points.foreign.japanese is missing: the points with a japanese station"},
+         "t.toml:29: points.foreign.japanese is missing: the points with a japanese station",
+         "t.toml:29: points.foreign.japanese がありません: japanese の局との交信の得点です"},
         {"a line that is no TOML", replaced(kNumbersContest, "name = \"TEST\"", "name = TEST"),
-         "t.toml:2: is no TOML line: "},
+         "t.toml:2: is no TOML line: ", "t.toml:2: TOML の行として読めません: "},
         {"a misspelt field", replaced(kNumbersContest, "also = [", "alse = ["),
-         "t.toml:17: band 1.alse is no field of this definition (misspelt?)"},
+         "t.toml:17: band 1.alse is no field of this definition (misspelt?)",
+         "t.toml:17: band 1.alse はこの定義の項目ではありません（綴りの誤り？）"},
         {"an eighth band", replaced(kNumbersContest, "[exchange]\n", six_bands + "[exchange]\n"),
-         "t.toml:43: band 8 is one too many: a contest has at most 7 bands"},
+         "t.toml:43: band 8 is one too many: a contest has at most 7 bands",
+         "t.toml:43: band 8 は多すぎます: バンドは 7 つまでです"},
         {"an exchange of no kind", replaced(kNumbersContest, "\"number\"", "\"prefecture\""),
-         "t.toml:24: exchange.japanese \"prefecture\" is no exchange: area, continent, zone, number, none or refused"},
+         "t.toml:24: exchange.japanese \"prefecture\" is no exchange: area, continent, zone, number, none or refused",
+         "t.toml:24: exchange.japanese \"prefecture\" は交換の種類ではありません: "
+         "area、continent、zone、number、none、refused のどれかです"},
         {"a start time of another shape", replaced(kNumbersContest, "09:00 JST", "9:00 JST"),
-         "t.toml:8: window.start \"9:00 JST\" must be a time on the hour, as \"21:00 JST\" or \"12:00 UTC\""},
+         "t.toml:8: window.start \"9:00 JST\" must be a time on the hour, as \"21:00 JST\" or \"12:00 UTC\"",
+         "t.toml:8: window.start \"9:00 JST\" は \"21:00 JST\" や \"12:00 UTC\" のような正時の時刻にしてください"},
+    };
+    // The line in English, in Japanese UTF-8, and in Shift-JIS.
+    const auto expect_line = [](const RulesError& error, const std::string& english, const std::string& japanese) {
+        const std::string forms[] = {rules_error_text(error, true, false), rules_error_text(error, false, true),
+                                     rules_error_text(error, false, false)};
+        const std::string expected[] = {english, japanese, utf8_to_cp932(japanese)};
+        for (int i = 0; i < 3; ++i) {
+            if (expected[i].back() == ' ') {
+                EXPECT_EQ(forms[i].substr(0, expected[i].size()), expected[i]);
+                EXPECT_GT(forms[i].size(), expected[i].size());  // toml++ says what it found
+            } else {
+                EXPECT_EQ(forms[i], expected[i]);
+            }
+        }
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ContestRules rules;
         RulesError error{};
         ASSERT_FALSE(parse_contest_rules(c.text, "t.toml", rules, error));
-        const std::string text = rules_error_text(error);
-        if (c.message.back() == ' ') {
-            EXPECT_EQ(text.substr(0, c.message.size()), c.message);
-            EXPECT_GT(text.size(), c.message.size());  // toml++ says what it found
-        } else {
-            EXPECT_EQ(text, c.message);
-        }
+        expect_line(error, c.message, c.japanese);
     }
     // The tenth: a file that is not there.
     ContestRules rules;
     RulesError error{};
     EXPECT_FALSE(load_contest_rules("no-such-definition.toml", rules, error));
-    EXPECT_EQ(rules_error_text(error), "no-such-definition.toml: cannot be opened: no such file, or not readable");
+    expect_line(error, "no-such-definition.toml: cannot be opened: no such file, or not readable",
+                "no-such-definition.toml: 開けません: ファイルがないか、読めません");
+}
+
+// A word of the file in a Japanese line is in the line's character set.
+TEST(ContestDefinition, TheFilesOwnWordsInAShiftJisLine) {
+    ContestRules rules;
+    RulesError error{};
+    ASSERT_FALSE(parse_contest_rules(replaced(kNumbersContest, "\"number\"", "\"\xe7\x9c\x8c\""), "t.toml", rules,
+                                     error));  // 県
+    EXPECT_EQ(rules_error_text(error, true, false),
+              "t.toml:24: exchange.japanese \"\xe7\x9c\x8c\" is no exchange: area, continent, zone, number, none or refused");
+    // "県" は交換の種類ではありません: ...
+    const std::string sjis = rules_error_text(error, false, false);
+    const std::string head = "t.toml:24: exchange.japanese \"\x8c\xa7\" \x82\xcd\x8c\xf0\x8a\xb7\x82\xcc";
+    EXPECT_EQ(sjis.substr(0, head.size()), head);
 }
 
 // The complete example the README and the manual page show is valid, and
@@ -393,7 +426,7 @@ TEST(ContestDefinition, TheDocumentedExample) {
     const std::string path = std::string(TALLOGA_EXAMPLES) + "/sample-contest.toml";
     ContestRules rules;
     RulesError error{};
-    ASSERT_TRUE(load_contest_rules(path.c_str(), rules, error)) << rules_error_text(error);
+    ASSERT_TRUE(load_contest_rules(path.c_str(), rules, error)) << rules_error_text(error, true, false);
     EXPECT_EQ(rules.name, "SPRINT");
     EXPECT_EQ(rules.window.start_minute, 20 * 60);
     EXPECT_EQ(rules.window.length_minutes, 120);
@@ -429,7 +462,7 @@ TEST(ContestDefinition, ACtrlZIsAFaultNotTheEndOfTheFile) {
     RulesError error{};
     ASSERT_FALSE(load_contest_rules(path.c_str(), rules, error));
     const std::string expected = path + ":" + std::to_string(lines + 1) + ": is no TOML line: ";
-    EXPECT_EQ(rules_error_text(error).substr(0, expected.size()), expected);
+    EXPECT_EQ(rules_error_text(error, true, false).substr(0, expected.size()), expected);
 }
 
 // A character that is no blank and no key character where toml++ looks for
@@ -439,7 +472,7 @@ TEST(ContestDefinition, ANonAsciiKeyIsAFault) {
     RulesError error{};
     ASSERT_FALSE(parse_contest_rules("x = { \xc3\xa9 = 1 }\n", "t.toml", rules, error));
     const std::string expected = "t.toml:1: is no TOML line: ";
-    EXPECT_EQ(rules_error_text(error).substr(0, expected.size()), expected);
+    EXPECT_EQ(rules_error_text(error, true, false).substr(0, expected.size()), expected);
 }
 
 std::int32_t day_of(const char* date) {

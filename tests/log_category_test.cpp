@@ -60,7 +60,7 @@ TEST(CategoryOfLog, OwnCodesAndADefaultForOneClass) {
     text.insert(at + mark.size(), "entrants = [\"japanese\"]\n");
     ContestRules rules;
     RulesError error{};
-    ASSERT_TRUE(parse_contest_rules(text, "sample-contest.toml", rules, error)) << rules_error_text(error);
+    ASSERT_TRUE(parse_contest_rules(text, "sample-contest.toml", rules, error)) << rules_error_text(error, true, false);
     const CategoryCase cases[] = {
         {"SO", STATED_CODE, DOMESTIC, "S"},  // a JARL code of its own beside the code
         {"S", STATED_CODE, DOMESTIC, "S"},

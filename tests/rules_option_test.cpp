@@ -26,25 +26,41 @@ TEST(RulesOption, ADefinitionThatIsNotValidEndsTheRunBeforeTheLogIsRead) {
         std::string definition;  // written as x.toml; empty: no file
         std::string arg;
         std::string message;
+        bool english = false;
     };
     // A section after the whole of a good definition: its line is the one
     // after the definition's last.
     const std::string kcj = builtin_text("kcj.toml");
     const std::string after_kcj = std::to_string(std::count(kcj.begin(), kcj.end(), '\n') + 1);
+    // Through a pipe in Japanese, Shift-JIS, unless -EN.
     const std::vector<Case> cases = {
         {"a file that is not there", "", "-RULES=none.toml",
-         "none.toml: cannot be opened: no such file, or not readable\n"},
-        {"a field missing", "[contest]\nname = \"X\"\n", "-RULES=x.toml", "x.toml:1: contest.title is missing\n"},
-        {"the same, as /rules=", "[contest]\nname = \"X\"\n", "/rules=x.toml", "x.toml:1: contest.title is missing\n"},
+         // 開けません: ファイルがないか、読めません
+         "none.toml: \x8a\x4a\x82\xaf\x82\xdc\x82\xb9\x82\xf1: \x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x82\xc8"
+         "\x82\xa2\x82\xa9\x81\x41\x93\xc7\x82\xdf\x82\xdc\x82\xb9\x82\xf1\n"},
+        {"a field missing", "[contest]\nname = \"X\"\n", "-RULES=x.toml",
+         // がありません
+         "x.toml:1: contest.title \x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\n"},
+        {"the same, as /rules=", "[contest]\nname = \"X\"\n", "/rules=x.toml",
+         "x.toml:1: contest.title \x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\n"},
+        {"the same, with -EN", "[contest]\nname = \"X\"\n", "-RULES=x.toml", "x.toml:1: contest.title is missing\n", true},
+        {"a file that is not there, with -EN", "", "-RULES=none.toml",
+         "none.toml: cannot be opened: no such file, or not readable\n", true},
         {"a section misspelt after a good contest", kcj + "[sponsr]\n", "-RULES=x.toml",
-         "x.toml:" + after_kcj + ": sponsr is no field of this definition (misspelt?)\n"},
+         // はこの定義の項目ではありません（綴りの誤り？）
+         "x.toml:" + after_kcj + ": sponsr \x82\xcd\x82\xb1\x82\xcc\x92\xe8\x8b\x60\x82\xcc\x8d\x80\x96\xda\x82\xc5"
+         "\x82\xcd\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x69\x92\xd4\x82\xe8\x82\xcc\x8c\xeb\x82\xe8\x81\x48\x81\x6a\n"},
+        {"the same, with -EN", kcj + "[sponsr]\n", "-RULES=x.toml",
+         "x.toml:" + after_kcj + ": sponsr is no field of this definition (misspelt?)\n", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ScratchDir dir;
         dir.write("LOG.txt", kLog);
         if (!c.definition.empty()) dir.write("x.toml", c.definition);
-        const RunResult run = run_talloga(dir, {"LOG", c.arg});
+        std::vector<std::string> args = {"LOG", c.arg};
+        if (c.english) args.push_back("-EN");
+        const RunResult run = run_talloga(dir, args);
         EXPECT_EQ(run.out, banner() + c.message);
         EXPECT_EQ(run.status, 255);
         for (const char* extension : kReportExtensions) EXPECT_FALSE(dir.exists(std::string("LOG") + extension));

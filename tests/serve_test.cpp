@@ -105,7 +105,7 @@ TEST(ServeOptions, OwnRulesForTheFormAndTheRuns) {
     ServeOptions options;
     std::string word, line;
     ASSERT_EQ(parse_serve_options(static_cast<int>(argv.size()), argv.data(), options, word), OptionProblem::NONE);
-    ASSERT_TRUE(read_own_rules(options, line)) << line;
+    ASSERT_TRUE(read_own_rules(options, line, true, false)) << line;
     ASSERT_EQ(options.settings.own_rules, &options.own_rules);
     EXPECT_EQ(options.own_rules.title, "Sample Sprint");
     std::string codes;
@@ -117,7 +117,7 @@ TEST(ServeOptions, OwnRulesForTheFormAndTheRuns) {
     argv.pop_back();
     ServeOptions builtin;
     ASSERT_EQ(parse_serve_options(static_cast<int>(argv.size()), argv.data(), builtin, word), OptionProblem::NONE);
-    ASSERT_TRUE(read_own_rules(builtin, line));
+    ASSERT_TRUE(read_own_rules(builtin, line, true, false));
     EXPECT_EQ(builtin.settings.own_rules, nullptr);
     EXPECT_EQ(form_categories(builtin.settings).size(), 13u);
 
@@ -125,8 +125,13 @@ TEST(ServeOptions, OwnRulesForTheFormAndTheRuns) {
     argv.push_back("/rules=no-such-rules.toml");
     ServeOptions missing;
     ASSERT_EQ(parse_serve_options(static_cast<int>(argv.size()), argv.data(), missing, word), OptionProblem::NONE);
-    EXPECT_FALSE(read_own_rules(missing, line));
+    EXPECT_FALSE(read_own_rules(missing, line, true, false));
     EXPECT_EQ(line, "no-such-rules.toml: cannot be opened: no such file, or not readable");
+    // In Japanese, as the console is written: 開けません: ファイルがないか、読めません
+    EXPECT_FALSE(read_own_rules(missing, line, false, true));
+    EXPECT_EQ(line, "no-such-rules.toml: \xe9\x96\x8b\xe3\x81\x91\xe3\x81\xbe\xe3\x81\x9b\xe3\x82\x93: "
+                    "\xe3\x83\x95\xe3\x82\xa1\xe3\x82\xa4\xe3\x83\xab\xe3\x81\x8c\xe3\x81\xaa\xe3\x81\x84"
+                    "\xe3\x81\x8b\xe3\x80\x81\xe8\xaa\xad\xe3\x82\x81\xe3\x81\xbe\xe3\x81\x9b\xe3\x82\x93");
     EXPECT_EQ(missing.settings.own_rules, nullptr);
 }
 

@@ -98,6 +98,39 @@ TEST(Cp932Texts, ServerTexts) {
     }
 }
 
+// The faults of a definition: each form has the same words of the file in
+// it (%1, %2), so that no language says less.
+const ConsoleText* const kDefinitionTexts[] = {
+    &texts::kRulesUnknownField, &texts::kRulesNoSection, &texts::kRulesNotSection, &texts::kRulesMissing,
+    &texts::kRulesNotText, &texts::kRulesEmpty, &texts::kRulesNotNumber, &texts::kRulesOutOfRange,
+    &texts::kRulesNotFlag, &texts::kRulesNotTexts, &texts::kRulesNoKind, &texts::kRulesNoZone,
+    &texts::kRulesNoClass, &texts::kRulesNoOption, &texts::kRulesBadOption, &texts::kRulesLastBeforeFirst,
+    &texts::kRulesBadStart, &texts::kRulesBadDay, &texts::kRulesBadReason, &texts::kRulesNoBand,
+    &texts::kRulesNotSections, &texts::kRulesTooManyBands, &texts::kRulesBadBandName, &texts::kRulesNoRange,
+    &texts::kRulesBadRange, &texts::kRulesRangeOrder, &texts::kRulesOverlaps, &texts::kRulesOtherBand,
+    &texts::kRulesNamesNoBand, &texts::kRulesNeedsAreas, &texts::kRulesNeedsContinents, &texts::kRulesNotCodes,
+    &texts::kRulesNotCode, &texts::kRulesBadCode, &texts::kRulesTwice, &texts::kRulesCodeIsZone,
+    &texts::kRulesTooManyCodes, &texts::kRulesNoPointsRow, &texts::kRulesBadPointsRow, &texts::kRulesNoPoints,
+    &texts::kRulesNotMultKind, &texts::kRulesNobodySends, &texts::kRulesBadPer, &texts::kRulesMultTwice,
+    &texts::kRulesNotBandOfContest, &texts::kRulesNotCabrillo, &texts::kRulesDefaultTwice, &texts::kRulesNoToml,
+    &texts::kRulesCannotOpen, &texts::kRulesCannotRead,
+};
+
+TEST(Cp932Texts, DefinitionFaults) {
+    const auto marks = [](std::string_view form) {
+        std::string found;
+        for (std::size_t at = form.find('%'); at != std::string_view::npos; at = form.find('%', at + 1))
+            found += form.substr(at, 2);
+        return found;
+    };
+    for (const ConsoleText* text : kDefinitionTexts) {
+        expect_cp932(*text);
+        for (char c : text->en) EXPECT_TRUE(c >= 0x20 && c < 0x7f) << text->en;
+        EXPECT_EQ(marks(text->utf8), marks(text->en)) << text->en;
+        EXPECT_EQ(marks(text->sjis), marks(text->en)) << text->en;
+    }
+}
+
 TEST(EnglishTexts, EveryConsoleTextHasAnAsciiForm) {
     for (const ConsoleText* text : kConsoleTexts) {
         EXPECT_FALSE(text->en.empty()) << text->utf8;
