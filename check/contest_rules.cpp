@@ -393,9 +393,8 @@ bool DefinitionReader::code_list(const toml::table& exchange, std::string_view k
             return fail(t->get("code"), at + ".code", texts::kRulesTwice, {code.code});
         code.name_sjis = utf8_to_cp932(code.name);
         if (table_number(code) == kNone && ++own_codes_ > kRulesMaxOwnCodes)
-            return fail(t->get("code"), at + ".code",
-                        "\"" + code.code + "\" is one code too many: a contest has at most " +
-                            std::to_string(kRulesMaxOwnCodes) + " codes that the original area table does not have");
+            return fail(t->get("code"), at + ".code", texts::kRulesTooManyOwnCodes,
+                        {code.code, std::to_string(kRulesMaxOwnCodes)});
         rules.codes.push_back(std::move(code));
     }
     return true;

@@ -1099,6 +1099,9 @@ inline constexpr ConsoleText kRulesBadCode{{"\"%1\" は 1 文字か 2 文字の�
 inline constexpr ConsoleText kRulesTwice{{"\"%1\" が二度あります",
     "\"%1\" \x82\xaa\x93\xf1\x93\x78\x82\xa0\x82\xe8\x82\xdc\x82\xb7"},
     "\"%1\" stands twice"};
+inline constexpr ConsoleText kRulesTooManyOwnCodes{{"\"%1\" は多すぎます: 元の地域の表にないコードは %2 までです",
+    "\"%1\" \x82\xcd\x91\xbd\x82\xb7\x82\xac\x82\xdc\x82\xb7: \x8c\xb3\x82\xcc\x92\x6e\x88\xe6\x82\xcc\x95\x5c\x82\xc9\x82\xc8\x82\xa2\x83\x52\x81\x5b\x83\x68\x82\xcd %2 \x82\xdc\x82\xc5\x82\xc5\x82\xb7"},
+    "\"%1\" is one code too many: a contest has at most %2 codes that the original area table does not have"};
 inline constexpr ConsoleText kRulesCodeIsZone{{"のコード \"%1\" は CQ ゾーンでもあります",
     "\x82\xcc\x83\x52\x81\x5b\x83\x68 \"%1\" \x82\xcd CQ \x83\x5d\x81\x5b\x83\x93\x82\xc5\x82\xe0\x82\xa0\x82\xe8\x82\xdc\x82\xb7"},
     "the code \"%1\" is a CQ zone too"};

@@ -92,7 +92,7 @@ const ContestRules& prefecture_rules() {
         ContestRules r;
         RulesError error{};
         if (!parse_contest_rules(kPrefectureContest, "pref.toml", r, error)) {
-            ADD_FAILURE() << rules_error_text(error);
+            ADD_FAILURE() << rules_error_text(error, true, false);
         }
         return r;
     }();
@@ -240,7 +240,7 @@ TEST(OwnCodes, AsManyAsAByteHoldsAndNotOneMore) {
     // Kept for the run: the rules in force are made once for each record.
     static ContestRules rules;
     RulesError error{};
-    ASSERT_TRUE(parse_contest_rules(full, "t.toml", rules, error)) << rules_error_text(error);
+    ASSERT_TRUE(parse_contest_rules(full, "t.toml", rules, error)) << rules_error_text(error, true, false);
     const RulesInForce& r = rules_in_force(rules);
     EXPECT_EQ(r.mult_count, 255);
     EXPECT_EQ(find_code("A0", r, DOMESTIC), 112);
@@ -265,7 +265,7 @@ TEST(OwnCodes, AsManyAsAByteHoldsAndNotOneMore) {
         SCOPED_TRACE(c.what);
         ContestRules broken;
         ASSERT_FALSE(parse_contest_rules(c.text, "t.toml", broken, error));
-        EXPECT_EQ(rules_error_text(error), c.message);
+        EXPECT_EQ(rules_error_text(error, true, false), c.message);
     }
 }
 

@@ -109,7 +109,7 @@ const ConsoleText* const kDefinitionTexts[] = {
     &texts::kRulesNotSections, &texts::kRulesTooManyBands, &texts::kRulesBadBandName, &texts::kRulesNoRange,
     &texts::kRulesBadRange, &texts::kRulesRangeOrder, &texts::kRulesOverlaps, &texts::kRulesOtherBand,
     &texts::kRulesNamesNoBand, &texts::kRulesNeedsAreas, &texts::kRulesNeedsContinents, &texts::kRulesNotCodes,
-    &texts::kRulesNotCode, &texts::kRulesBadCode, &texts::kRulesTwice, &texts::kRulesCodeIsZone,
+    &texts::kRulesNotCode, &texts::kRulesBadCode, &texts::kRulesTwice, &texts::kRulesTooManyOwnCodes, &texts::kRulesCodeIsZone,
     &texts::kRulesTooManyCodes, &texts::kRulesNoPointsRow, &texts::kRulesBadPointsRow, &texts::kRulesNoPoints,
     &texts::kRulesNotMultKind, &texts::kRulesNobodySends, &texts::kRulesBadPer, &texts::kRulesMultTwice,
     &texts::kRulesNotBandOfContest, &texts::kRulesNotCabrillo, &texts::kRulesDefaultTwice, &texts::kRulesNoToml,
