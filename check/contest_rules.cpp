@@ -6,6 +6,7 @@
 #include <toml++/toml.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <mutex>
 #include <set>
@@ -598,7 +599,10 @@ bool parse_contest_rules(std::string_view text, std::string_view file, ContestRu
         return false;
     }
     DefinitionReader reader(file, error);
-    return reader.read(result.table(), rules);
+    if (!reader.read(result.table(), rules)) return false;
+    static std::atomic<std::uint64_t> readings{0};
+    rules.serial = ++readings;
+    return true;
 }
 
 bool load_contest_rules(const char* path, ContestRules& rules, RulesError& error) {

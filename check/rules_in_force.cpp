@@ -71,6 +71,7 @@ bool same_words(const std::vector<std::string>& words, std::initializer_list<con
 RulesInForce make_rules_in_force(const ContestRules& rules) {
     RulesInForce r{};
     r.rules = &rules;
+    r.serial = rules.serial;
     r.band_count = static_cast<std::uint8_t>(std::min<std::size_t>(rules.bands.size(), kRulesMaxBands));
     for (int b = 0; b < r.band_count; ++b) {
         const std::string& name = rules.bands[static_cast<std::size_t>(b)].log_name;
@@ -169,7 +170,9 @@ const RulesInForce& rules_in_force(const ContestRules& rules) {
     static std::map<const ContestRules*, std::unique_ptr<RulesInForce>> made;
     const std::lock_guard<std::mutex> hold(lock);
     std::unique_ptr<RulesInForce>& r = made[&rules];
-    if (!r) r = std::make_unique<RulesInForce>(make_rules_in_force(rules));
+    // A run's own definition lives on its stack: the next run's may be read
+    // into the same place.
+    if (!r || r->serial != rules.serial) r = std::make_unique<RulesInForce>(make_rules_in_force(rules));
     return *r;
 }
 

@@ -504,6 +504,7 @@ struct OwnCode {
 // What checking and the reports look up in a contest's rules, made once.
 struct RulesInForce {
     const ContestRules* rules;
+    std::uint64_t serial;  // the rules record's
     std::uint8_t band_count;
     // Each band's log name as four bytes, zero-filled and right-aligned in
     // blanks: a band field is matched as one number.

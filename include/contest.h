@@ -133,6 +133,9 @@ struct ContestRules {
     std::vector<CategoryRule> categories;   // empty: a log's category is its own text, as it states it
     std::string default_category;           // code of the category of a log that states none; empty: none
     bool confirmed_only;                    // sponsor mode: only QSOs another log confirms count
+    // Which reading of a definition made the record (0: none), so that what
+    // was made for a record is never taken for another read into its place.
+    std::uint64_t serial = 0;
 };
 
 // The rules of the three original contests as the fixed tables give them:

@@ -3,6 +3,7 @@
 // table's.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "test_support.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // A contest written only for these tests: Japanese stations send a code of
 // its own table, foreign stations a continent; areas count on each band,
@@ -217,6 +220,43 @@ TEST(OwnCodes, ARunScoresListsAndShowsThem) {
               std::string::npos);
 }
 
+// A Cabrillo log of the test contest: each QSO as kHz, UTC time, call and
+// the code received.
+std::string cabrillo(const std::string& call, const std::string& sent, const std::vector<std::string>& qsos) {
+    std::string log = "START-OF-LOG: 3.0\nCALLSIGN: " + call + "\n";
+    for (const std::string& q : qsos) {
+        const std::size_t a = q.find(' '), b = q.find(' ', a + 1), c = q.find(' ', b + 1);
+        log += "QSO: " + q.substr(0, a) + " CW 2026-06-14 " + q.substr(a + 1, b - a - 1) + " " + call + " 599 " + sent +
+               " " + q.substr(b + 1, c - b - 1) + " 599 " + q.substr(c + 1) + "\n";
+    }
+    return log + "END-OF-LOG:\n";
+}
+
+// The sponsor mode tells the codes of the contest's own apart like the
+// table's: JA1XYZ copied JA5EEE's K as OK.
+TEST(OwnCodes, TheSponsorModeJudgesThem) {
+    ScratchDir dir;
+    dir.write("pref.toml", kPrefectureContest);
+    fs::create_directory(dir.file("contest"));
+    dir.write("contest/JA1XYZ.log", cabrillo("JA1XYZ", "TK", {"7010 0010 JA1ABC HK", "7050 0130 JA5EEE OK"}));
+    dir.write("contest/JA1ABC.log", cabrillo("JA1ABC", "HK", {"7010 0010 JA1XYZ TK", "7020 0040 JA5EEE K"}));
+    dir.write("contest/JA5EEE.log", cabrillo("JA5EEE", "K", {"7050 0130 JA1XYZ TK", "7020 0040 JA1ABC HK"}));
+    const RunResult run = run_talloga(dir, {"-CROSS", "contest", "-RULES=pref.toml", "-Y", "-!", "-EN"});
+    ASSERT_EQ(run.status, 0) << run.out;
+    const nlohmann::json results = nlohmann::json::parse(dir.read("contest-results/results.json"));
+    int seen = 0;
+    for (const nlohmann::json& log : results["logs"]) {
+        for (const nlohmann::json& qso : log["qsos"]) {
+            const bool miscopied = log["file"] == "JA1XYZ.log" && qso["call"] == "JA5EEE";
+            SCOPED_TRACE(log["file"].get<std::string>() + " " + qso["call"].get<std::string>());
+            EXPECT_EQ(qso["verdict"], miscopied ? "bad_exchange" : "ok");
+            EXPECT_EQ(qso["right"], miscopied ? nlohmann::json("K") : nlohmann::json());
+            ++seen;
+        }
+    }
+    EXPECT_EQ(seen, 6);
+}
+
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
     const std::size_t at = text.find(from);
     if (at == std::string::npos) ADD_FAILURE() << "no " << from;
@@ -267,6 +307,22 @@ TEST(OwnCodes, AsManyAsAByteHoldsAndNotOneMore) {
         ASSERT_FALSE(parse_contest_rules(c.text, "t.toml", broken, error));
         EXPECT_EQ(rules_error_text(error, true, false), c.message);
     }
+}
+
+// One run's definition may be read where the last run's was: what was made
+// for the last is not taken for it.
+TEST(OwnCodes, ADefinitionReadIntoThePlaceOfAnotherIsMadeAnew) {
+    static ContestRules rules;
+    RulesError error{};
+    ASSERT_TRUE(parse_contest_rules(kPrefectureContest, "a.toml", rules, error));
+    EXPECT_EQ(rules_in_force(rules).mult_count, 117);
+    // OK becomes the table's SY: one code of its own fewer.
+    ASSERT_TRUE(parse_contest_rules(replaced(kPrefectureContest, "{ code = \"OK\"", "{ code = \"SY\""), "b.toml",
+                                    rules, error));
+    const RulesInForce& again = rules_in_force(rules);
+    EXPECT_EQ(again.mult_count, 116);
+    EXPECT_EQ(again.numbers, (std::vector<int>{112, 22, 0, 113, 114, 69, 115}));
+    EXPECT_EQ(find_code("AN", again, FOREIGN), 115);
 }
 
 }  // namespace
