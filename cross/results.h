@@ -48,6 +48,15 @@ std::string category_title(const CrossLog& log, const Settings& settings, bool u
 std::string category_mark(const CrossLog& log, const Settings& settings, bool utf8);
 // The single run's message for a file that is not a log.
 std::string not_a_log_message(const CrossLog& log, const Settings& settings, bool utf8);
+// Whether a used log's call is the one its partners' logs show, not the one
+// it states.
+inline bool call_corrected(const CrossLog& log) { return log.status != LOG_NOT_A_LOG && log.call_source != CALL_STATED; }
+// Why a call was corrected, as results.json and results.csv name it
+// ("none_stated", "not_a_call", "one_edit"); "" for one as stated.
+const char* call_correction_name(const CrossLog& log);
+// The call a corrected log states, as the results may show it: printable
+// ASCII, "?" for the rest, cut; "" where it states none.
+std::string stated_call_text(const CrossLog& log);
 // Where a log's own call came from when the other logs gave it, or "".
 std::string call_note(const CrossLog& log, const Settings& settings, bool utf8);
 // The reason a check report or a page gives for a verdict of a QSO of the

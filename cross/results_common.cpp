@@ -63,13 +63,28 @@ std::vector<RankedLog> rank_logs(const CrossRun& run) {
     return ranking;
 }
 
-std::string call_note(const CrossLog& log, const Settings& settings, bool utf8) {
-    if (log.status == LOG_NOT_A_LOG || log.call_source == CALL_STATED) return "";
-    const auto say = [&](const ConsoleText& text) { return std::string(in_language(text, settings, utf8)); };
-    // A stated call that is no call may hold anything: shown in printable
-    // ASCII, "?" for the rest, and cut.
+const char* call_correction_name(const CrossLog& log) {
+    if (!call_corrected(log)) return "";
+    switch (log.call_source) {
+    case CALL_ONE_EDIT: return "one_edit";
+    case CALL_NOT_A_CALL: return "not_a_call";
+    default: return "none_stated";
+    }
+}
+
+std::string stated_call_text(const CrossLog& log) {
+    // Of a log that states none, stated_call is what its file's name gave.
+    if (!call_corrected(log) || log.call_source == CALL_NONE_STATED) return "";
+    // A stated call that is no call may hold anything.
     std::string stated;
     for (const char c : log.stated_call.substr(0, 20)) stated += c >= ' ' && c <= '~' ? c : '?';
+    return stated;
+}
+
+std::string call_note(const CrossLog& log, const Settings& settings, bool utf8) {
+    if (!call_corrected(log)) return "";
+    const auto say = [&](const ConsoleText& text) { return std::string(in_language(text, settings, utf8)); };
+    const std::string stated = stated_call_text(log);
     std::string text;
     switch (log.call_source) {
     case CALL_ONE_EDIT:

@@ -33,7 +33,8 @@ std::string csv_text(const std::string& text) {
 void write_results_csv(TextFile& file, const CrossResults& results) {
     std::string text = "\xef\xbb\xbf";
     text += "category,rank,call,file,claimed_score,checked_qsos,checked_multipliers,checked_score,final_qsos,"
-            "final_multipliers,final_score,nil,busted_call,bad_exchange,clock_offset_minutes\r\n";
+            "final_multipliers,final_score,nil,busted_call,bad_exchange,clock_offset_minutes,stated_call,"
+            "call_correction\r\n";
     for (const RankedLog& ranked : results.ranking) {
         const CrossLog& log = *ranked.log;
         // Numbers as they are, "-5" among them; the texts made safe.
@@ -44,7 +45,8 @@ void write_results_csv(TextFile& file, const CrossResults& results) {
             std::to_string(log.checked.score), std::to_string(log.final_score.qsos),
             std::to_string(log.final_score.multipliers), std::to_string(log.final_score.score),
             std::to_string(count_of(log, VERDICT_NIL)), std::to_string(count_of(log, VERDICT_BUSTED_CALL)),
-            std::to_string(count_of(log, VERDICT_BAD_EXCHANGE)), std::to_string(clock_offset(log))};
+            std::to_string(count_of(log, VERDICT_BAD_EXCHANGE)), std::to_string(clock_offset(log)),
+            csv_text(stated_call_text(log)), call_correction_name(log)};
         for (std::size_t k = 0; k < std::size(fields); ++k) {
             if (k > 0) text += ',';
             text += fields[k];

@@ -108,6 +108,8 @@ void write_index_page(TextFile& file, const CrossResults& results) {
         html.text(file_name_utf8(log.file));
         const std::string mark = category_mark(log, settings, true);
         if (!mark.empty()) html.leaf("span", {{"class", "first"}}, mark);
+        const std::string note = call_note(log, settings, true);
+        if (!note.empty()) html.leaf("span", {{"class", "first"}}, note);
         html.close();
         html.close();
     }
@@ -166,6 +168,8 @@ void write_entrant_page(TextFile& file, const CrossResults& results, const Cross
         html.close();
     };
     fact(texts::kPageLog, file_name_utf8(log.file) + " (" + log_format_name(log.format) + ")");
+    const std::string note = call_note(log, settings, true);
+    if (!note.empty()) fact(texts::kPageCall, note);
     if (log.category_rule || !log.category.empty()) {
         const std::string mark = category_mark(log, settings, true);
         fact(texts::kPageCategory, category_title(log, settings, true) + (mark.empty() ? "" : " (" + mark + ")"));

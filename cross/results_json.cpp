@@ -90,6 +90,16 @@ void log_json(JsonWriter& json, const CrossRun& run, const Names& names, std::si
     const bool read = log.status != LOG_NOT_A_LOG;
     json.begin_object();
     json.member("call", names.call[at]);
+    if (call_corrected(log)) {
+        // The call its partners' logs show, and what the log itself stated.
+        json.key("stated_call");
+        const std::string stated = stated_call_text(log);
+        if (stated.empty()) json.null_value();
+        else json.value(stated);
+        json.member("call_correction", call_correction_name(log));
+        json.member("call_partners", log.call_partners);
+        json.member("call_partners_showing", log.call_votes);
+    }
     json.member("file", names.file[at]);
     json.key("format");
     if (read) json.value(log_format_name(log.format));

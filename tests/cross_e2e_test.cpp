@@ -261,9 +261,9 @@ TEST(CrossCheck, ResultsTableRanksEachCategory) {
     EXPECT_EQ(dir.read("contest-results/results.txt"), crlf(expected));
     const std::string csv = dir.read("contest-results/results.csv");
     EXPECT_EQ(csv.substr(0, 3), "\xef\xbb\xbf");
-    EXPECT_NE(csv.find("\r\nCS,2,JA1ABC,JA1ABC.log,,6,6,36,4,4,16,0,1,1,0\r\n"), std::string::npos) << csv;
-    EXPECT_NE(csv.find("\r\nCS,2,JF5WXY,JF5WXY.log,,5,5,25,4,4,16,0,1,0,0\r\n"), std::string::npos) << csv;
-    EXPECT_NE(csv.find("\r\nCM,1,JE4DFG,JE4DFG.log,,5,5,25,4,4,16,0,1,0,10\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\nCS,2,JA1ABC,JA1ABC.log,,6,6,36,4,4,16,0,1,1,0,,\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\nCS,2,JF5WXY,JF5WXY.log,,5,5,25,4,4,16,0,1,0,0,,\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\nCM,1,JE4DFG,JE4DFG.log,,5,5,25,4,4,16,0,1,0,10,,\r\n"), std::string::npos) << csv;
 }
 
 namespace {
@@ -321,7 +321,7 @@ TEST(CrossCheck, CategoriesAndCheckLogsFromTheRules) {
                                   "checked: 2 QSOs, 2 points, 2 multipliers, score 4\n");
     EXPECT_EQ(dir.read("contest-results/JH2KLM.txt").compare(0, head.size(), head), 0);
     const std::string csv = dir.read("contest-results/results.csv");
-    EXPECT_NE(csv.find("\r\nCA,3,JA9XYZ,JA9XYZ.log,,1,1,1,1,1,1,0,0,0,0\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\nCA,3,JA9XYZ,JA9XYZ.log,,1,1,1,1,1,1,0,0,0,0,,\r\n"), std::string::npos) << csv;
     EXPECT_EQ(csv.find("8J1KCJ"), std::string::npos);
     const Json results = Json::parse(dir.read("contest-results/results.json"));
     int seen = 0;
@@ -380,8 +380,8 @@ TEST(CrossCheck, SingleBandEntryCountsItsOwnBandOnly) {
         "Others who miscopied you\n";
     EXPECT_EQ(dir.read("contest-results/JA1ABC.txt"), crlf(report));
     const std::string csv = dir.read("contest-results/results.csv");
-    EXPECT_NE(csv.find("\r\nC14,1,JA1ABC,JA1ABC.log,,3,3,9,2,2,4,0,0,0,0\r\n"), std::string::npos) << csv;
-    EXPECT_NE(csv.find("\r\nCA,1,JH2KLM,JH2KLM.log,,2,2,4,2,2,4,0,0,0,0\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\nC14,1,JA1ABC,JA1ABC.log,,3,3,9,2,2,4,0,0,0,0,,\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\nCA,1,JH2KLM,JH2KLM.log,,2,2,4,2,2,4,0,0,0,0,,\r\n"), std::string::npos) << csv;
     const Json results = Json::parse(dir.read("contest-results/results.json"));
     int seen = 0;
     for (const Json& log : results["logs"]) {

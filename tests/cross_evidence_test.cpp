@@ -74,9 +74,10 @@ const Json* log_of(const Json& results, const std::string& file) {
 }  // namespace
 
 // The worked example with one log's call stated wrong, or not at all: the
-// three partners that sent a log show the station at those times, and both
-// results.txt and its check report say so. With a partner's log taken away,
-// two are too few and the log keeps what it states.
+// three partners that sent a log show the station at those times, and
+// results.txt, its check report, its page, index.html, results.json and
+// results.csv say so. With a partner's log taken away, two are too few and
+// the log keeps what it states.
 TEST(WhoSentTheLog, CallFromWhatThePartnersLogged) {
     const std::string shown = " at those times (partners with a log: 3, showing it: 3).";
     struct Case {
@@ -88,6 +89,8 @@ TEST(WhoSentTheLog, CallFromWhatThePartnersLogged) {
         const char* call;      // the station found
         const char* status;
         std::string note;      // in results.txt after the file's name, and in the check report
+        const char* correction;  // results.json's and results.csv's name of it, "" for none
+        const char* stated_json;  // results.json's stated_call, nullptr for null
         int final_score;
         // The partners' QSOs with the station, in file order: as in the
         // example, JE4DFG's first QSO with JR3PQS copied HG for OS and its
@@ -97,14 +100,19 @@ TEST(WhoSentTheLog, CallFromWhatThePartnersLogged) {
     const std::vector<std::string> of_pqs = {"ok", "bad_exchange", "dupe", "ok"}, of_abc = {"ok", "ok", "ok", "ok"};
     const Case cases[] = {
         {"one edit wrong", "JR3PQS.cbr", "JR3PQZ", nullptr, nullptr, "JR3PQS", "used",
-         "The stated call JR3PQZ is one edit from JR3PQS, the call its partners' logs show" + shown, 25, of_pqs},
+         "The stated call JR3PQZ is one edit from JR3PQS, the call its partners' logs show" + shown, "one_edit",
+         "JR3PQZ", 25, of_pqs},
+        {"not a call", "JR3PQS.cbr", "results", nullptr, nullptr, "JR3PQS", "used",
+         "The stated call RESULTS is not a call; its partners' logs show JR3PQS" + shown, "not_a_call", "RESULTS",
+         25, of_pqs},
         {"none stated, a name that is no call", "JR3PQS.cbr", "", "contest-log.cbr", nullptr, "JR3PQS", "used",
-         "No own call is stated; its partners' logs show JR3PQS" + shown, 25, of_pqs},
+         "No own call is stated; its partners' logs show JR3PQS" + shown, "none_stated", nullptr, 25, of_pqs},
         {"a fixed-column log renamed", "JA1ABC.txt", nullptr, "my log 2026.txt", nullptr, "JA1ABC", "used",
-         "No own call is stated; its partners' logs show JA1ABC" + shown, 16, of_abc},
-        {"one edit wrong, two partners", "JR3PQS.cbr", "JR3PQZ", nullptr, "JE4DFG.all", "JR3PQZ", "used", "", 0, {}},
+         "No own call is stated; its partners' logs show JA1ABC" + shown, "none_stated", nullptr, 16, of_abc},
+        {"one edit wrong, two partners", "JR3PQS.cbr", "JR3PQZ", nullptr, "JE4DFG.all", "JR3PQZ", "used", "", "",
+         nullptr, 0, {}},
         {"none stated, two partners", "JR3PQS.cbr", "", "contest-log.cbr", "JE4DFG.all", "CONTEST-LOG", "not_a_log",
-         "", 0, {}},
+         "", "", nullptr, 0, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -119,7 +127,7 @@ TEST(WhoSentTheLog, CallFromWhatThePartnersLogged) {
         fs::remove(dir.file(std::string("contest/") + c.file));
         dir.write("contest/" + file, text);
         if (c.removed) fs::remove(dir.file(std::string("contest/") + c.removed));
-        const RunResult run = run_talloga(dir, {"-CROSS", "contest", "-Y", "-!", "-EN"});
+        const RunResult run = run_talloga(dir, {"-CROSS", "contest", "-Y", "-!", "-EN", "-HTML"});
         ASSERT_EQ(run.status, 0) << run.out;
         const Json results = Json::parse(dir.read("contest-results/results.json"));
         const Json* log = log_of(results, file);
@@ -128,10 +136,29 @@ TEST(WhoSentTheLog, CallFromWhatThePartnersLogged) {
         EXPECT_EQ((*log)["call"], c.call);
         const std::string table = dir.read("contest-results/results.txt");
         const std::string heading = "\r\nown calls found from the other logs\r\n";
+        // The CSV row of a used log ends with the call as stated and why it
+        // was corrected, both empty for a call as stated.
+        const std::string csv = dir.read("contest-results/results.csv");
+        if (std::string(c.status) == "used") {
+            const std::size_t row = csv.find(std::string(",") + c.call + "," + file + ",");
+            ASSERT_NE(row, std::string::npos) << csv;
+            const std::string line = csv.substr(row, csv.find("\r\n", row) - row);
+            const std::string tail = std::string(",") + (c.stated_json ? c.stated_json : "") + "," + c.correction;
+            EXPECT_EQ(line.substr(line.size() - tail.size()), tail) << line;
+        }
         if (c.note.empty()) {
             EXPECT_EQ(table.find(heading), std::string::npos) << table;
+            EXPECT_FALSE(log->contains("stated_call"));
+            EXPECT_FALSE(log->contains("call_correction"));
             continue;
         }
+        EXPECT_EQ((*log)["stated_call"], c.stated_json ? Json(c.stated_json) : Json(nullptr));
+        EXPECT_EQ((*log)["call_correction"], c.correction);
+        EXPECT_EQ((*log)["call_partners"], 3);
+        EXPECT_EQ((*log)["call_partners_showing"], 3);
+        EXPECT_NE(dir.read("contest-results/index.html").find(">" + c.note + "<"), std::string::npos);
+        EXPECT_NE(dir.read(std::string("contest-results/") + c.call + ".html").find("<dd>" + c.note + "</dd>"),
+                  std::string::npos);
         EXPECT_NE(table.find(heading + "  " + file + "  " + c.note + "\r\n"), std::string::npos) << table;
         const std::string report = dir.read(std::string("contest-results/") + c.call + ".txt");
         const std::size_t second = report.find("\r\n") + 2;
