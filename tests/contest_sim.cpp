@@ -220,6 +220,11 @@ std::string points_text(const Station& entrant, const std::string& area) {
     return std::to_string(points_of(entrant, area));
 }
 
+// A zLog file states neither its zone nor its call: under the rules from
+// 2021 a foreign station's, named by its call, is read in UTC, and is
+// written so.
+bool zlog_in_utc(const Station& s) { return g_era->zones && s.foreign; }
+
 // A log's text, and the line on which each record stands.
 struct LogText {
     std::string text;
@@ -268,16 +273,18 @@ LogText write_log(const Station& s, const std::vector<Record>& records) {
         put("</LOGSHEET>");
         break;
     }
-    case ZLOG_ALL:
+    case ZLOG_ALL: {
+        const bool utc = zlog_in_utc(s);
         put("zLog for Windows Version 2.8");
         put("Date       Time  Callsign    RSTs ExSent RSTr ExRcvd  Mult  Mult2 Band  Mode Pt Memo");
         for (const Record& r : records) {
-            put(date_text(r.minute, false, '/') + " " + clock_text(r.minute, false, true) + " " + pad(r.call, 12) +
+            put(date_text(r.minute, utc, '/') + " " + clock_text(r.minute, utc, true) + " " + pad(r.call, 12) +
                 " 599 " + pad(sent_text(s, r), 7) + " 599 " + pad(r.area, 7) + " " + pad(r.area, 6) + pad("", 6) +
                 pad(band_name(r.band), 5) + "CW   " + pad(points_text(s, r.area), 3));
             out.lines.push_back(line);
         }
         break;
+    }
     case CABRILLO:
         put("START-OF-LOG: 3.0");
         put("CONTEST: KCJ");
@@ -329,6 +336,16 @@ void place_formats_2021(std::vector<Station>& stations) {
             two_files = s.sends_log = s.two_files = true;
         }
     }
+}
+
+// One foreign station that sends a Cabrillo log sends a zLog file instead,
+// its times in UTC; its QSOs and every other draw stay as they were.
+void send_foreign_zlog_2021(std::vector<Station>& stations) {
+    for (Station& s : stations)
+        if (s.foreign && s.sends_log && s.format == CABRILLO) {
+            s.format = ZLOG_ALL;
+            return;
+        }
 }
 
 // Japanese calls of the usual shapes, none of them a club's; foreign calls
@@ -399,6 +416,7 @@ std::vector<Station> make_stations(Random& random, int count, bool close) {
     // station that sends two files.
     if (g_era->zones) {
         place_formats_2021(stations);
+        send_foreign_zlog_2021(stations);
         return stations;
     }
     for (int f = FIXED_NARROW; f <= CABRILLO; ++f) {
