@@ -96,8 +96,11 @@ std::FILE* writable(int fd, TextFile::Mode mode, FileIdSet never) {
         id.known = true;
         usable = !never.holds(id);
     }
-    // Only a regular file has a length to cut; a FIFO or a device is written as it is.
-    if (usable && mode != TextFile::MODE_APPEND && S_ISREG(info.st_mode)) usable = ::ftruncate(fd, 0) == 0;
+    // Only a regular file has a length to cut; a FIFO or a device is written
+    // as it is. A new file is not cut: on ext4 a cut to nothing has the close
+    // start writing it back at once, a file at a time.
+    if (usable && mode != TextFile::MODE_APPEND && S_ISREG(info.st_mode) && info.st_size > 0)
+        usable = ::ftruncate(fd, 0) == 0;
     std::FILE* file = usable ? ::fdopen(fd, mode == TextFile::MODE_APPEND ? "ab" : "wb") : nullptr;
     if (!file && fd >= 0) ::close(fd);
     return file;
