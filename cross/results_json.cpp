@@ -47,6 +47,7 @@ void text_member(JsonWriter& json, std::string_view name, std::string_view cp932
 // Each log's call and file name in UTF-8, made once: a QSO names its partner's.
 struct Names {
     std::vector<std::string> call, file;
+    std::vector<const CrossQso*> qsos;  // each log's first QSO, at hand beside the names
 };
 
 void qso_json(JsonWriter& json, const CrossRun& run, const Names& names, const CrossLog& log, const CrossQso& qso) {
@@ -65,12 +66,11 @@ void qso_json(JsonWriter& json, const CrossRun& run, const Names& names, const C
     json.key("partner");
     if (qso.evidence_log >= 0) {
         const std::size_t at = static_cast<std::size_t>(qso.evidence_log);
-        const CrossLog& other = run.logs[at];
         json.begin_object();
         json.member("call", names.call[at]);
         json.member("file", names.file[at]);
         const CrossQso* record =
-            qso.evidence_qso >= 0 ? &other.qsos[static_cast<std::size_t>(qso.evidence_qso)] : nullptr;
+            qso.evidence_qso >= 0 ? &names.qsos[at][static_cast<std::size_t>(qso.evidence_qso)] : nullptr;
         json.key("line");
         if (record) json.value(record->line);
         else json.null_value();
@@ -135,7 +135,19 @@ void log_json(JsonWriter& json, const CrossRun& run, const Names& names, std::si
     score_json(json, "final", log.status == LOG_USED ? &log.final_score : nullptr);
     json.key("qsos");
     json.begin_array();
-    for (const CrossQso& qso : log.qsos) qso_json(json, run, names, log, qso);
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t k = 0; k < log.qsos.size(); ++k) {
+        if (k + kAhead < log.qsos.size()) {
+            const CrossQso& later = log.qsos[k + kAhead];
+            if (later.evidence_log >= 0 && later.evidence_qso >= 0) {
+                const CrossQso& record = names.qsos[static_cast<std::size_t>(later.evidence_log)]
+                                                   [static_cast<std::size_t>(later.evidence_qso)];
+                prefetch(&record.time);
+                prefetch(&record.line);
+            }
+        }
+        qso_json(json, run, names, log, log.qsos[k]);
+    }
     json.end_array();
     json.end_object();
 }
@@ -151,6 +163,7 @@ void write_results_json(TextFile& file, const CrossResults& results) {
     for (const CrossLog& log : run.logs) {
         names.call.push_back(utf8_of(log.call));
         names.file.push_back(file_name_utf8(log.file));
+        names.qsos.push_back(log.qsos.data());
     }
     JsonWriter json(file);
     begin_result_document(json, run.settings);

@@ -72,10 +72,13 @@ struct CrossQso {
 };
 
 // A record's place in a log's order by station: a hash of its base call and
-// band, and its QSO.
+// band, its QSO, and what matching reads of the QSO, so that it need not
+// fetch the QSO itself.
 struct StationSlot {
     std::uint32_t key;
     std::uint32_t qso;
+    std::int16_t minutes;
+    LineState state;
 };
 
 // How a used log came into its category among the rules'.
@@ -186,6 +189,17 @@ inline std::string_view qso_text(const CrossLog& log, const CrossQso& qso) {
 
 // A hash of a base call, the same for equal calls.
 std::uint32_t call_hash(const char* call);
+
+// Asks for memory that a loop reads a few turns later: the records of a
+// contest are far too many to stay in the cache, and a turn waits for
+// little else.
+inline void prefetch(const void* address) {
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
 
 // ---- threads (cross_threads.cpp)
 
