@@ -56,6 +56,7 @@ void index_times(const CrossLog& log, Worked& worked) {
 struct SenderFinding {
     std::string call;  // empty: nothing clear
     int partners = 0, votes = 0;
+    bool own_shown = false;  // they show the log's own call clearly
 };
 
 struct Asking {
@@ -165,6 +166,7 @@ SenderFinding ask_partners(const Asking& a, const CrossLog& log, bool stated, in
         i = j;
     }
     const bool clear = most >= kFewestPartners && 3 * most >= 2 * finding.partners && most >= 2 * next;
+    finding.own_shown = clear && best == log.base;
     if (!clear || best == log.base || !is_station_call(best)) return finding;
     finding.call = best;
     finding.votes = most;
@@ -263,7 +265,7 @@ void identify_senders(CrossRun& run) {
         if (!asked[i]) return;
         const bool stated = !unknown(run.logs[i]);
         findings[i] = ask_partners(a, run.logs[i], stated, 0);
-        if (!findings[i].call.empty()) return;
+        if (!findings[i].call.empty() || findings[i].own_shown) return;
         const int shift = search_clock(a, run.logs[i], stated);
         if (shift != 0) findings[i] = ask_partners(a, run.logs[i], stated, shift);
     });
