@@ -119,6 +119,29 @@ bool may_be_own(const CrossLog& log, bool stated, const char* call) {
     return !stated || log.base == call || one_edit_apart(log.base, call);
 }
 
+// Calls each(qso, record, partner) for the records on the QSO's band of each
+// partner that sent a log, in every used log of it, whose minutes lie within
+// near of the QSO's (anywhere on the band for near < 0); partner is the
+// partner's first file.
+template <typename Each>
+void for_partner_records(const Asking& a, const CrossLog& log, int near, Each each) {
+    for (const CrossQso& qso : log.qsos) {
+        if (!is_record(qso) || log.base == qso.base) continue;
+        const long partner = first_file(a, qso.base_hash, qso.base);
+        if (partner < 0) continue;
+        const std::int32_t first = near < 0 ? time_key(qso.band, 0) : time_key(qso.band, qso.minutes - near);
+        const std::int32_t last = near < 0 ? time_key(qso.band + 1, 0) - 1 : time_key(qso.band, qso.minutes + near);
+        for_files(a, qso.base_hash, qso.base, [&](std::size_t f) {
+            const CrossLog& other = a.run.logs[f];
+            const auto& by_time = a.worked[f].by_time;
+            const std::pair<std::int32_t, std::uint32_t> from{first, 0};
+            for (auto r = std::lower_bound(by_time.begin(), by_time.end(), from); r != by_time.end() && r->first <= last;
+                 ++r)
+                each(qso, other.qsos[r->second], static_cast<std::uint32_t>(partner));
+        });
+    }
+}
+
 // The call the partners' logs hold at the log's QSOs, its clock taken to run
 // shift minutes ahead (on the clock face where it is not 0).
 SenderFinding ask_partners(const Asking& a, const CrossLog& log, bool stated, int shift) {
@@ -126,27 +149,12 @@ SenderFinding ask_partners(const Asking& a, const CrossLog& log, bool stated, in
     finding.partners = static_cast<int>(partners_of(a, log).size());
     if (finding.partners < kFewestPartners) return finding;
     std::vector<std::pair<std::string, std::size_t>> shown;  // a call, and a partner that holds it
-    for (const CrossQso& qso : log.qsos) {
-        if (!is_record(qso) || log.base == qso.base) continue;
-        const long partner = first_file(a, qso.base_hash, qso.base);
-        if (partner < 0) continue;
-        for_files(a, qso.base_hash, qso.base, [&](std::size_t f) {
-            const CrossLog& other = a.run.logs[f];
-            const auto& by_time = a.worked[f].by_time;
-            // Near the QSO's time, or anywhere on the band for a clock moved.
-            const int at = qso.minutes - shift;
-            const std::int32_t first = shift == 0 ? time_key(qso.band, at - kSearch) : time_key(qso.band, 0);
-            const std::int32_t last = shift == 0 ? time_key(qso.band, at + kSearch) : time_key(qso.band + 1, 0) - 1;
-            const std::pair<std::int32_t, std::uint32_t> from{first, 0};
-            for (auto r = std::lower_bound(by_time.begin(), by_time.end(), from);
-                 r != by_time.end() && r->first <= last; ++r) {
-                const CrossQso& record = other.qsos[r->second];
-                if (std::abs(around_the_clock(at - record.minutes)) > kSearch) continue;
-                if (!may_be_own(log, stated, record.base)) continue;
-                shown.emplace_back(record.base, static_cast<std::size_t>(partner));
-            }
-        });
-    }
+    // Near the QSO's time, or anywhere on the band for a clock moved.
+    for_partner_records(a, log, shift == 0 ? kSearch : -1,
+                        [&](const CrossQso& qso, const CrossQso& record, std::uint32_t partner) {
+                            if (std::abs(around_the_clock(qso.minutes - shift - record.minutes)) > kSearch) return;
+                            if (may_be_own(log, stated, record.base)) shown.emplace_back(record.base, partner);
+                        });
     std::sort(shown.begin(), shown.end());
     shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
     // The partners that show each call: the most, and the next most.
@@ -188,27 +196,14 @@ int search_clock(const Asking& a, const CrossLog& log, bool stated) {
         std::uint32_t partner;
     };
     std::vector<Sighting> seen;
-    for (const CrossQso& qso : log.qsos) {
-        if (!is_record(qso) || log.base == qso.base) continue;
-        const long partner = first_file(a, qso.base_hash, qso.base);
-        if (partner < 0) continue;
-        for_files(a, qso.base_hash, qso.base, [&](std::size_t f) {
-            const CrossLog& other = a.run.logs[f];
-            const auto& by_time = a.worked[f].by_time;
-            const std::pair<std::int32_t, std::uint32_t> from{time_key(qso.band, 0), 0};
-            for (auto r = std::lower_bound(by_time.begin(), by_time.end(), from);
-                 r != by_time.end() && r->first < time_key(qso.band + 1, 0); ++r) {
-                const CrossQso& record = other.qsos[r->second];
-                if (!may_be_own(log, stated, record.base)) continue;
-                const int apart = around_the_clock(qso.minutes - record.minutes);
-                const auto p = static_cast<std::uint32_t>(partner);
-                seen.push_back({record.base_hash, record.base, apart, p});
-                // Twelve hours either way meet: near the end, once more past it.
-                if (apart < -kMinutesPerDay / 2 + 2 * kClockSpread)
-                    seen.push_back({record.base_hash, record.base, apart + kMinutesPerDay, p});
-            }
-        });
-    }
+    for_partner_records(a, log, -1, [&](const CrossQso& qso, const CrossQso& record, std::uint32_t partner) {
+        if (!may_be_own(log, stated, record.base)) return;
+        const int apart = around_the_clock(qso.minutes - record.minutes);
+        seen.push_back({record.base_hash, record.base, apart, partner});
+        // Twelve hours either way meet: near the end, once more past it.
+        if (apart < -kMinutesPerDay / 2 + 2 * kClockSpread)
+            seen.push_back({record.base_hash, record.base, apart + kMinutesPerDay, partner});
+    });
     std::sort(seen.begin(), seen.end(), [](const Sighting& x, const Sighting& y) {
         if (x.hash != y.hash) return x.hash < y.hash;
         const int c = std::strcmp(x.call, y.call);
