@@ -352,6 +352,9 @@ TEST_F(CrossFuzzReplay, SeedsReachTheirCase) {
         {"vu-logs", 0, {results + "results.json"}, ""},
         {"kcwa-logs", 0, {results + "results.json", results + "index.html"}, ""},
         {"formats", 0, {results + "results.json"}, ""},
+        // No call and 9 h off, one edit off and 1 h ahead: both found, so
+        // their reports bear the stations' names.
+        {"call-and-clock-off", 0, {results + "JA1AAA.txt", results + "JH2BBB.txt"}, ""},
         {"example-results-a-file", -1, {}, std::string(texts::kCrossNotFolder.sjis)},
         {"empty-folder", -1, {}, std::string(texts::kCrossNoLog.sjis)},
     };
