@@ -354,7 +354,7 @@ TEST(CrossCheck, SingleBandEntryCountsItsOwnBandOnly) {
               jarl_log("JA1ABC", "C14", "TK", {"21:10 14 JR3PQS OS", "21:20 7 JH2KLM AC", "21:30 14 JH2KLM AC"}, day));
     dir.write("contest/JH2KLM.log", jarl_log("JH2KLM", "CA", "AC", {"21:20 7 JA1ABC TK", "21:30 14 JA1ABC TK"}, day));
     dir.write("contest/JR3PQS.log", jarl_log("JR3PQS", "CA", "OS", {"21:10 14 JA1ABC TK"}, day));
-    ASSERT_EQ(run_talloga(dir, {"-CROSS", "contest", "-Y", "-!", "-EN"}).status, 0);
+    ASSERT_EQ(run_talloga(dir, {"-CROSS", "contest", "-Y", "-!", "-EN", "-HTML"}).status, 0);
     const std::string heading = kResultsHeadingEn;
     const std::string table =
         std::string("TALLOGA ") + kProgramVersion + "  KCJ  cross-check of 3 files, 3 logs used\n"
@@ -404,6 +404,15 @@ TEST(CrossCheck, SingleBandEntryCountsItsOwnBandOnly) {
     }
     EXPECT_EQ(seen, 2);
     EXPECT_EQ(dir.read("contest-results/JH2KLM.txt").find("line 7:"), std::string::npos);
+    // The page lists the 7 MHz QSO with its reason, under the final score.
+    const std::string page = dir.read("contest-results/JA1ABC.html");
+    EXPECT_NE(page.find(R"(<span class="figure" id="score">4</span>)"), std::string::npos) << page;
+    const std::size_t row = page.find(R"(<tr id="line-8">)");
+    ASSERT_NE(row, std::string::npos) << page;
+    EXPECT_NE(page.find("Another band than the entry's; it does not count.", row), std::string::npos);
+    EXPECT_EQ(page.find(R"(<tr id="line-7">)"), std::string::npos);
+    EXPECT_EQ(page.find(R"(<tr id="line-9">)"), std::string::npos);
+    EXPECT_EQ(dir.read("contest-results/JH2KLM.html").find(R"(<tr id="line-)"), std::string::npos);
 }
 
 TEST(CrossCheck, CheckReportExplainsEveryQsoThatDoesNotCount) {
