@@ -144,6 +144,15 @@ protected:
         complete_tally(rig_.tally);
     }
 
+    // The same from a fresh start, for each log of a table.
+    void read_afresh(const std::string& bytes) {
+        SetUp();
+        rig_.forget_stations();
+        rig_.console.clear();
+        entrant_ = LogEntrant{};
+        read(bytes);
+    }
+
     // The reason words of the notices, in their order.
     std::string reasons() const {
         std::string words;
@@ -171,11 +180,7 @@ TEST_F(RulesScoring, JapaneseEntrantInEveryTextFormat) {
     };
     for (const Form& form : forms) {
         SCOPED_TRACE(form.name);
-        SetUp();
-        rig_.forget_stations();
-        rig_.console.clear();
-        entrant_ = LogEntrant{};
-        read(form.log);
+        read_afresh(form.log);
         EXPECT_EQ(reasons(), "DUPE!!|kcj ??|kcj ??|CLUB??|");
         const Tally& t = rig_.tally;
         // 7 MHz (band index 2): zones 05 and 14, 2 points each, and AC, 1.
@@ -221,19 +226,22 @@ TEST_F(RulesScoring, ZoneIsAMultiplierListRow) {
         << mls;
 }
 
+// A foreign entrant's log, its times in UTC.
+const std::vector<Qso> kForeignLog = {
+    {"2026-08-15", "1201", "JA1ABC", "14", "14010", "TK"},
+    {"2026-08-15", "1205", "DL1AA", "14", "14015", "14"},
+    {"2026-08-15", "1300", "JA1ABC", "7", "7010", "TK"},
+    {"2026-08-15", "1310", "JA2BBB", "7", "7012", "AC"},
+    {"2026-08-15", "1320", "DL1AA", "7", "7014", "14"},
+    {"2026-08-16", "0000", "W1XX", "21", "21020", "05"},
+    {"2026-08-16", "0010", "JA3CCC", "21", "21025", "14"},  // a Japanese station sends a zone
+    {"2026-08-16", "1200", "JA1ABC", "21", "21030", "TK"},  // after the window
+};
+
 // A foreign entrant (UTC, sends its zone): 2 points with a Japanese
 // station, 1 with another foreign one; only the areas are multipliers.
 TEST_F(RulesScoring, ForeignEntrantScoresAreasOnly) {
-    const std::vector<Qso> log = {
-        {"2026-08-15", "1201", "JA1ABC", "14", "14010", "TK"},
-        {"2026-08-15", "1205", "DL1AA", "14", "14015", "14"},
-        {"2026-08-15", "1300", "JA1ABC", "7", "7010", "TK"},
-        {"2026-08-15", "1310", "JA2BBB", "7", "7012", "AC"},
-        {"2026-08-15", "1320", "DL1AA", "7", "7014", "14"},
-        {"2026-08-16", "0000", "W1XX", "21", "21020", "05"},
-        {"2026-08-16", "0010", "JA3CCC", "21", "21025", "14"},  // a Japanese station sends a zone
-        {"2026-08-16", "1200", "JA1ABC", "21", "21030", "TK"},  // after the window
-    };
+    const std::vector<Qso>& log = kForeignLog;
     read(cabrillo("K1AB", "05", log));
     EXPECT_EQ(entrant_class(entrant_.call), FOREIGN);
     EXPECT_EQ(reasons(), "kcj ??|T.OVER|");
@@ -310,16 +318,7 @@ std::vector<std::string> jst_times(const std::vector<Qso>& qsos) {
 // Read in JST, the foreign log's first QSOs (12:xx UTC) would fall before
 // the window and its last one inside it.
 TEST_F(RulesScoring, TimesWithoutAZoneAreInTheEntrantsZone) {
-    const std::vector<Qso> log = {
-        {"2026-08-15", "1201", "JA1ABC", "14", "14010", "TK"},
-        {"2026-08-15", "1205", "DL1AA", "14", "14015", "14"},
-        {"2026-08-15", "1300", "JA1ABC", "7", "7010", "TK"},
-        {"2026-08-15", "1310", "JA2BBB", "7", "7012", "AC"},
-        {"2026-08-15", "1320", "DL1AA", "7", "7014", "14"},
-        {"2026-08-16", "0000", "W1XX", "21", "21020", "05"},
-        {"2026-08-16", "0010", "JA3CCC", "21", "21025", "14"},  // a Japanese station sends a zone
-        {"2026-08-16", "1200", "JA1ABC", "21", "21030", "TK"},  // after the window
-    };
+    const std::vector<Qso>& log = kForeignLog;
     struct Form {
         const char* name;
         std::string log;
@@ -335,11 +334,7 @@ TEST_F(RulesScoring, TimesWithoutAZoneAreInTheEntrantsZone) {
     };
     for (const Form& form : forms) {
         SCOPED_TRACE(form.name);
-        SetUp();
-        rig_.forget_stations();
-        rig_.console.clear();
-        entrant_ = LogEntrant{};
-        read(form.log);
+        read_afresh(form.log);
         EXPECT_EQ(entrant_class(entrant_.call), FOREIGN);
         // As the Cabrillo log of ForeignEntrantScoresAreasOnly: 9 points
         // times 3 areas.
@@ -359,11 +354,7 @@ TEST_F(RulesScoring, TimesWithoutAZoneAreInTheEntrantsZone) {
     };
     for (const Form& form : japanese) {
         SCOPED_TRACE(form.name);
-        SetUp();
-        rig_.forget_stations();
-        rig_.console.clear();
-        entrant_ = LogEntrant{};
-        read(form.log);
+        read_afresh(form.log);
         // As JapaneseEntrantInEveryTextFormat: 9 points times 6.
         EXPECT_EQ(reasons(), "DUPE!!|kcj ??|kcj ??|CLUB??|");
         EXPECT_EQ(rig_.tally.total_stats.points, 9);
@@ -401,6 +392,28 @@ TEST(RulesCodes, EachClassSendsItsKind) {
     EXPECT_EQ(original.mult_count, kAreaCount);
 }
 
+// A sponsor run over dir/contest under the rules: false, with what the
+// console said, where it failed.
+bool cross_check_under(const ScratchDir& dir, const ContestRules& rules, std::string& console) {
+    Settings settings;
+    set_defaults(settings);
+    apply_option(settings, "-Y");
+    apply_option(settings, "-!");
+    settings.mode.cross_check = true;
+    settings.log_name = dir.file("contest");
+    set_rules(settings, rules);
+    CaptureConsole out(console);
+    return run_cross_check(settings);
+}
+
+// A check report's counts in Japanese: "交信 3、得点 4、マルチ 3、総得点 12".
+std::string report_figures(const ConsoleText& what, const char* qsos, const char* points, const char* mults,
+                           const char* score) {
+    return std::string(what.sjis) + std::string(texts::kReportQsos.sjis) + qsos + std::string(texts::kReportPoints.sjis) +
+           points + std::string(texts::kReportMults.sjis) + mults + std::string(texts::kReportScore.sjis) + score +
+           "\r\n";
+}
+
 // The sponsor mode under rules that count only confirmed QSOs: a QSO with a
 // station that sent no log, and one that no other log holds, are taken out
 // of the final score, each with its reason beside it.
@@ -418,31 +431,14 @@ TEST(RulesCrossCheck, OnlyConfirmedQsosCount) {
     std::filesystem::create_directory(dir.file("contest"));
     dir.write("contest/JA1ABC.log", cabrillo("JA1ABC", "TK", ja1abc));
     dir.write("contest/JA2BBB.log", cabrillo("JA2BBB", "AC", ja2bbb));
-    Settings settings;
-    set_defaults(settings);
-    apply_option(settings, "-Y");
-    apply_option(settings, "-!");
-    settings.mode.cross_check = true;
-    settings.log_name = dir.file("contest");
-    set_rules(settings, kcj_2021());
     std::string console;
-    {
-        CaptureConsole out(console);
-        ASSERT_TRUE(run_cross_check(settings)) << console;
-    }
+    ASSERT_TRUE(cross_check_under(dir, kcj_2021(), console)) << console;
     const std::string report = dir.read("contest-results/JA1ABC.txt");
     // Claimed: 1 + 2 + 1 points, AC on 7, zone 05 on 14 and OS on 21; only
     // the QSO with JA2BBB is confirmed.
-    // In Japanese: "交信 3、得点 4、マルチ 3、総得点 12".
-    const auto figures = [](const ConsoleText& what, const char* qsos, const char* points, const char* mults,
-                            const char* score) {
-        return std::string(what.sjis) + std::string(texts::kReportQsos.sjis) + qsos +
-               std::string(texts::kReportPoints.sjis) + points + std::string(texts::kReportMults.sjis) + mults +
-               std::string(texts::kReportScore.sjis) + score + "\r\n";
-    };
     const auto verdict = [](Verdict v) { return "  " + std::string(texts::kVerdictWords[v].sjis) + ": "; };
-    EXPECT_NE(report.find(figures(texts::kReportChecked, "3", "4", "3", "12")), std::string::npos) << report;
-    EXPECT_NE(report.find(figures(texts::kReportFinal, "1", "1", "1", "1")), std::string::npos) << report;
+    EXPECT_NE(report.find(report_figures(texts::kReportChecked, "3", "4", "3", "12")), std::string::npos) << report;
+    EXPECT_NE(report.find(report_figures(texts::kReportFinal, "1", "1", "1", "1")), std::string::npos) << report;
     EXPECT_NE(report.find(verdict(VERDICT_NO_LOG) + std::string(texts::kCrossNoLogUnconfirmed.sjis) + "\r\n"),
               std::string::npos)
         << report;
@@ -456,11 +452,7 @@ TEST(RulesCrossCheck, OnlyConfirmedQsosCount) {
     };
     dir.write("contest/JA1ABC.log", cabrillo("JA1ABC", "TK", in_2020(ja1abc)));
     dir.write("contest/JA2BBB.log", cabrillo("JA2BBB", "AC", in_2020(ja2bbb)));
-    set_rules(settings, original_rules(KCJ));
-    {
-        CaptureConsole out(console);
-        ASSERT_TRUE(run_cross_check(settings)) << console;
-    }
+    ASSERT_TRUE(cross_check_under(dir, original_rules(KCJ), console)) << console;
     const std::string original = dir.read("contest-results/JA1ABC.txt");
     EXPECT_EQ(original.find(texts::kCrossNoLogUnconfirmed.sjis), std::string::npos);
     EXPECT_NE(original.find(verdict(VERDICT_UNIQUE) + std::string(texts::kCrossUnique.sjis) + "\r\n"),
@@ -483,29 +475,14 @@ TEST(RulesCrossCheck, AForeignZlogFileIsReadInUtc) {
     dir.write("contest/JA1ABC.log", cabrillo("JA1ABC", "TK", ja1abc));
     dir.write("contest/JA2BBB.log", cabrillo("JA2BBB", "AC", ja2bbb));
     dir.write("contest/K1AB.all", zlog_rows("", k1ab, utc_dates(k1ab), utc_times(k1ab)));
-    Settings settings;
-    set_defaults(settings);
-    apply_option(settings, "-Y");
-    apply_option(settings, "-!");
-    settings.mode.cross_check = true;
-    settings.log_name = dir.file("contest");
-    set_rules(settings, kcj_2021());
     std::string console;
-    {
-        CaptureConsole out(console);
-        ASSERT_TRUE(run_cross_check(settings)) << console;
-    }
-    const auto final_figures = [](const char* qsos, const char* points, const char* mults, const char* score) {
-        return std::string(texts::kReportFinal.sjis) + std::string(texts::kReportQsos.sjis) + qsos +
-               std::string(texts::kReportPoints.sjis) + points + std::string(texts::kReportMults.sjis) + mults +
-               std::string(texts::kReportScore.sjis) + score + "\r\n";
-    };
+    ASSERT_TRUE(cross_check_under(dir, kcj_2021(), console)) << console;
     // JA1ABC: K1AB 2 points (zone 05) and JA2BBB 1 (AC), both confirmed.
     const std::string ja = dir.read("contest-results/JA1ABC.txt");
-    EXPECT_NE(ja.find(final_figures("2", "3", "2", "6")), std::string::npos) << ja;
+    EXPECT_NE(ja.find(report_figures(texts::kReportFinal, "2", "3", "2", "6")), std::string::npos) << ja;
     // K1AB: 2 points with a Japanese station, TK its one multiplier.
     const std::string k = dir.read("contest-results/K1AB.txt");
-    EXPECT_NE(k.find(final_figures("1", "2", "1", "2")), std::string::npos) << k;
+    EXPECT_NE(k.find(report_figures(texts::kReportFinal, "1", "2", "1", "2")), std::string::npos) << k;
 }
 
 // LOG.json and the sponsor mode's results name the rules where they are
