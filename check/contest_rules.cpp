@@ -393,7 +393,7 @@ bool DefinitionReader::code_list(const toml::table& exchange, std::string_view k
         if (!seen.insert(code.code).second)
             return fail(t->get("code"), at + ".code", texts::kRulesTwice, {code.code});
         code.name_sjis = utf8_to_cp932(code.name);
-        if (table_number(code) == kNone && ++own_codes_ > kRulesMaxOwnCodes)
+        if (!table_number(code) && ++own_codes_ > kRulesMaxOwnCodes)
             return fail(t->get("code"), at + ".code", texts::kRulesTooManyOwnCodes,
                         {code.code, std::to_string(kRulesMaxOwnCodes)});
         rules.codes.push_back(std::move(code));

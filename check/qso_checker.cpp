@@ -128,27 +128,29 @@ StationClass rules_station_class(const char* base, const RulesInForce& rules) {
     return rules.rules->club_calls_rejected ? CLUB : DOMESTIC;
 }
 
-int find_code(const char* code, const RulesInForce& rules, StationClass station) {
+std::optional<int> find_code(const char* code, const RulesInForce& rules, StationClass station) {
     const int sender = station == FOREIGN ? 1 : 0;
     switch (rules.sends[sender]) {
     case EXCHANGE_DOMESTIC:
     case EXCHANGE_CONTINENT: {
-        const int a = find_area_code(code);
-        if (a != kNone && rules.area_sent[sender][a]) return a;
-        return rules.own_codes.empty() ? kNone : find_own_code(code, rules, sender);
+        const std::optional<int> a = find_area_code(code);
+        if (a && rules.area_sent[sender][*a]) return a;
+        if (rules.own_codes.empty()) return std::nullopt;
+        return find_own_code(code, rules, sender);
     }
     case EXCHANGE_ZONE: {
-        const int number = find_zone(code);
-        return number == kNone || rules.code_index[number] == kNone ? kNone : number;
+        const std::optional<int> number = find_zone(code);
+        if (!number || rules.code_index[*number] == kNoCodeIndex) return std::nullopt;
+        return number;
     }
     case EXCHANGE_NUMBER: {
-        if (code[0] == '\0') return kNone;
+        if (code[0] == '\0') return std::nullopt;
         for (const char* p = code; *p; ++p)
-            if (*p < '0' || *p > '9') return kNone;
+            if (*p < '0' || *p > '9') return std::nullopt;
         return kNoMultiplier;
     }
     case EXCHANGE_NONE: return kNoMultiplier;
-    default: return kNone;
+    default: return std::nullopt;
     }
 }
 
@@ -180,9 +182,9 @@ ContestTime contest_minutes(const char* time, const RulesInForce& rules, int shi
 }
 
 std::optional<int> find_area(const char* area_code, int flag_column, StationClass station) {
-    const int a = find_area_code(area_code);
-    if (a == kNone) return std::nullopt;
-    const AreaFlag flag = kAreaTable[a].flags[flag_column];
+    const std::optional<int> a = find_area_code(area_code);
+    if (!a) return std::nullopt;
+    const AreaFlag flag = kAreaTable[*a].flags[flag_column];
     if (flag == AREA_INVALID) return std::nullopt;
     if (flag == AREA_CONTINENT && station == DOMESTIC) return std::nullopt;
     if (flag == AREA_DOMESTIC && station == FOREIGN) return std::nullopt;
@@ -249,8 +251,8 @@ const char* assess_line(const QsoFields& fields, const Settings& settings, Check
     const ContestTime time = contest_minutes(fields.time, rules, settings.clock_shift);
     if (time.fault == TimeFault::BAD_TIME) return "time??";
     if (time.fault == TimeFault::OUTSIDE_WINDOW) return "T.OVER";
-    const int area = find_code(fields.area_code, rules, station);
-    if (area == kNone || fields.exchange_too_long) return "kcj ??";
+    const std::optional<int> area = find_code(fields.area_code, rules, station);
+    if (!area || fields.exchange_too_long) return "kcj ??";
     const std::optional<int> band = find_band(fields.band, rules);
     if (!band) return "band??";
     const std::optional<int> points = check_points(fields.points[0], rules_points(rules, entrant, station));
@@ -260,7 +262,7 @@ const char* assess_line(const QsoFields& fields, const Settings& settings, Check
     if (qso.base[0] == '\0' || fields.call_too_long) return "call??";
 
     qso.band = static_cast<std::int8_t>(*band);
-    qso.area = static_cast<std::uint8_t>(area);
+    qso.area = static_cast<std::uint8_t>(*area);
     qso.points = static_cast<std::uint8_t>(*points);
     qso.minutes = static_cast<std::int16_t>(time.minutes);
     qso.hour = static_cast<std::int16_t>(time.minutes / 60);

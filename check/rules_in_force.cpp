@@ -25,37 +25,46 @@ constexpr auto kZoneTexts = [] {
 
 }  // namespace
 
-int table_number(const ExchangeCode& code) {
+namespace {
+
+std::optional<int> zone_number(int zone) {
+    if (zone < 1 || zone > kZoneCount) return std::nullopt;
+    return kZoneNumberBase + zone - 1;
+}
+
+}  // namespace
+
+std::optional<int> table_number(const ExchangeCode& code) {
     switch (code.kind) {
     case EXCHANGE_DOMESTIC:
     case EXCHANGE_CONTINENT: {
-        const int a = find_area_code(code.code.c_str());
-        if (a == kNone) return kNone;
+        const std::optional<int> a = find_area_code(code.code.c_str());
+        if (!a) return std::nullopt;
         const AreaFlag flag = code.kind == EXCHANGE_DOMESTIC ? AREA_DOMESTIC : AREA_CONTINENT;
         // A code of the table is of the kind that the table gives it somewhere.
-        for (const AreaFlag f : kAreaTable[a].flags)
+        for (const AreaFlag f : kAreaTable[*a].flags)
             if (f == flag) return a;
-        return kNone;
+        return std::nullopt;
     }
     case EXCHANGE_ZONE: {
         const std::string& text = code.code;
-        if (text.size() != 2 || text[0] < '0' || text[0] > '9' || text[1] < '0' || text[1] > '9') return kNone;
-        const int zone = 10 * (text[0] - '0') + (text[1] - '0');
-        return zone >= 1 && zone <= kZoneCount ? kZoneNumberBase + zone - 1 : kNone;
+        if (text.size() != 2 || text[0] < '0' || text[0] > '9' || text[1] < '0' || text[1] > '9')
+            return std::nullopt;
+        return zone_number(10 * (text[0] - '0') + (text[1] - '0'));
     }
-    default: return kNone;
+    default: return std::nullopt;
     }
 }
 
-int find_zone(const char* code) {
+std::optional<int> find_zone(const char* code) {
     const std::size_t n = std::strlen(code);
-    if (n < 1 || n > 2) return kNone;
+    if (n < 1 || n > 2) return std::nullopt;
     int zone = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        if (code[i] < '0' || code[i] > '9') return kNone;
+        if (code[i] < '0' || code[i] > '9') return std::nullopt;
         zone = 10 * zone + (code[i] - '0');
     }
-    return zone >= 1 && zone <= kZoneCount ? kZoneNumberBase + zone - 1 : kNone;
+    return zone_number(zone);
 }
 
 namespace {
@@ -80,25 +89,25 @@ RulesInForce make_rules_in_force(const ContestRules& rules) {
     }
     r.window_start = rules.window.start_minute;
     r.window_length = rules.window.length_minutes;
-    for (std::int16_t& index : r.code_index) index = kNone;
+    for (std::int16_t& index : r.code_index) index = kNoCodeIndex;
     bool zones = false;
     for (std::size_t i = 0; i < rules.codes.size(); ++i) {
         const ExchangeCode& code = rules.codes[i];
-        int number = table_number(code);
+        std::optional<int> number = table_number(code);
         // The reader keeps a definition within the numbers a byte holds.
-        if (number == kNone && (code.kind == EXCHANGE_DOMESTIC || code.kind == EXCHANGE_CONTINENT) &&
+        if (!number && (code.kind == EXCHANGE_DOMESTIC || code.kind == EXCHANGE_CONTINENT) &&
             r.own_codes.size() < static_cast<std::size_t>(kRulesMaxOwnCodes)) {
             number = kOwnNumberBase + static_cast<int>(r.own_codes.size());
             OwnCode own{};
             std::memcpy(own.code, code.code.c_str(), std::min<std::size_t>(code.code.size(), 2));
-            own.number = static_cast<std::uint8_t>(number);
+            own.number = static_cast<std::uint8_t>(*number);
             for (int c = 0; c < kClassCount; ++c) own.sent[c] = rules.sends[static_cast<std::size_t>(c)] == code.kind;
             r.own_codes.push_back(own);
         }
-        if (number == kNone || r.code_index[number] != kNone) continue;
-        r.code_index[number] = static_cast<std::int16_t>(i);
-        r.numbers.push_back(number);
-        zones = zones || number >= kZoneNumberBase;
+        if (!number || r.code_index[*number] != kNoCodeIndex) continue;
+        r.code_index[*number] = static_cast<std::int16_t>(i);
+        r.numbers.push_back(*number);
+        zones = zones || *number >= kZoneNumberBase;
     }
     // A contest of the original codes keeps the tally it always had.
     r.mult_count = !r.own_codes.empty() ? kOwnNumberBase + static_cast<int>(r.own_codes.size())
@@ -109,13 +118,13 @@ RulesInForce make_rules_in_force(const ContestRules& rules) {
         for (int e = 0; e < kClassCount; ++e)
             r.points[e][c] = rules.points[static_cast<std::size_t>(e)][static_cast<std::size_t>(c)];
         for (int a = 0; a < kAreaCount; ++a)
-            r.area_sent[c][a] = r.code_index[a] != kNone &&
+            r.area_sent[c][a] = r.code_index[a] != kNoCodeIndex &&
                                 rules.codes[static_cast<std::size_t>(r.code_index[a])].kind == r.sends[c];
     }
     for (int entrant = 0; entrant < kClassCount; ++entrant) {
         for (int n = 0; n < kMultNumbers; ++n) {
             MultCount count = MULT_NONE;
-            if (r.code_index[n] != kNone) {
+            if (r.code_index[n] != kNoCodeIndex) {
                 const ExchangeKind kind = rules.codes[static_cast<std::size_t>(r.code_index[n])].kind;
                 for (const MultiplierRule& m : rules.multipliers)
                     if (m.kind == kind && m.entrants[static_cast<std::size_t>(entrant)])
@@ -237,44 +246,43 @@ const char* code_text(int number, const RulesInForce& rules) {
 }
 
 std::string_view code_name_sjis(int number, const RulesInForce& rules) {
-    if (number < 0 || number >= kMultNumbers || rules.code_index[number] == kNone) return {};
+    if (number < 0 || number >= kMultNumbers || rules.code_index[number] == kNoCodeIndex) return {};
     return rules.rules->codes[static_cast<std::size_t>(rules.code_index[number])].name_sjis;
 }
 
 std::string_view code_name(int number, const RulesInForce& rules) {
-    if (number < 0 || number >= kMultNumbers || rules.code_index[number] == kNone) return {};
+    if (number < 0 || number >= kMultNumbers || rules.code_index[number] == kNoCodeIndex) return {};
     return rules.rules->codes[static_cast<std::size_t>(rules.code_index[number])].name;
 }
 
-int find_own_code(const char* code, const RulesInForce& rules, int sender) {
+std::optional<int> find_own_code(const char* code, const RulesInForce& rules, int sender) {
     // A field pads a code of one character with a blank, on either side.
     const char first = code[0];
     const char second = first != '\0' ? code[1] : '\0';
-    if (second != '\0' && code[2] != '\0') return kNone;
+    if (second != '\0' && code[2] != '\0') return std::nullopt;
     char key[3] = {first, second, '\0'};
     if (key[1] == ' ') key[1] = '\0';
     if (key[0] == ' ') {
         key[0] = key[1];
         key[1] = '\0';
     }
-    if (key[0] == '\0' || key[0] == ' ') return kNone;
+    if (key[0] == '\0' || key[0] == ' ') return std::nullopt;
     for (const OwnCode& own : rules.own_codes)
         if (std::strcmp(own.code, key) == 0 && (sender < 0 || own.sent[sender])) return own.number;
-    return kNone;
+    return std::nullopt;
 }
 
-int any_code(const char* code, const RulesInForce& rules) {
+std::optional<int> any_code(const char* code, const RulesInForce& rules) {
     // A code of the rules' own is theirs, though the table may have it as
     // another kind.
-    if (!rules.own_codes.empty()) {
-        const int own = find_own_code(code, rules, -1);
-        if (own != kNone) return own;
-    }
-    const int area = find_area_code(code);
-    if (area != kNone || rules.mult_count <= kZoneNumberBase) return area;
+    if (!rules.own_codes.empty())
+        if (const std::optional<int> own = find_own_code(code, rules, -1)) return own;
+    const std::optional<int> area = find_area_code(code);
+    if (area || rules.mult_count <= kZoneNumberBase) return area;
     // A zone, whoever sent it.
-    const int number = find_zone(code);
-    return number != kNone && rules.code_index[number] != kNone ? number : kNone;
+    const std::optional<int> number = find_zone(code);
+    if (!number || rules.code_index[*number] == kNoCodeIndex) return std::nullopt;
+    return number;
 }
 
 StationClass entrant_class(const std::string& call) {
@@ -298,7 +306,7 @@ void infer_points(QsoFields& fields, const Settings& settings, StationClass entr
     for (int i = 0; i < kClassCount && points == ' ' && !fields.exchange_too_long; ++i) {
         const int sender = (first + i) % kClassCount;
         const StationClass worked = sender == kClassForeign ? FOREIGN : DOMESTIC;
-        if (find_code(fields.area_code, *settings.rules, worked) == kNone) continue;
+        if (!find_code(fields.area_code, *settings.rules, worked)) continue;
         const int p = rules.points[entrant == FOREIGN ? kClassForeign : kClassDomestic][static_cast<std::size_t>(sender)];
         points = static_cast<char>('0' + p);
     }

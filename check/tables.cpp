@@ -142,10 +142,10 @@ constexpr int kLetters = 26;
 
 constexpr bool upper_letter(char c) { return c >= 'A' && c <= 'Z'; }
 
-// Area index by the two letters of the code.
+// Area index by the two letters of the code; -1 for letters of no code.
 constexpr auto kAreaByLetters = [] {
     std::array<std::int8_t, kLetters * kLetters> by_letters{};
-    for (std::int8_t& a : by_letters) a = kNone;
+    for (std::int8_t& a : by_letters) a = -1;
     for (int a = 0; a < kAreaCount; ++a) {
         const char* c = kAreaTable[a].code;
         by_letters[static_cast<std::size_t>((c[0] - 'A') * kLetters + (c[1] - 'A'))] =
@@ -187,9 +187,11 @@ std::optional<int> find_key(const BandKeys& keys, std::uint32_t key) {
 
 }  // namespace
 
-int find_area_code(const char* code) {
-    if (!upper_letter(code[0]) || !upper_letter(code[1]) || code[2] != '\0') return kNone;
-    return kAreaByLetters[static_cast<std::size_t>((code[0] - 'A') * kLetters + (code[1] - 'A'))];
+std::optional<int> find_area_code(const char* code) {
+    if (!upper_letter(code[0]) || !upper_letter(code[1]) || code[2] != '\0') return std::nullopt;
+    const int a = kAreaByLetters[static_cast<std::size_t>((code[0] - 'A') * kLetters + (code[1] - 'A'))];
+    if (a < 0) return std::nullopt;
+    return a;
 }
 
 std::optional<int> find_band_name(std::string_view band_text) {

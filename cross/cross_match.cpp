@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -95,7 +96,7 @@ std::vector<std::string> deletions(std::string_view call) {
 // What the logs that worked a station received from it.
 struct StationFacts {
     int logs = 0;        // logs with an accepted QSO of it
-    int top_area = kNone;
+    std::optional<int> top_area;
     int top_votes = 0;   // logs that received the top area
     int votes = 0;       // logs and areas received, one vote each
 };
@@ -650,11 +651,11 @@ void judge(Matcher& m, int a, std::uint32_t index) {
         qso.evidence_qso = qso.partner_qso;
         // Right is what the sender usually sent, whatever one row of its own
         // says; what its row for this QSO says is right too, both logs agreeing.
-        const bool as_usual = partner.sent_area == kNone || qso.area == partner.sent_area;
+        const bool as_usual = !partner.sent_area || qso.area == *partner.sent_area;
         const bool as_their_row = theirs.sent != kNoArea && qso.area == theirs.sent;
         if (!as_usual && !as_their_row) {
             qso.verdict = VERDICT_BAD_EXCHANGE;
-            qso.right = m.add_right(code_text(partner.sent_area, *m.run.settings.rules));
+            qso.right = m.add_right(code_text(*partner.sent_area, *m.run.settings.rules));
             partner.miscopied.push_back({a, static_cast<std::int32_t>(index)});
         } else {
             qso.verdict = VERDICT_OK;
@@ -676,7 +677,7 @@ void judge(Matcher& m, int a, std::uint32_t index) {
     if (facts && facts->logs >= 2) {
         if (clear_majority(*facts) && qso.area != facts->top_area) {
             qso.verdict = VERDICT_BAD_EXCHANGE;
-            qso.right = m.add_right(code_text(facts->top_area, *m.run.settings.rules));
+            qso.right = m.add_right(code_text(*facts->top_area, *m.run.settings.rules));
         } else {
             qso.verdict = VERDICT_NO_LOG;
         }

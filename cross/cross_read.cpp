@@ -71,16 +71,17 @@ bool keep_line(void* keeper, const CheckContext& context, const CheckedLine& lin
             qso.minutes = static_cast<std::int16_t>(time.fault == TimeFault::NONE ? time.minutes : -1);
             const std::optional<int> band = find_band(line.fields.band, *settings.rules);
             qso.band = band ? static_cast<std::int8_t>(*band) : kNoBand;
-            const int area = line.fields.exchange_too_long ? kNone : any_code(line.fields.area_code, *settings.rules);
-            if (area != kNone) qso.area = static_cast<std::uint8_t>(area);
+            const std::optional<int> area =
+                line.fields.exchange_too_long ? std::nullopt : any_code(line.fields.area_code, *settings.rules);
+            if (area) qso.area = static_cast<std::uint8_t>(*area);
         }
         qso.sent = kNoArea;
         if (!context.line_sent.empty() && context.line_sent.size() < 3) {
             char sent[3] = {};
             for (std::size_t i = 0; i < context.line_sent.size(); ++i)
                 sent[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(context.line_sent[i])));
-            const int area = any_code(sent, *settings.rules);
-            if (area != kNone) qso.sent = static_cast<std::uint8_t>(area);
+            const std::optional<int> area = any_code(sent, *settings.rules);
+            if (area) qso.sent = static_cast<std::uint8_t>(*area);
         }
         log.times_utc = log.times_utc || context.line_utc;
         qso.base_hash = call_hash(qso.base);
@@ -238,10 +239,11 @@ ReadOutcome read_once(const CrossRun& run, CrossLog& log, Settings& settings, Lo
 constexpr int kReadTries = 3;
 
 // The area most of its rows say was sent, the earliest row's of those on a
-// tie; kNone where no row says one.
-int usual_sent(const CrossLog& log) {
+// tie; none where no row says one.
+std::optional<int> usual_sent(const CrossLog& log) {
     int counts[kMultNumbers] = {};
-    int best = kNone, best_count = 0;
+    std::optional<int> best;
+    int best_count = 0;
     for (const CrossQso& qso : log.qsos)
         if (qso.state == LINE_ACCEPTED && qso.sent < kMultNumbers) ++counts[qso.sent];
     for (const CrossQso& qso : log.qsos) {
@@ -271,9 +273,9 @@ void read_one(const CrossRun& run, CrossLog& log, StationLists& lists) {
     log.category = entrant.category;
     // One row's slip in its own sent column does not make the log's sent
     // exchange: most of its rows do.
-    int sent = usual_sent(log);
-    if (sent == kNone && !entrant.sent.empty()) sent = any_code(entrant.sent.c_str(), *settings.rules);
-    if (sent != kNone) {
+    std::optional<int> sent = usual_sent(log);
+    if (!sent && !entrant.sent.empty()) sent = any_code(entrant.sent.c_str(), *settings.rules);
+    if (sent) {
         log.sent_area = sent;
         log.sent_stated = true;
     }

@@ -284,7 +284,7 @@ void identify_senders(CrossRun& run) {
             log.texts = {};
             log.category.clear();
             log.check_log = false;
-            log.sent_area = kNone;
+            log.sent_area.reset();
             log.sent_stated = false;
         }
     }

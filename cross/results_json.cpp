@@ -120,7 +120,7 @@ void log_json(JsonWriter& json, const CrossRun& run, const Names& names, std::si
     }
     if (log.check_log) json.member("check_log", true);
     json.key("sent");
-    if (log.sent_area != kNone) json.value(code_text(log.sent_area, *settings.rules));
+    if (log.sent_area) json.value(code_text(*log.sent_area, *settings.rules));
     else json.null_value();
     json.member("clock_offset_minutes", clock_offset(log));
     json.key("claimed");

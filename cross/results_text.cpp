@@ -98,7 +98,7 @@ void write_check_report(TextFile& file, const CrossResults& results, const Cross
     std::string head = log.call + "  " + file_name_cp932(log.file) + " (" + log_format_name(log.format) + ")";
     if (log.category_rule || !log.category.empty())
         head += "  " + say(texts::kResultsCategory) + category_title(log, settings, false);
-    if (log.sent_area != kNone) head += say(texts::kReportSent) + std::string(code_text(log.sent_area, *settings.rules));
+    if (log.sent_area) head += say(texts::kReportSent) + std::string(code_text(*log.sent_area, *settings.rules));
     file.put(head + "\n");
     const std::string note = call_note(log, settings, false);
     if (!note.empty()) file.put(note + "\n");

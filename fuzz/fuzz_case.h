@@ -476,7 +476,7 @@ inline const char* fuzz_check_definition(const FuzzCase& fuzz, const std::string
     int own_codes = 0;
     for (const ExchangeCode& code : rules.codes) {
         if (code.code.empty() || code.code.size() > 2) return "a code's width";
-        if (code.kind != EXCHANGE_ZONE && table_number(code) == kNone) ++own_codes;
+        if (code.kind != EXCHANGE_ZONE && !table_number(code)) ++own_codes;
     }
     if (own_codes > kRulesMaxOwnCodes) return "more codes of its own than numbers for them";
     for (const auto& row : rules.points)

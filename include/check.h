@@ -69,8 +69,6 @@ inline const ContestRecord& contest_record(ContestVariant variant) { return kCon
 // Sets the three contest fields of the settings together.
 void set_contest(Settings& settings, ContestVariant variant);
 
-inline constexpr int kNone = -1;  // result of a lookup that found nothing
-
 // Up to four bytes as one number, the first one lowest, zero-filled.
 constexpr std::uint32_t packed(std::string_view text) {
     std::uint32_t value = 0;
@@ -89,7 +87,7 @@ constexpr std::uint32_t packed_column(std::string_view name) {
     return value;
 }
 
-int find_area_code(const char* code);  // area index by the exact code, or kNone
+std::optional<int> find_area_code(const char* code);  // area index by the exact code
 // The lookups of the band table give an absolute band number, none where
 // the table has no such band.
 std::optional<int> find_band_name(std::string_view band_text);
@@ -491,6 +489,9 @@ inline constexpr int kZoneNumberBase = kAreaCount;
 inline constexpr int kOwnNumberBase = kZoneNumberBase + kZoneCount;
 inline constexpr int kMultNumbers = kMultSlots;
 inline constexpr std::uint8_t kNoMultiplier = 0xff;  // an exchange that counts for nothing
+// A multiplier number the rules have no code for: code_index is looked up
+// for every zone a log sends, so it stays a plain array.
+inline constexpr std::int16_t kNoCodeIndex = -1;
 static_assert(kOwnNumberBase + kRulesMaxOwnCodes == kMultNumbers, "own codes fill the numbers a byte holds");
 
 // A code of the definition that the area table does not have (or has as
@@ -515,7 +516,7 @@ struct RulesInForce {
     int mult_count;            // multiplier numbers a tally needs
     std::vector<int> numbers;  // the multiplier number of each code, in the rules' order
     std::vector<OwnCode> own_codes;  // the rules' codes of their own, by number
-    std::int16_t code_index[kMultNumbers];  // by multiplier number: its code in the rules, or kNone
+    std::int16_t code_index[kMultNumbers];  // by multiplier number: its code in the rules, or kNoCodeIndex
     MultCount counts[2][kMultNumbers];      // by the entrant's class: how each number counts
     bool fixed_stations;  // club and special stations as station_class tells them
     // Looked up for every line, so kept here and not in the rules' strings:
@@ -530,8 +531,8 @@ const ContestRules& original_rules(ContestVariant variant);
 // built-in definition of the original rules.
 bool is_original_rules(const ContestRules& rules);
 // The multiplier number of a zone: "03", or "3" where the log leaves out the
-// zero; kNone for another text.
-int find_zone(const char* code);
+// zero; none for another text.
+std::optional<int> find_zone(const char* code);
 // The rules in force for a rules record, made the first time it is asked for.
 const RulesInForce& rules_in_force(const ContestRules& rules);
 // The run follows the rules: its band fields come from them.
@@ -547,8 +548,8 @@ std::string_view band_of_khz(long khz, const RulesInForce& rules);
 // The band's five-character label on the console (" 1.9M", "  10G").
 void print_console_label(int band_index, const RulesInForce& rules);
 // The multiplier number the area table or the CQ zones give a code of the
-// rules, or kNone for a code of the rules' own.
-int table_number(const ExchangeCode& code);
+// rules; none for a code of the rules' own.
+std::optional<int> table_number(const ExchangeCode& code);
 // The code of a multiplier number: "TK", a zone's two digits ("03"), or a
 // code of the rules' own; empty for a number they do not have.
 const char* code_text(int number, const RulesInForce& rules);
@@ -561,16 +562,16 @@ std::string_view code_name(int number, const RulesInForce& rules);
 // station that they reject.
 StationClass rules_station_class(const char* base, const RulesInForce& rules);
 // The multiplier number of the received code, kNoMultiplier for an
-// exchange that is no multiplier, or kNone when the station may not send it.
-int find_code(const char* code, const RulesInForce& rules, StationClass station);
+// exchange that is no multiplier; none when the station may not send it.
+std::optional<int> find_code(const char* code, const RulesInForce& rules, StationClass station);
 // The number of a code of the rules' own that a station of the class
-// (kClassDomestic, kClassForeign; -1 for either) may send, or kNone.
-int find_own_code(const char* code, const RulesInForce& rules, int sender);
+// (kClassDomestic, kClassForeign; -1 for either) may send; none for another.
+std::optional<int> find_own_code(const char* code, const RulesInForce& rules, int sender);
 // The points of a QSO of the entrant with the station.
 int rules_points(const RulesInForce& rules, StationClass entrant, StationClass station);
 // The multiplier number of any code of the area table, or of a zone where
-// the rules have zones; kNone for another text.
-int any_code(const char* code, const RulesInForce& rules);
+// the rules have zones; none for another text.
+std::optional<int> any_code(const char* code, const RulesInForce& rules);
 // How a log states its category: a JARL summary sheet's <CATEGORYCODE>, or
 // Cabrillo's CATEGORY-* values joined by blanks.
 enum StatedCategory : std::uint8_t { STATED_CODE, STATED_CABRILLO };

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -123,7 +124,7 @@ struct CrossLog {
     const CategoryRule* category_rule = nullptr;
     CategoryFit category_fit = CATEGORY_STATED;
     bool check_log = false;  // sent to help the check: its QSOs are evidence, it is never ranked
-    int sent_area = kNone;  // own sent exchange, stated or from what others received
+    std::optional<int> sent_area;  // own sent exchange, stated or from what others received
     bool sent_stated = false;
     int offset = 0;  // minutes its clock runs ahead
     int year = 0;    // of the contest day its own dates give (or -DATE='s); 0 for a log without dates

@@ -214,7 +214,7 @@ long band_khz(int band) { return kBandTable[kcj().band_offset + band].low_khz + 
 // foreign station and 1 with a Japanese one.
 int points_of(const Station& entrant, const std::string& area) {
     if (g_era->zones) return entrant.foreign == is_zone(area) ? 1 : 2;
-    return kAreaTable[find_area_code(area.c_str())].flags[KCJ] == AREA_CONTINENT ? 5 : 1;
+    return kAreaTable[*find_area_code(area.c_str())].flags[KCJ] == AREA_CONTINENT ? 5 : 1;
 }
 std::string points_text(const Station& entrant, const std::string& area) {
     return std::to_string(points_of(entrant, area));

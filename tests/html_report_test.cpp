@@ -94,7 +94,7 @@ TEST(MapTiles, EveryAreaOnceInTableOrderOnItsOwnPlace) {
         EXPECT_EQ(kMapTiles[a].row == 16, kAreaTable[a].flags[KCJ] == AREA_CONTINENT);
     }
     // Hokkaido top right, Okinawa bottom left.
-    const auto tile = [](const char* code) { return kMapTiles[find_area_code(code)]; };
+    const auto tile = [](const char* code) { return kMapTiles[*find_area_code(code)]; };
     EXPECT_EQ(tile("SY").row, 0);
     EXPECT_GT(tile("SY").column, tile("TK").column);
     EXPECT_EQ(tile("ON").column, 0);
@@ -189,10 +189,10 @@ TEST(HtmlPage, OneTilePerAreaOfTheContest) {
         return "<title>" + s(texts::kAreaNames[static_cast<std::size_t>(area)].name.utf8) + " " +
                kAreaTable[area].code + ":" + rest + "</title>";
     };
-    EXPECT_TRUE(holds(page, title(find_area_code("TK"), " 3.5MHz 7MHz")));
-    EXPECT_TRUE(holds(page, title(find_area_code("CB"), " 3.5MHz")));
-    EXPECT_TRUE(holds(page, title(find_area_code("OS"), " 7MHz")));
-    EXPECT_TRUE(holds(page, title(find_area_code("SY"), " " + s(texts::kPageNotWorked.utf8))));
+    EXPECT_TRUE(holds(page, title(*find_area_code("TK"), " 3.5MHz 7MHz")));
+    EXPECT_TRUE(holds(page, title(*find_area_code("CB"), " 3.5MHz")));
+    EXPECT_TRUE(holds(page, title(*find_area_code("OS"), " 7MHz")));
+    EXPECT_TRUE(holds(page, title(*find_area_code("SY"), " " + s(texts::kPageNotWorked.utf8))));
     EXPECT_EQ(count_of(page, "stroke-dasharray"), 62u - 4u);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,14 +112,14 @@ TEST(OwnCodes, NumbersAfterTheTablesAndTheZones) {
     struct Case {
         const char* code;
         StationClass station;
-        int number;
+        std::optional<int> number;
     };
     const std::vector<Case> cases = {
         {"HK", DOMESTIC, 112}, {"TK", DOMESTIC, 22},   {"AS", DOMESTIC, 114}, {"K", DOMESTIC, 115},
-        {"AN", FOREIGN, 116},  {"EU", FOREIGN, 69},    {"HK", FOREIGN, kNone}, {"AN", DOMESTIC, kNone},
-        {"EU", DOMESTIC, kNone}, {"AS", FOREIGN, kNone}, {"SY", DOMESTIC, kNone}, {"KK", DOMESTIC, kNone},
-        {"K ", DOMESTIC, 115}, {" K", DOMESTIC, 115}, {"H", DOMESTIC, kNone}, {"  ", DOMESTIC, kNone},
-        {"", DOMESTIC, kNone},
+        {"AN", FOREIGN, 116},  {"EU", FOREIGN, 69},    {"HK", FOREIGN, std::nullopt}, {"AN", DOMESTIC, std::nullopt},
+        {"EU", DOMESTIC, std::nullopt}, {"AS", FOREIGN, std::nullopt}, {"SY", DOMESTIC, std::nullopt}, {"KK", DOMESTIC, std::nullopt},
+        {"K ", DOMESTIC, 115}, {" K", DOMESTIC, 115}, {"H", DOMESTIC, std::nullopt}, {"  ", DOMESTIC, std::nullopt},
+        {"", DOMESTIC, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);

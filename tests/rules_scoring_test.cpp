@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -368,13 +369,13 @@ TEST(RulesCodes, EachClassSendsItsKind) {
     struct Case {
         const char* code;
         StationClass station;
-        int number;
+        std::optional<int> number;
     };
     const Case cases[] = {
-        {"TK", DOMESTIC, 22}, {"MT", DOMESTIC, 27},   {"AS", FOREIGN, kNone}, {"TK", FOREIGN, kNone},
+        {"TK", DOMESTIC, 22}, {"MT", DOMESTIC, 27},   {"AS", FOREIGN, std::nullopt}, {"TK", FOREIGN, std::nullopt},
         {"05", FOREIGN, kZone5}, {"5", FOREIGN, kZone5}, {"40", FOREIGN, kZoneNumberBase + 39},
-        {"41", FOREIGN, kNone}, {"00", FOREIGN, kNone}, {"05", DOMESTIC, kNone}, {"5A", FOREIGN, kNone},
-        {"", FOREIGN, kNone},
+        {"41", FOREIGN, std::nullopt}, {"00", FOREIGN, std::nullopt}, {"05", DOMESTIC, std::nullopt}, {"5A", FOREIGN, std::nullopt},
+        {"", FOREIGN, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -387,8 +388,8 @@ TEST(RulesCodes, EachClassSendsItsKind) {
     // The original KCJ: continents for foreign stations, no zones.
     const RulesInForce& original = rules_in_force(original_rules(KCJ));
     EXPECT_EQ(find_code("AS", original, FOREIGN), 66);
-    EXPECT_EQ(find_code("05", original, FOREIGN), kNone);
-    EXPECT_EQ(find_code("MT", original, DOMESTIC), kNone);
+    EXPECT_EQ(find_code("05", original, FOREIGN), std::nullopt);
+    EXPECT_EQ(find_code("MT", original, DOMESTIC), std::nullopt);
     EXPECT_EQ(original.mult_count, kAreaCount);
 }
 

@@ -99,7 +99,7 @@ TEST(AreaTable, LookupByCode) {
     }
     for (const char* other : {"", "T", "tk", "Tk", "TKX", "TK ", "ZZ", "XY", "T\n", "\x82\xa0", "@A", "A["}) {
         SCOPED_TRACE(other);
-        EXPECT_EQ(find_area_code(other), kNone);
+        EXPECT_EQ(find_area_code(other), std::nullopt);
     }
 }
 
