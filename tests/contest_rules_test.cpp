@@ -325,13 +325,6 @@ TEST(ContestDefinition, ACommitteesOwnContest) {
     EXPECT_EQ(rules_line(rules), "TEST rules from 2024");
 }
 
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-    const std::size_t at = text.find(from);
-    if (at == std::string::npos) ADD_FAILURE() << "no " << from;
-    else text.replace(at, from.size(), to);
-    return text;
-}
-
 TEST(ContestDefinition, EachFaultGetsItsOwnMessage) {
     std::string six_bands;
     for (int b = 0; b < 6; ++b) {

@@ -258,13 +258,6 @@ TEST(OwnCodes, TheSponsorModeJudgesThem) {
     EXPECT_EQ(seen, 6);
 }
 
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-    const std::size_t at = text.find(from);
-    if (at == std::string::npos) ADD_FAILURE() << "no " << from;
-    else text.replace(at, from.size(), to);
-    return text;
-}
-
 // Codes of its own, a letter and a digit, which no table code is.
 std::string generated_codes(int count) {
     std::string codes = "areas = [\n";

@@ -80,6 +80,13 @@ std::string crlf(const std::string& text) {
     return out;
 }
 
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos) ADD_FAILURE() << "no " << from;
+    else text.replace(at, from.size(), to);
+    return text;
+}
+
 std::string log_header(std::size_t length) {
     std::string line = "DATE    TIME CALLSIGN   SENT     RCVD";
     line.resize(length, ' ');

@@ -81,6 +81,10 @@ std::string banner();
 // Turns each "\n" into CR LF, as report files hold their lines.
 std::string crlf(const std::string& text);
 
+// The text with its first `from` made `to`; a failure of the test where
+// it has none.
+std::string replaced(std::string text, const std::string& from, const std::string& to);
+
 // ---- end-to-end output
 
 // The extensions of every report, in the order the program writes them.
