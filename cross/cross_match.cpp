@@ -19,7 +19,6 @@ constexpr int kWindow = 3;          // minutes between two records of one QSO, o
 constexpr int kOffsetRounds = 20;   // the estimate settles long before
 constexpr int kEnoughLogs = 3;      // others' logs that make a majority or a known call
 constexpr int kWholeClockMatches = 5;  // exact matches that show a whole clock off beyond the search
-constexpr std::size_t kAhead = 8;      // turns between asking for a record and reading it
 
 bool is_record(const CrossQso& qso) { return qso.base[0] != '\0' && qso.band != kNoBand && qso.minutes >= 0; }
 
@@ -67,9 +66,7 @@ Records records_of(const CrossLog& log, const StationKey& station) {
 void index_records(CrossLog& log) {
     log.by_station.clear();
     for (std::uint32_t i = 0; i < log.qsos.size(); ++i)
-        if (is_record(log.qsos[i]))
-            log.by_station.push_back(
-                {slot_key(log.qsos[i].base_hash, log.qsos[i].band), i, log.qsos[i].minutes, log.qsos[i].state});
+        if (is_record(log.qsos[i])) log.by_station.push_back({slot_key(log.qsos[i].base_hash, log.qsos[i].band), i});
     log.by_station.shrink_to_fit();
     std::sort(log.by_station.begin(), log.by_station.end(), [&](const StationSlot& a, const StationSlot& b) {
         if (a.key != b.key) return a.key < b.key;
@@ -107,33 +104,6 @@ struct RecordRef {
     std::uint32_t qso;
 };
 
-// For a slot of a log's order by station: the used log of that station, and
-// where that log's records of this one on the band stand in its order.
-struct Link {
-    std::int32_t log;  // -1: no used log, or the log itself
-    std::uint32_t first, last;
-};
-
-// A log's QSOs that may match exactly: the partner, and where the times
-// apart of its candidate records begin (they end where the next QSO's
-// begin); near ones within the search, and all of them.
-struct ExactMatch {
-    std::int32_t partner;
-    std::uint32_t first;
-};
-struct alignas(64) OffsetCandidates {
-    std::vector<ExactMatch> exact, whole;
-    std::vector<std::int16_t> apart, whole_apart;
-};
-
-// A log's ask for a partner log's records of it, for its group of slots of
-// that station on one band.
-struct LinkAsk {
-    std::int32_t log;
-    std::uint32_t first;  // the asking log's first slot of the group
-    std::int32_t band;
-};
-
 struct Matcher {
     CrossRun& run;
     std::vector<int> used;  // the used logs' indices
@@ -143,14 +113,6 @@ struct Matcher {
         std::int32_t log;
     };
     std::vector<LogEntry> log_table;
-    // Every used log's links as its by_station, a log after another: one
-    // block, given back whole once the records are paired.
-    std::vector<Link> links;
-    std::vector<std::size_t> links_at;  // by log: where its links begin
-    // Kept from one search of the offsets to the next, which finds them
-    // again after a whole clock is taken out, so that it takes no more.
-    std::vector<LinkAsk> asks;
-    std::vector<OffsetCandidates> offset_candidates;
     // By a used log's base call: the records of it in the other used logs
     // that no match took, by log, then time.
     std::unordered_map<std::string, std::vector<RecordRef>> unmatched_by_base;
@@ -160,7 +122,6 @@ struct Matcher {
     explicit Matcher(CrossRun& r) : run(r) {}
 
     CrossLog& log(int i) { return run.logs[static_cast<std::size_t>(i)]; }
-    Link* links_of(int i) { return links.data() + links_at[static_cast<std::size_t>(i)]; }
     const CrossLog& log(int i) const { return run.logs[static_cast<std::size_t>(i)]; }
     // The used log of a base call with its hash, or -1.
     int log_of(const char* base, std::uint32_t hash) const {
@@ -184,77 +145,17 @@ struct Matcher {
     // Minutes between two records, both clocks' offsets taken out: on the
     // clock face where a whole clock is off and its log could not be read
     // again.
-    int apart(int a, int x_minutes, int b, int y_minutes) const {
-        const int d = (x_minutes - log(a).offset) - (y_minutes - log(b).offset);
+    int apart(int a, const CrossQso& x, int b, const CrossQso& y) {
+        const int d = (x.minutes - log(a).offset) - (y.minutes - log(b).offset);
         if (std::abs(log(a).offset) > kOffsetSearch || std::abs(log(b).offset) > kOffsetSearch)
             return around_the_clock(d);
         return d;
     }
-    int apart(int a, const CrossQso& x, int b, const CrossQso& y) const { return apart(a, x.minutes, b, y.minutes); }
     int add_right(const std::string& text) {
         run.rights.push_back(text);
         return static_cast<int>(run.rights.size()) - 1;
     }
 };
-
-// Every used log's links, found a partner log at a time: each log's asks of
-// it are answered while its records are at hand, instead of each log
-// looking in every partner's records in turn.
-void link_records(Matcher& m) {
-    std::size_t total = 0;
-    m.links_at.assign(m.run.logs.size(), 0);
-    for (const int a : m.used) {
-        m.links_at[static_cast<std::size_t>(a)] = total;
-        total += m.log(a).by_station.size();
-    }
-    m.links.assign(total, Link{-1, 0, 0});
-    // First each group of slots of one station on one band links to the used
-    // log of the station and to its own end, and the asks of each log are
-    // counted; then the asks are laid out by the log asked.
-    std::vector<std::size_t> ask_at(m.run.logs.size() + 1, 0);
-    for (const int a : m.used) {
-        const CrossLog& log = m.log(a);
-        const std::vector<StationSlot>& order = log.by_station;
-        Link* links = m.links_of(a);
-        for (std::size_t i = 0; i < order.size();) {
-            const CrossQso& head = log.qsos[order[i].qso];
-            std::size_t j = i + 1;
-            while (j < order.size() && compare_station(log.qsos[order[j].qso], key_of(head)) == 0) ++j;
-            const int b = m.log_of(head);
-            links[i] = {b != a ? b : -1, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j)};
-            if (links[i].log >= 0) ++ask_at[static_cast<std::size_t>(b) + 1];
-            i = j;
-        }
-    }
-    for (std::size_t b = 0; b < m.run.logs.size(); ++b) ask_at[b + 1] += ask_at[b];
-    std::vector<LinkAsk>& asks = m.asks;
-    asks.resize(ask_at.back());
-    {
-        std::vector<std::size_t> next(ask_at.begin(), ask_at.end() - 1);
-        for (const int a : m.used) {
-            const CrossLog& log = m.log(a);
-            const Link* links = m.links_of(a);
-            for (std::size_t i = 0; i < log.by_station.size(); i = links[i].last)
-                if (links[i].log >= 0)
-                    asks[next[static_cast<std::size_t>(links[i].log)]++] = {
-                        a, static_cast<std::uint32_t>(i), log.qsos[log.by_station[i].qso].band};
-        }
-    }
-    for_each_index(m.used.size(), [&](std::size_t u) {
-        const int b = m.used[u];
-        const CrossLog& other = m.log(b);
-        const StationSlot* begin = other.by_station.data();
-        for (std::size_t k = ask_at[static_cast<std::size_t>(b)]; k < ask_at[static_cast<std::size_t>(b) + 1]; ++k) {
-            const LinkAsk& ask = asks[k];
-            const CrossLog& log = m.log(ask.log);
-            const Records records = records_of(other, {log.base.c_str(), log.base_hash, ask.band});
-            const Link link{b, static_cast<std::uint32_t>(records.first - begin),
-                            static_cast<std::uint32_t>(records.last - begin)};
-            Link* links = m.links_of(ask.log);
-            std::fill(links + ask.first, links + links[ask.first].last, link);
-        }
-    });
-}
 
 int median(std::vector<int>& values) {
     const auto middle = values.begin() + static_cast<long>((values.size() - 1) / 2);
@@ -269,35 +170,39 @@ int median(std::vector<int>& values) {
 // day, where most of them agree on it within the window. The records that
 // may match are looked up once.
 void estimate_offsets(Matcher& m) {
-    std::vector<OffsetCandidates>& of = m.offset_candidates;
-    of.resize(m.run.logs.size());
+    // For each log, its QSOs that may match exactly: the partner, and where
+    // the times apart of its candidate records begin (they end where the
+    // next QSO's begin); near ones within the search, and all of them.
+    struct Exact {
+        std::int32_t partner;
+        std::uint32_t first;
+    };
+    struct alignas(64) Candidates {
+        std::vector<Exact> exact, whole;
+        std::vector<std::int16_t> apart, whole_apart;
+    };
+    std::vector<Candidates> of(m.run.logs.size());
     for_each_index(m.used.size(), [&](std::size_t u) {
         const int a = m.used[u];
         const CrossLog& log = m.log(a);
-        OffsetCandidates& mine = of[static_cast<std::size_t>(a)];
-        mine.exact.clear();
-        mine.whole.clear();
-        mine.apart.clear();
-        mine.whole_apart.clear();
-        const Link* links = m.links_of(a);
-        for (std::size_t i = 0; i < log.by_station.size(); ++i) {
-            if (i + kAhead < log.by_station.size() && links[i + kAhead].log >= 0)
-                prefetch(m.log(links[i + kAhead].log).by_station.data() + links[i + kAhead].first);
-            const StationSlot& slot = log.by_station[i];
-            const Link& link = links[i];
-            if (slot.state != LINE_ACCEPTED || link.log < 0) continue;
-            const StationSlot* records = m.log(link.log).by_station.data();
+        Candidates& mine = of[static_cast<std::size_t>(a)];
+        for (const CrossQso& qso : log.qsos) {
+            if (qso.state != LINE_ACCEPTED || !is_record(qso)) continue;
+            const int b = m.log_of(qso);
+            if (b < 0 || b == a) continue;
+            const CrossLog& other = m.log(b);
+            const Records records = records_of(other, {log.base.c_str(), log.base_hash, qso.band});
             const std::size_t first = mine.apart.size(), whole_first = mine.whole_apart.size();
-            for (std::uint32_t r = link.first; r != link.last; ++r) {
-                const StationSlot& record = records[r];
+            for (const StationSlot* r = records.first; r != records.last; ++r) {
+                const CrossQso& record = other.qsos[r->qso];
                 if (record.state != LINE_ACCEPTED) continue;
-                const int d = slot.minutes - record.minutes;
+                const int d = qso.minutes - record.minutes;
                 if (std::abs(d) <= kOffsetSearch) mine.apart.push_back(static_cast<std::int16_t>(d));
                 mine.whole_apart.push_back(static_cast<std::int16_t>(around_the_clock(d)));
             }
-            if (mine.apart.size() > first) mine.exact.push_back({link.log, static_cast<std::uint32_t>(first)});
+            if (mine.apart.size() > first) mine.exact.push_back({b, static_cast<std::uint32_t>(first)});
             if (mine.whole_apart.size() > whole_first)
-                mine.whole.push_back({link.log, static_cast<std::uint32_t>(whole_first)});
+                mine.whole.push_back({b, static_cast<std::uint32_t>(whole_first)});
         }
         mine.exact.push_back({-1, static_cast<std::uint32_t>(mine.apart.size())});  // the end of the last
         mine.whole.push_back({-1, static_cast<std::uint32_t>(mine.whole_apart.size())});
@@ -308,7 +213,7 @@ void estimate_offsets(Matcher& m) {
         std::vector<char> changed(m.used.size(), 0);
         for_each_index(m.used.size(), [&](std::size_t u) {
             const int a = m.used[u];
-            const OffsetCandidates& mine = of[static_cast<std::size_t>(a)];
+            const Candidates& mine = of[static_cast<std::size_t>(a)];
             const int own = m.log(a).offset;
             std::vector<int> differences;
             differences.reserve(mine.exact.size());
@@ -368,9 +273,7 @@ void take_out_whole_clocks(Matcher& m) {
     });
     for (std::size_t i = 0; i < off.size(); ++i)
         if (again[i]) m.log(off[i]).offset = 0;
-    if (std::find(again.begin(), again.end(), 1) == again.end()) return;
-    link_records(m);
-    estimate_offsets(m);
+    if (std::find(again.begin(), again.end(), 1) != again.end()) estimate_offsets(m);
 }
 
 struct Candidate {
@@ -388,26 +291,23 @@ void match_records(Matcher& m) {
         std::vector<Candidate> candidates;
         CrossLog& log = m.log(a);
         const std::vector<StationSlot>& order = log.by_station;
-        const Link* links = m.links_of(a);
         for (std::size_t i = 0; i < order.size();) {
             const CrossQso& head = log.qsos[order[i].qso];
             std::size_t j = i + 1;
             while (j < order.size() && compare_station(log.qsos[order[j].qso], key_of(head)) == 0) ++j;
-            if (j + kAhead < order.size() && links[j + kAhead].log > a)
-                prefetch(m.log(links[j + kAhead].log).by_station.data() + links[j + kAhead].first);
-            const int b = links[i].log;
+            const int b = m.log_of(head);
             if (b > a) {
                 CrossLog& other = m.log(b);
-                const StationSlot* records = other.by_station.data();
+                const Records records = records_of(other, {log.base.c_str(), log.base_hash, head.band});
                 candidates.clear();
                 for (std::size_t k = i; k < j; ++k) {
-                    const StationSlot& mine = order[k];
-                    for (std::uint32_t r = links[i].first; r != links[i].last; ++r) {
-                        const StationSlot& theirs = records[r];
-                        const int d = std::abs(m.apart(a, mine.minutes, b, theirs.minutes));
+                    const CrossQso& mine = log.qsos[order[k].qso];
+                    for (const StationSlot* r = records.first; r != records.last; ++r) {
+                        const CrossQso& theirs = other.qsos[r->qso];
+                        const int d = std::abs(m.apart(a, mine, b, theirs));
                         if (d > kWindow) continue;
                         const int rejected = (mine.state != LINE_ACCEPTED) + (theirs.state != LINE_ACCEPTED);
-                        candidates.push_back({d, rejected, mine.qso, theirs.qso});
+                        candidates.push_back({d, rejected, order[k].qso, r->qso});
                     }
                 }
                 std::sort(candidates.begin(), candidates.end(), [](const Candidate& x, const Candidate& y) {
@@ -461,41 +361,41 @@ void gather_facts(Matcher& m) {
     };
     const auto votes_for = [](const CrossQso& qso) { return qso.state == LINE_ACCEPTED && qso.base[0]; };
     // By hash first: one station's votes together, few calls compared. The
-    // hash's top byte cuts them into parts in that order, sorted side by
-    // side; each part a block of its own, which the blocks that matching
-    // gave back can hold.
+    // hash's top byte cuts them into parts in that order, sorted side by side.
     constexpr std::size_t kParts = 256;
     const auto part_of = [](std::uint32_t hash) { return static_cast<std::size_t>(hash >> 24); };
-    std::vector<std::vector<Vote>> parts(kParts);
-    {
-        std::vector<std::size_t> sizes(kParts, 0);
-        for (const int a : m.used)
-            for (const CrossQso& qso : m.log(a).qsos)
-                if (votes_for(qso)) ++sizes[part_of(qso.base_hash)];
-        for (std::size_t p = 0; p < kParts; ++p) parts[p].reserve(sizes[p]);
-    }
+    std::vector<std::size_t> starts(kParts + 1, 0);
     for (const int a : m.used)
         for (const CrossQso& qso : m.log(a).qsos)
-            if (votes_for(qso)) parts[part_of(qso.base_hash)].push_back({qso.base, qso.base_hash, a, qso.area});
+            if (votes_for(qso)) ++starts[part_of(qso.base_hash) + 1];
+    for (std::size_t p = 0; p < kParts; ++p) starts[p + 1] += starts[p];
+    std::vector<Vote> votes(starts[kParts]);
+    {
+        std::vector<std::size_t> at(starts.begin(), starts.end() - 1);
+        for (const int a : m.used)
+            for (const CrossQso& qso : m.log(a).qsos)
+                if (votes_for(qso)) votes[at[part_of(qso.base_hash)]++] = {qso.base, qso.base_hash, a, qso.area};
+    }
     struct alignas(64) Found {
         std::vector<std::pair<const char*, StationFacts>> stations;
     };
     std::vector<Found> found(kParts);
     for_each_index(kParts, [&](std::size_t p) {
-        std::vector<Vote>& votes = parts[p];
-        std::sort(votes.begin(), votes.end(), [](const Vote& x, const Vote& y) {
+        const auto first = votes.begin() + static_cast<long>(starts[p]);
+        const auto last = votes.begin() + static_cast<long>(starts[p + 1]);
+        std::sort(first, last, [](const Vote& x, const Vote& y) {
             if (x.hash != y.hash) return x.hash < y.hash;
             const int c = std::strcmp(x.base, y.base);
             if (c != 0) return c < 0;
             return x.log != y.log ? x.log < y.log : x.area < y.area;
         });
         int counts[kMultNumbers];
-        for (std::size_t i = 0; i < votes.size();) {
+        for (std::size_t i = starts[p]; i < starts[p + 1];) {
             std::size_t j = i;
             StationFacts facts;
             std::fill(std::begin(counts), std::end(counts), 0);
             int last_log = -1, last_area = -1;
-            for (; j < votes.size() && votes[j].hash == votes[i].hash && std::strcmp(votes[j].base, votes[i].base) == 0;
+            for (; j < starts[p + 1] && votes[j].hash == votes[i].hash && std::strcmp(votes[j].base, votes[i].base) == 0;
                  ++j) {
                 if (votes[j].log != last_log) ++facts.logs;
                 if ((votes[j].log != last_log || votes[j].area != last_area) && votes[j].area < kMultNumbers) {
@@ -514,9 +414,8 @@ void gather_facts(Matcher& m) {
             found[p].stations.emplace_back(votes[i].base, facts);
             i = j;
         }
-        votes = {};
     });
-    parts = {};
+    votes = {};
     for (const Found& part : found)
         for (const auto& [base, facts] : part.stations) m.facts.emplace(base, facts);
     for (const auto& [base, facts] : m.facts)
@@ -761,13 +660,9 @@ void match_cross_logs(CrossRun& run) {
     while (table < 2 * m.used.size()) table *= 2;
     m.log_table.assign(table, Matcher::LogEntry{0, -1});
     for (const int a : m.used) m.add_log(a);
-    link_records(m);
     estimate_offsets(m);
     take_out_whole_clocks(m);
-    m.asks = {};
-    m.offset_candidates = {};
     match_records(m);
-    m.links = {};
     index_unmatched(m);
     gather_facts(m);
     // A log that states no sent exchange sent what most others received.

@@ -73,13 +73,10 @@ struct CrossQso {
 };
 
 // A record's place in a log's order by station: a hash of its base call and
-// band, its QSO, and what matching reads of the QSO, so that it need not
-// fetch the QSO itself.
+// band, and its QSO.
 struct StationSlot {
     std::uint32_t key;
     std::uint32_t qso;
-    std::int16_t minutes;
-    LineState state;
 };
 
 // How a used log came into its category among the rules'.
