@@ -57,12 +57,15 @@ std::optional<int> table_number(const ExchangeCode& code) {
 }
 
 std::optional<int> find_zone(const char* code) {
-    const std::size_t n = std::strlen(code);
-    if (n < 1 || n > 2) return std::nullopt;
+    // A zone of one figure reaches here padded to the field ("5 " or " 5").
+    std::string_view digits(code);
+    while (!digits.empty() && digits.front() == ' ') digits.remove_prefix(1);
+    while (!digits.empty() && digits.back() == ' ') digits.remove_suffix(1);
+    if (digits.size() < 1 || digits.size() > 2) return std::nullopt;
     int zone = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (code[i] < '0' || code[i] > '9') return std::nullopt;
-        zone = 10 * zone + (code[i] - '0');
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        zone = 10 * zone + (c - '0');
     }
     return zone_number(zone);
 }

@@ -373,7 +373,8 @@ TEST(RulesCodes, EachClassSendsItsKind) {
     };
     const Case cases[] = {
         {"TK", DOMESTIC, 22}, {"MT", DOMESTIC, 27},   {"AS", FOREIGN, std::nullopt}, {"TK", FOREIGN, std::nullopt},
-        {"05", FOREIGN, kZone5}, {"5", FOREIGN, kZone5}, {"40", FOREIGN, kZoneNumberBase + 39},
+        {"05", FOREIGN, kZone5}, {"5", FOREIGN, kZone5}, {"5 ", FOREIGN, kZone5}, {" 5", FOREIGN, kZone5},
+        {"  ", FOREIGN, std::nullopt}, {"5 5", FOREIGN, std::nullopt}, {"40", FOREIGN, kZoneNumberBase + 39},
         {"41", FOREIGN, std::nullopt}, {"00", FOREIGN, std::nullopt}, {"05", DOMESTIC, std::nullopt}, {"5A", FOREIGN, std::nullopt},
         {"", FOREIGN, std::nullopt},
     };
