@@ -130,7 +130,6 @@ const ContestRecord kContestTable[kContestCount] = {
 };
 
 void set_contest(Settings& settings, ContestVariant variant) {
-    settings.band_offset = kContestTable[variant].band_offset;
     settings.flag_column = static_cast<std::uint8_t>(variant);
     settings.band_count = kContestTable[variant].band_count;
     settings.rules = &rules_in_force(original_rules(variant));

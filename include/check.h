@@ -66,7 +66,8 @@ inline ContestVariant contest_variant(const Settings& settings) {
     return static_cast<ContestVariant>(settings.flag_column);
 }
 inline const ContestRecord& contest_record(ContestVariant variant) { return kContestTable[variant]; }
-// Sets the three contest fields of the settings together.
+// Sets the contest's fields of the settings together: its flag column, its
+// band count and its rules.
 void set_contest(Settings& settings, ContestVariant variant);
 
 // Up to four bytes as one number, the first one lowest, zero-filled.

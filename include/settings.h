@@ -86,7 +86,6 @@ struct RulesInForce;
 
 struct Settings {
     const RulesInForce* rules;  // the contest's rules that the run follows
-    std::uint8_t band_offset;  // first band of the contest in the band table
     std::uint8_t flag_column;  // which validity flag of an area applies
     std::uint8_t band_count;
     std::uint8_t min_bands;    // bands that make a station a hit

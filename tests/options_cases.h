@@ -15,7 +15,7 @@
 // Every field of the record, so that a failure shows which one moved.
 inline std::string describe(const Settings& s) {
     std::ostringstream out;
-    out << "band_offset=" << int(s.band_offset) << " flag_column=" << int(s.flag_column)
+    out << "flag_column=" << int(s.flag_column)
         << " band_count=" << int(s.band_count) << " min_bands=" << int(s.min_bands)
         << " first_day_given=" << int(s.first_day_given) << " first_day=" << s.first_day
         << " log_name=\"" << s.log_name << "\""
@@ -48,12 +48,10 @@ inline Settings defaults() {
 }
 
 inline void vu(Settings& s) {
-    s.band_offset = 6;
     s.flag_column = 1;
     s.band_count = 7;
 }
 inline void kcwa(Settings& s) {
-    s.band_offset = 1;
     s.flag_column = 2;
     s.band_count = 2;
 }

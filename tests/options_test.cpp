@@ -20,7 +20,6 @@ TEST(SetDefaults, GivesEveryFieldItsDefaultWhateverWasThere) {
     s.log_name = std::string(300, 'x');
     s.rules_file = std::string(300, 'r');
     const auto scramble = [](auto& part) { std::memset(static_cast<void*>(&part), 0xA5, sizeof part); };
-    scramble(s.band_offset);
     scramble(s.flag_column);
     scramble(s.band_count);
     scramble(s.min_bands);
@@ -31,7 +30,6 @@ TEST(SetDefaults, GivesEveryFieldItsDefaultWhateverWasThere) {
     scramble(s.log);
     scramble(s.mode);
     set_defaults(s);
-    EXPECT_EQ(s.band_offset, 0);
     EXPECT_EQ(s.flag_column, 0);
     EXPECT_EQ(s.log_name, "");
     EXPECT_EQ(s.rules_file, "");

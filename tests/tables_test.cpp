@@ -178,7 +178,7 @@ TEST(BandTable, ConsoleReportAndTitledLabels) {
     }
 }
 
-TEST(ContestParameters, SetContestSetsAllThreeFields) {
+TEST(ContestParameters, SetContestSetsTheContestsFields) {
     struct Contest {
         ContestVariant variant;
         int band_offset, flag_column, band_count;
@@ -190,10 +190,11 @@ TEST(ContestParameters, SetContestSetsAllThreeFields) {
         set_defaults(s);
         set_contest(s, c.variant == KCJ ? KCWA : KCJ);
         set_contest(s, c.variant);
-        EXPECT_EQ(s.band_offset, c.band_offset);
+        EXPECT_EQ(contest_record(c.variant).band_offset, c.band_offset);
         EXPECT_EQ(s.flag_column, c.flag_column);
         EXPECT_EQ(s.band_count, c.band_count);
         EXPECT_EQ(contest_variant(s), c.variant);
+        EXPECT_EQ(s.rules, &rules_in_force(original_rules(c.variant)));
         // The contest's bands all lie inside the table, the last one included.
         EXPECT_LE(c.band_offset + c.band_count, kBandCountAll);
         EXPECT_LE(c.band_count, kBandSlots);
