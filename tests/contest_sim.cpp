@@ -129,6 +129,12 @@ std::vector<std::string> zone_codes() {
 }
 
 bool is_zone(const std::string& code) { return !code.empty() && code[0] >= '0' && code[0] <= '9'; }
+// What a foreign station sends before 2021, written out here so that the
+// truth's points never come from the program's own lookups.
+bool is_continent(const std::string& code) {
+    static const std::set<std::string> kContinents = {"AS", "NA", "SA", "EU", "AF", "OC"};
+    return kContinents.count(code) != 0;
+}
 
 // The truth is the simulator's own: a station is its call without the
 // portable designator (every call it writes is CALL or CALL/N), and the
@@ -214,7 +220,7 @@ long band_khz(int band) { return kBandTable[kcj().band_offset + band].low_khz + 
 // foreign station and 1 with a Japanese one.
 int points_of(const Station& entrant, const std::string& area) {
     if (g_era->zones) return entrant.foreign == is_zone(area) ? 1 : 2;
-    return kAreaTable[*find_area_code(area.c_str())].flags[KCJ] == AREA_CONTINENT ? 5 : 1;
+    return is_continent(area) ? 5 : 1;
 }
 std::string points_text(const Station& entrant, const std::string& area) {
     return std::to_string(points_of(entrant, area));
